@@ -1,0 +1,104 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_testFolder;
+
+std::string SanitizeName(std::string name)
+{
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+// Gives every test a fresh HOME, XDG folders, TMPDIR and locale, so that no test sees another's
+// files or the developer's own settings.
+class PerTestEnvironment : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        const char* root = std::getenv("TARVIK_TEST_ROOT");
+        fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path() / "tarvik-tests";
+        fs::path folder = base / (SanitizeName(std::string(info.test_suite_name()) + "." + info.name()) + "-" +
+                                  std::to_string(getpid()));
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        for (const char* sub : {"home", "home/.config", "home/.local/share", "home/.cache", "run", "tmp"})
+            fs::create_directories(folder / sub, ec);
+        fs::permissions(folder / "run", fs::perms::owner_all, ec);
+        g_testFolder = folder.string();
+
+        setenv("HOME", (folder / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "home/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "home/.local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder / "home/.cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+        setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+        setenv("LANG", "C", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("CI", "true", 1);
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        std::error_code ec;
+        if (!info.result()->Failed() || std::getenv("TARVIK_KEEP_TEST_FOLDERS") == nullptr)
+            fs::remove_all(g_testFolder, ec);
+        g_testFolder.clear();
+    }
+};
+
+const std::string& TestFolder()
+{
+    return g_testFolder;
+}
+
+std::string SourceDir()
+{
+    const char* dir = std::getenv("TARVIK_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+bool WriteTextFile(const std::string& path, const std::string& contents)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+    return static_cast<bool>(out);
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void InstallPerTestEnvironment()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment);
+}
+
+} // namespace testsupport
