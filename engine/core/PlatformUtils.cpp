@@ -1,5 +1,6 @@
 #include "engine/core/PlatformUtils.h"
 
+#include "engine/core/Log.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/ProcessArguments.h"
 #include "platform/os/SystemLocale.h"
@@ -129,7 +130,7 @@ EMessageBoxAnswer ShowSystemMessageBox(const std::string& text, const std::strin
 {
     const EMessageBoxAnswer defaultAnswer =
         buttons == EMessageBoxButtons::YesNo ? EMessageBoxAnswer::Yes : EMessageBoxAnswer::Ok;
-    // LOG: "Message box \"" caption "\": " text
+    *GetLog() << LogLevel::Hint << "Message box \"" << caption << "\": " << text << LogEnd();
     const auto& hook = PlatformHooks::Instance().showMessageBox;
     if (!hook || IsUnattended())
         return defaultAnswer;
