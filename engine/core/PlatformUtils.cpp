@@ -1,8 +1,13 @@
 #include "engine/core/PlatformUtils.h"
 
+#include "engine/core/File.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringConversions.h"
+#include "engine/core/SystemInfo.h"
+#include "platform/os/AbsoluteFolders.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/ProcessArguments.h"
+#include "platform/os/SpecialFolders.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/os/WallClock.h"
 
@@ -15,6 +20,8 @@ constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
 constexpr int64_t kSecondsPerDay = 86400;
 // Days from 1601-01-01 to 1970-01-01.
 constexpr int64_t kDaysFrom1601To1970 = 134774;
+constexpr char kDataFolder[] = "data/";
+constexpr char kWriteTestFile[] = "writetest.dat";
 
 std::string ToAnsi(const std::string& utf8)
 {
@@ -135,4 +142,69 @@ EMessageBoxAnswer ShowSystemMessageBox(const std::string& text, const std::strin
     if (!hook || IsUnattended())
         return defaultAnswer;
     return hook(FromAnsi(text), FromAnsi(caption), buttons, icon);
+}
+
+bool IsFolderWritable(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    const std::string path = folder + kWriteTestFile;
+    File file;
+    if (!file.Open(path, File::ModeCreate))
+        return false;
+    const char probe[5] = {'t', 'e', 's', 't', '!'};
+    const int32_t written = file.Write(probe, sizeof probe);
+    (void)file.Close();
+    (void)platform::DeleteFile(NormalizeResourcePath(path));
+    return written == static_cast<int32_t>(sizeof probe);
+}
+
+std::string GetSpecialFolder(const std::string& subFolder, int32_t folderId)
+{
+    platform::ESpecialFolder kind;
+    switch (folderId)
+    {
+    case kCommonAppDataFolder:
+        kind = platform::ESpecialFolder::CommonAppData;
+        break;
+    case kAppDataFolder:
+        kind = platform::ESpecialFolder::RoamingAppData;
+        break;
+    case kLocalAppDataFolder:
+        kind = platform::ESpecialFolder::LocalAppData;
+        break;
+    default:
+        return {};
+    }
+    const std::string base = platform::GetSpecialFolderPath(kind);
+    if (base.empty())
+        return {};
+    std::string sub = subFolder;
+    ReplaceAll(sub, "\\", "/");
+    std::string path = base + "/" + sub;
+    if (path.back() != '/')
+        path += '/';
+    platform::CreateFolders(path);
+    return path;
+}
+
+std::string FindStoragePath(const std::string& subFolder)
+{
+    if (!SystemInfo::Instance().IsVistaOrLater() && IsFolderWritable(kDataFolder))
+        return kDataFolder;
+    for (int32_t folderId : {kCommonAppDataFolder, kAppDataFolder, kLocalAppDataFolder})
+    {
+        const std::string folder = GetSpecialFolder(subFolder, folderId);
+        if (IsFolderWritable(folder))
+        {
+            // Files named under it are not data resources (see NormalizeResourcePath).
+            platform::AddAbsoluteFolder(folder);
+            return folder;
+        }
+    }
+    if (IsFolderWritable(kDataFolder))
+        return kDataFolder;
+    (void)ShowSystemMessageBox("Unable to find suitable folder to save data", "Storage path error",
+                               EMessageBoxButtons::Ok, EMessageBoxIcon::None);
+    return {};
 }
