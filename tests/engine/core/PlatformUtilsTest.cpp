@@ -19,7 +19,11 @@ constexpr uint64_t kUnixEpoch = 116444736000000000ull;
 class PlatformUtilsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { PlatformHooks::DestroyInstance(); }
+    void TearDown() override
+    {
+        PlatformHooks::DestroyInstance();
+        platform::ClearAddedAbsoluteFolders();
+    }
 };
 
 TEST_F(PlatformUtilsTest, SplitFileTimeTable)
@@ -74,6 +78,10 @@ TEST_F(PlatformUtilsTest, CommandLineArguments)
     EXPECT_EQ(GetCommandLineArg(count), "");
     EXPECT_EQ(GetCommandLineArg(-1), "");
     EXPECT_EQ(GetProgramFolder(), ProgramFolderOf(program));
+    if (!program.empty() && program.front() == '/')
+    {
+        EXPECT_TRUE(platform::IsUnderAbsoluteFolder(program));
+    }
 }
 
 TEST_F(PlatformUtilsTest, ProgramFolderIsEverythingBeforeTheLastSlash)
