@@ -217,3 +217,26 @@ TEST(LogTest, LineStampUsesTwoDigitFields)
     EXPECT_EQ(target->FormatLine(LogLevel::Header, 1, "Name", "Src", "ignored"), "12/31/00 23:59:09:   [ Name ]\n");
     platform::SetLocalTimeOverride(nullptr);
 }
+
+TEST(LogTest, GlobalLogClosesItsTargetsAtProcessExit)
+{
+    const std::string path = testsupport::TestFolder() + "/exit/log.txt";
+    ASSERT_TRUE(testsupport::WriteTextFile(path, ""));
+    // A child process exits for real, so the exit-time list destroys the log after everything the
+    // closing banner needs was first used.
+    EXPECT_EXIT(
+        {
+            IntrusivePtr<Log> log = GetLog();
+            platform::AddAbsoluteFolder(testsupport::TestFolder());
+            platform::SetLocalTimeOverride([] { return platform::LocalDateTime{2026, 3, 7, 9, 5, 4}; });
+            log->AddTarget(MakeIntrusive<FileLogTarget>(path));
+            *log << LogLevel::Hint << "last words" << LogEnd();
+            log.Reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> lines = SplitLines(testsupport::ReadTextFile(path));
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[10], std::string(kStamp) + "Hint: last words");
+    ExpectClosingBanner(lines, 11);
+}
