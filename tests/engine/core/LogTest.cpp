@@ -114,8 +114,9 @@ TEST(LogTest, NumbersAndTexts)
     LogCapture capture;
     const std::string text = "text";
     *capture.m_log << "a" << text << -5 << ' ' << uint64_t{3000000000u} << ' ' << int64_t{-1} << ' '
-                   << uint32_t{4000000000u} << ' ' << uint64_t{0x100000005ull} << LogEnd();
-    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"atext-5 -1294967296 -1 4000000000 5\n"});
+                   << uint32_t{4000000000u} << ' ' << uint64_t{0x100000005ull} << ' ' << 0.1f << ' ' << 2.5 << ' '
+                   << uint8_t{200} << LogEnd();
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"atext-5 -1294967296 -1 4000000000 5 0.1 2.5 200\n"});
 }
 
 TEST(LogTest, SystemErrorEndsThePendingMessageAndFollowsAsItsOwn)
