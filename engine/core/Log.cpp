@@ -4,6 +4,8 @@
 #include "engine/core/StringConversions.h"
 #include "engine/core/WinApiError.h"
 
+#include <charconv>
+
 Log::Log()
 {
     m_sections.push_back(Section{"Main", std::string(), false});
@@ -62,6 +64,22 @@ Log& Log::AppendUnsigned(uint32_t value)
 Log& Log::AppendLow32(uint64_t value)
 {
     m_text += Int64ToString(value);
+    return *this;
+}
+
+Log& Log::operator<<(float value)
+{
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    m_text.append(text, result.ptr);
+    return *this;
+}
+
+Log& Log::operator<<(double value)
+{
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    m_text.append(text, result.ptr);
     return *this;
 }
 
