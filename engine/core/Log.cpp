@@ -89,7 +89,10 @@ Log& Log::operator<<(const WinApiError& error)
         *this << LogEnd();
     // Appended like any level, so it stays in force for the messages that follow.
     m_level = error.GetLevel();
-    m_text = "{" + error.GetDescription() + "}";
+    std::string text(1, '{');
+    text += error.GetDescription();
+    text += '}';
+    m_text.swap(text);
     return *this << LogEnd();
 }
 
