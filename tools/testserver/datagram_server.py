@@ -36,6 +36,8 @@ The record file (--record) gets one line per event, flushed at once:
   KEEPALIVE                                           a keep-alive frame
   ERROR <magic|length|checksum|inflate>               a broken frame (reading stops)
   CLOSED                                              the client closed the connection
+--hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
+
 Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.
 """
 
@@ -72,8 +74,9 @@ def parse_int(text):
 class Connection:
     """One accepted client: a locked writer, a reader thread and the record."""
 
-    def __init__(self, sock, record, timeout):
+    def __init__(self, sock, record, timeout, hold_path=None):
         self.sock = sock
+        self._hold_path = hold_path
         self.timeout = timeout
         self._record = record
         self._write_lock = threading.Lock()
@@ -91,6 +94,10 @@ class Connection:
 
     def _read_loop(self):
         decoder = dg.Decoder()
+        # A client whose peer reads nothing fills the system buffers: lets tests see that state.
+        deadline = time.monotonic() + self.timeout
+        while self._hold_path and not os.path.exists(self._hold_path) and time.monotonic() < deadline:
+            time.sleep(0.01)
         while True:
             try:
                 data = self.sock.recv(65536)
@@ -233,6 +240,7 @@ def main():
     parser.add_argument("--script", help="file of steps, one a line")
     parser.add_argument("--record", help="file that records what the client sends")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
+    parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds any wait may take")
     parser.add_argument("steps", nargs="*", help="steps run after those of the script file")
     options = parser.parse_args()
@@ -257,7 +265,7 @@ def main():
             print("no client connected", file=sys.stderr)
             return 1
         listener.close()
-        conn = Connection(sock, record, options.timeout)
+        conn = Connection(sock, record, options.timeout, options.hold_reading)
         stop = threading.Event()
         if options.keepalive_ms > 0:
             threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms, stop), daemon=True).start()
