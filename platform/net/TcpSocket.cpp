@@ -168,6 +168,11 @@ std::string FormatIpv4(uint32_t addressNetworkOrder)
     return text;
 }
 
+uint16_t Ipv4Family()
+{
+    return AF_INET;
+}
+
 uint16_t HostToNetwork16(uint16_t value)
 {
     return htons(value);

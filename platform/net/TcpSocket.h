@@ -66,6 +66,9 @@ bool CloseSocket(SocketHandle socket);
 /// Dotted text of an IPv4 address in network byte order ("127.0.0.1").
 [[nodiscard]] std::string FormatIpv4(uint32_t addressNetworkOrder);
 
+/// The address family value of IPv4 socket addresses.
+[[nodiscard]] uint16_t Ipv4Family();
+
 /// Byte order conversions of 16-bit port numbers.
 [[nodiscard]] uint16_t HostToNetwork16(uint16_t value);
 [[nodiscard]] uint16_t NetworkToHost16(uint16_t value);

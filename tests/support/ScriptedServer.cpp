@@ -1,7 +1,5 @@
 #include "tests/support/ScriptedServer.h"
 
-#include "tests/support/TestEnvironment.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -29,7 +28,10 @@ bool ScriptedServer::Start(const std::string& script, const std::vector<std::str
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return false;
 
-    std::vector<std::string> argumentTexts = {"python3", SourceDir() + "/tools/testserver/" + script};
+    // The build knows where the servers are; the environment may point elsewhere.
+    const char* sourceDir = std::getenv("TARVIK_SOURCE_DIR");
+    const std::string root = sourceDir && *sourceDir ? std::string(sourceDir) : std::string(TARVIK_SOURCE_ROOT);
+    std::vector<std::string> argumentTexts = {TARVIK_PYTHON, root + "/tools/testserver/" + script};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argumentTexts)
@@ -50,7 +52,7 @@ bool ScriptedServer::Start(const std::string& script, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const int result = posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), envp.data());
+    const int result = posix_spawnp(&m_pid, TARVIK_PYTHON, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     m_output = pipeEnds[0];

@@ -8,7 +8,7 @@
 
 namespace testsupport {
 
-/// One scripted test server of tools/testserver/, run by python3 as a child process. The server
+/// One scripted test server of tools/testserver/, run by Python 3 as a child process. The server
 /// listens on a loopback port of the system's choice and prints "PORT <n>" first; `Start` reads it.
 /// The destructor kills a server that is still running.
 class ScriptedServer
