@@ -125,8 +125,13 @@ class Connection:
             self._state.notify_all()
 
     def write(self, data):
+        # A client that drops the connection on a broken frame may be gone before the next write:
+        # that is the client's answer, not a failure of the script.
         with self._write_lock:
-            self.sock.sendall(data)
+            try:
+                self.sock.sendall(data)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
 
     def wait_for(self, predicate, what):
         deadline = time.monotonic() + self.timeout
