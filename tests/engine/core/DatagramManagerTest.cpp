@@ -350,3 +350,23 @@ TEST_F(DatagramManagerTest, DestroyingTheManagerDetachesSocketsWithoutCallingBac
     EXPECT_EQ(server.Finish(), 0);
     EXPECT_FALSE(DatagramManager::HasInstance());
 }
+
+TEST_F(DatagramManagerTest, FailingSendClosesTheSocketAndItsCallbackDropsTheChannel)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"close"}));
+    auto socket = Connect(server);
+    EXPECT_EQ(server.Finish(), 0);
+
+    // Nobody polls the socket: the first sends after the peer's close may still be taken by the
+    // system, a later one fails.
+    int sends = 0;
+    while (Manager().SetDatagram(1, DatagramOf(Message(1000, 6)), Datagram::kFlagsMessage) && sends < 10000)
+        ++sends;
+    EXPECT_LT(sends, 10000);
+    EXPECT_TRUE(socket->IsClosed());
+    EXPECT_FALSE(Manager().FindChannel(1));
+    EXPECT_EQ(CountLines("Warning: Socket error: "), 1);
+    EXPECT_TRUE(Socket::GetLastSocketError() == 32 || Socket::GetLastSocketError() == 104)
+        << Socket::GetLastSocketError(); // EPIPE or ECONNRESET
+}
