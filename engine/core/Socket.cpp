@@ -100,7 +100,8 @@ bool Socket::Flush()
     }
     if (m_output == buffer)
     {
-        if (IsClosed() || sent >= size)
+        m_unsentRest = !IsClosed() && sent < size;
+        if (!m_unsentRest)
         {
             m_output.Reset();
         }
@@ -224,6 +225,7 @@ void Socket::CloseHandle()
         LogSocketError(net::LastError());
     m_handle = net::kInvalidSocket;
     m_output.Reset();
+    m_unsentRest = false;
 }
 
 uint16_t Socket::GetPort() const

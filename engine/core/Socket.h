@@ -63,6 +63,9 @@ public:
 
     /// Bytes in the output buffer that have not left yet.
     [[nodiscard]] int32_t GetPendingOutput() const;
+    /// True when the last flush left bytes behind because the system's send buffer was full; the
+    /// polling task then flushes again.
+    [[nodiscard]] bool HasUnsentRest() const { return m_unsentRest; }
 
     /// Set by the datagram manager: called when bytes are waiting.
     void SetDataCallback(Callback callback) { m_dataCallback = callback; }
@@ -94,4 +97,5 @@ private:
     int32_t m_flushThreshold = 0;
     IntrusivePtr<MemoryFile> m_output;
     bool m_closing = false;
+    bool m_unsentRest = false;
 };

@@ -19,6 +19,9 @@ void SocketClientTask::Execute()
         return;
     // The callbacks may drop every other reference to the socket.
     const IntrusivePtr<Socket> socket(m_socket);
+    // Output that a full send buffer held back goes out without waiting for the owner's next send.
+    if (socket->HasUnsentRest() && !socket->Flush())
+        return;
     const Socket::Callback onData = socket->GetDataCallback();
     if (onData && socket->GetAvailable() > 0)
     {

@@ -13,8 +13,9 @@ public:
     explicit SocketClientTask(Socket& socket);
     ~SocketClientTask() override;
 
-    /// When bytes are waiting and a data callback is set, calls it; when nothing is waiting and the
-    /// peer has closed, closes the socket (its close callback runs).
+    /// Flushes output that a full send buffer held back; when bytes are waiting and a data callback
+    /// is set, calls it; when nothing is waiting and the peer has closed, closes the socket (its
+    /// close callback runs).
     void Execute() override;
 
     /// Forgets the socket (called by the socket's destructor).

@@ -150,7 +150,7 @@ TEST(Socket, FullSendBufferKeepsUnsentBytesForLaterFlushes)
     ServerSession server;
     const std::string release = testsupport::TestFolder() + "/release";
     ASSERT_TRUE(server.Start({}, {"--hold-reading", release}));
-    auto client = MakeIntrusive<SocketClient>("127.0.0.1", server.Port(), false);
+    auto client = MakeIntrusive<SocketClient>("127.0.0.1", server.Port(), true);
     ASSERT_FALSE(client->IsClosed());
 
     // The server reads nothing yet: sends go on until the system takes no more.
@@ -168,9 +168,12 @@ TEST(Socket, FullSendBufferKeepsUnsentBytesForLaterFlushes)
     const int32_t pending = client->GetPendingOutput();
     EXPECT_TRUE(client->Flush());
     EXPECT_EQ(client->GetPendingOutput(), pending); // still full: nothing lost, nothing sent twice
+    EXPECT_TRUE(client->HasUnsentRest());
 
+    // Once the server reads, the polling task sends the rest without another send by the owner.
     ASSERT_TRUE(testsupport::WriteTextFile(release, "go"));
-    ASSERT_TRUE(PumpUntil([&] { return client->GetPendingOutput() == 0; }, [&] { EXPECT_TRUE(client->Flush()); }));
+    ASSERT_TRUE(PumpUntil([&] { return client->GetPendingOutput() == 0; }, [&] { client->GetTask()->Execute(); }));
+    EXPECT_FALSE(client->HasUnsentRest());
     client.Reset();
     EXPECT_EQ(server.Finish(), 0);
 
