@@ -35,7 +35,7 @@ The record file (--record) gets one line per event, flushed at once:
   DATAGRAM <wire flags, 2 hex digits> <payload hex>   a message (payload unscrambled, inflated)
   KEEPALIVE                                           a keep-alive frame
   ERROR <magic|length|checksum|inflate>               a broken frame (reading stops)
-  CLOSED                                              the client closed the connection
+  CLOSED                                              reading ended: the client closed, or a frame broke
 --hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
 
 Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.

@@ -152,7 +152,13 @@ TEST(TcpSocket, FullSendBufferReportsWouldBlockAndSendingToClosedPeerFailsWithou
     connection.server = -1;
     // Unread data makes the peer reset the connection; a send then fails (EPIPE or ECONNRESET)
     // instead of killing the process with SIGPIPE.
-    while ((result = net::SendSome(connection.client, block.data(), block.size())).status != net::IoStatus::Error)
+    for (int tries = 0; tries < 10000; ++tries)
+    {
+        result = net::SendSome(connection.client, block.data(), block.size());
+        if (result.status == net::IoStatus::Error)
+            break;
         usleep(1000);
+    }
+    ASSERT_EQ(result.status, net::IoStatus::Error);
     EXPECT_TRUE(net::LastError() == EPIPE || net::LastError() == ECONNRESET) << net::LastError();
 }
