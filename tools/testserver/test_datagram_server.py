@@ -51,11 +51,13 @@ class ScriptedServer(unittest.TestCase):
 
         def client(sock):
             sock.sendall(dg.encode(b"ping") + dg.keepalive())
-            got, _ = self.read_datagrams(sock, 2)
+            got, decoder = self.read_datagrams(sock, 2)
             self.assertEqual([d.payload for d in got], [b"\x01\x02", b"ping"])
-            # The split frame: the first piece, then the rest after each go-ahead.
-            decoder = dg.Decoder()
-            self.assertEqual(decoder.feed(sock.recv(5)), [])
+            # The split frame: the first 5 bytes (perhaps read together with the echo), then
+            # nothing more until the go-ahead.
+            while decoder.pending < 5:
+                self.assertEqual(decoder.feed(sock.recv(4096)), [])
+            self.assertEqual(decoder.pending, 5)
             sock.sendall(dg.encode(b"go"))
             rest = []
             while not rest:
