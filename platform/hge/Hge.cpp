@@ -152,7 +152,6 @@ void Log(State& state, const char* format, ...)
     va_end(args);
 }
 
-// One turn of the loop; true when the loop ends.
 bool RunFrame(State& state)
 {
     double now = Now(state);
@@ -561,7 +560,9 @@ int HGE::Random_Int(int min, int max)
     if (max <= min)
         return min;
     const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
-    const uint64_t value = (static_cast<uint64_t>(NextRandom(GetState())) << 24 | NextRandom(GetState())) % range;
+    const uint64_t high = NextRandom(GetState());
+    const uint64_t low = NextRandom(GetState());
+    const uint64_t value = (high << 24 | low) % range;
     return static_cast<int>(min + static_cast<int64_t>(value));
 }
 

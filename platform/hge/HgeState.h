@@ -109,6 +109,9 @@ void DestroyState();
 HGE* Interface();
 
 double Now(State& state);
+/// One turn of the loop: waits for the frame-rate cap, reads events, calls the frame callback.
+/// True when the loop ends.
+bool RunFrame(State& state);
 void Log(State& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Graphics (HgeGraphics.cpp).
