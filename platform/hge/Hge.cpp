@@ -360,7 +360,6 @@ void HGE::System_SetState(hgeBoolState which, bool value)
         if (state.initiated)
             SDL_ShowCursor(value ? SDL_DISABLE : SDL_ENABLE);
         break;
-    case HGE_DONTSUSPEND: state.dontSuspend = value; break;
     }
 }
 
@@ -436,7 +435,6 @@ bool HGE::System_GetState(hgeBoolState which) const
     case HGE_ZBUFFER: return state.zbuffer;
     case HGE_TEXTUREFILTER: return state.textureFilter;
     case HGE_HIDEMOUSE: return state.hideMouse;
-    case HGE_DONTSUSPEND: return state.dontSuspend;
     }
     return false;
 }

@@ -41,7 +41,6 @@ struct State {
     bool zbuffer = false;
     bool textureFilter = true;
     bool hideMouse = false;
-    bool dontSuspend = true;
     hgeCallback frameFunc = nullptr;
     hgeCallback focusLostFunc = nullptr;
     hgeCallback focusGainFunc = nullptr;
