@@ -56,6 +56,14 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day)
     year = static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// Files named under a folder the program obtained from the system are not data resources (see
+// NormalizeResourcePath); each folder is added once.
+void RememberAbsoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder.front() == '/' && !platform::IsUnderAbsoluteFolder(folder))
+        platform::AddAbsoluteFolder(folder);
+}
+
 bool IsUnattended()
 {
     const char* ci = std::getenv("CI");
@@ -85,7 +93,9 @@ std::string ProgramFolderOf(const std::string& programPath)
 
 std::string GetProgramFolder()
 {
-    return ProgramFolderOf(GetCommandLineArg(0));
+    const std::string folder = ProgramFolderOf(GetCommandLineArg(0));
+    RememberAbsoluteFolder(folder);
+    return folder;
 }
 
 uint64_t GetFileTimeNow(bool local)
@@ -114,7 +124,7 @@ FileTimeParts SplitFileTime(uint64_t fileTime)
 
 bool SetClipboardText(const std::string& text)
 {
-    const auto& hook = PlatformHooks::Instance().setClipboardText;
+    const auto& hook = PlatformHooks::Instance().m_setClipboardText;
     if (!hook)
         return false;
     return hook(FromAnsi(text));
@@ -122,7 +132,7 @@ bool SetClipboardText(const std::string& text)
 
 std::string GetClipboardText()
 {
-    const auto& hook = PlatformHooks::Instance().getClipboardText;
+    const auto& hook = PlatformHooks::Instance().m_getClipboardText;
     std::string utf8;
     if (!hook || !hook(utf8))
         return {};
@@ -138,7 +148,7 @@ EMessageBoxAnswer ShowSystemMessageBox(const std::string& text, const std::strin
     const EMessageBoxAnswer defaultAnswer =
         buttons == EMessageBoxButtons::YesNo ? EMessageBoxAnswer::Yes : EMessageBoxAnswer::Ok;
     *GetLog() << LogLevel::Hint << "Message box \"" << caption << "\": " << text << LogEnd();
-    const auto& hook = PlatformHooks::Instance().showMessageBox;
+    const auto& hook = PlatformHooks::Instance().m_showMessageBox;
     if (!hook || IsUnattended())
         return defaultAnswer;
     return hook(FromAnsi(text), FromAnsi(caption), buttons, icon);
@@ -197,8 +207,7 @@ std::string FindStoragePath(const std::string& subFolder)
         const std::string folder = GetSpecialFolder(subFolder, folderId);
         if (IsFolderWritable(folder))
         {
-            // Files named under it are not data resources (see NormalizeResourcePath).
-            platform::AddAbsoluteFolder(folder);
+            RememberAbsoluteFolder(folder);
             return folder;
         }
     }

@@ -16,7 +16,8 @@
 /// index is negative or at or beyond the count.
 [[nodiscard]] std::string GetCommandLineArg(int32_t index);
 
-/// Argument 0 up to, not including, its last "/"; the whole argument when it holds none.
+/// Argument 0 up to, not including, its last "/"; the whole argument when it holds none. An absolute
+/// program folder joins the known absolute folders (see NormalizeResourcePath).
 [[nodiscard]] std::string GetProgramFolder();
 
 /// The folder part of a program path, as GetProgramFolder takes it from argument 0.
