@@ -131,13 +131,11 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     EXPECT_EQ(progress.totalTasks.back().rfind("Downloading files: 100% (", 0), 0u) << progress.totalTasks.back();
 
     auto expected = Snapshot(m_new);
+    expected.erase("server.ver");                               // written by "mk" beside the source
     expected["data/config.xml"] = "<config server=\"mine\"/>";  // the player's own settings stay
-    expected.erase("data/Fonts/Main.PNG");
-    expected["data/Fonts/Main.PNG"] = ReadTextFile(m_new + "data/Fonts/Main.PNG");  // replaced in place
     expected["data/notes.txt"] = "kept: not a synchronised file";
     expected["plugin.dll"] = "kept: outside data";
-    expected["server.ver"] = ReadTextFile(m_new + "server.ver");
-    expected.erase("server.ver");
+    // "data/Fonts/Main.PNG" is replaced where it is, under its own spelling.
     EXPECT_EQ(Snapshot(m_old), expected);
 
     RecordingProgress again;
