@@ -309,6 +309,7 @@ bool Updater::Download(const std::string& url, const std::string& localFile)
     if (ok)
     {
         platform::HttpClient client(m_settings.userAgent);
+        client.SetCaFile(m_settings.caFile);
         platform::HttpResult result;
         int64_t count = 0;
         bool writeFailed = false;
