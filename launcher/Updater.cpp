@@ -196,8 +196,9 @@ bool Updater::Update()
 
     // Where each listed file lives on disk: an installed file keeps its own spelling of the name.
     auto installedPath = [this](const std::string& name) {
+        const std::string lower = LowerName(name);
         for (size_t i = 0; i < m_installedNames.size(); ++i)
-            if (m_installedNames[i] == name && i < m_installedPaths.size())
+            if (m_installedNames[i] == lower && i < m_installedPaths.size())
                 return m_settings.installFolder + m_installedPaths[i];
         return LocalPath(m_settings.installFolder, name);
     };
