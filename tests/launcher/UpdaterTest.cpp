@@ -312,6 +312,27 @@ TEST_F(UpdaterTest, FileThatCannotBeReplacedIsLeftBesideWithDash)
     EXPECT_EQ(ReadTextFile(m_old + "core"), ReadTextFile(m_new + "core"));
 }
 
+TEST(UpdaterEmptyTest, EmptyListAndEmptyInstallationNeedNoUpdate)
+{
+    const std::string server = testsupport::TestFolder() + "/server/";
+    const std::string install = testsupport::TestFolder() + "/install/";
+    fs::create_directories(install);
+    ASSERT_TRUE(WriteTextFile(install + "data/readme.txt", "not synchronised"));
+    fs::create_directories(server);
+    ASSERT_TRUE(launcher::WriteList(server + "syn.dat", {}));
+    UpdateServerProcess process(server);
+    ASSERT_TRUE(process.Running());
+    RecordingProgress progress;
+    launcher::UpdateSettings settings;
+    settings.webHost = process.WebHost();
+    settings.installFolder = install;
+    launcher::Updater updater(settings, progress);
+    ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
+    EXPECT_FALSE(updater.IsUpdateNeeded());
+    EXPECT_EQ(progress.updateInfo, "0K in 0 file(s)");
+    EXPECT_TRUE(progress.errors.empty());
+}
+
 TEST(UpdaterFormatTest, ProgressTextsFollowTheirFormats)
 {
     using launcher::Updater;
