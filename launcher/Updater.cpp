@@ -150,10 +150,12 @@ UpdateCheckResult Updater::CheckForUpdates()
                              "Server is possibly under maintenance, please try again later.");
         return UpdateCheckResult::Fatal;
     }
-    const bool read = ReadList(listFile, m_serverList);
+    std::string reason;
+    const bool read = ReadList(listFile, m_serverList, &reason);
     RemoveQuietly(listFile);
     if (!read)
     {
+        m_progress.AddLogLine("Synchronization data refused: " + reason);
         m_progress.ShowError("Synchronization data is corrupt");
         return UpdateCheckResult::Fatal;
     }

@@ -261,6 +261,7 @@ TEST_F(UpdaterTest, ListWithAClimbingPathIsRefused)
     launcher::Updater updater(Settings(server), progress);
     EXPECT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Fatal);
     EXPECT_EQ(progress.errors, std::vector<std::string>{"Synchronization data is corrupt"});
+    EXPECT_TRUE(progress.Logged("Synchronization data refused: file name not allowed: \"data\\..\\..\\escaped.xml\""));
     EXPECT_EQ(Snapshot(m_old), before);
     EXPECT_FALSE(fs::exists(testsupport::TestFolder() + "/escaped.xml"));
 }
