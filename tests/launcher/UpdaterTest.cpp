@@ -97,7 +97,8 @@ protected:
 
 TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
 {
-    UpdateServerProcess server(m_server);
+    const std::string requests = testsupport::TestFolder() + "/requests.log";
+    UpdateServerProcess server(m_server, {}, {"--request-log", requests});
     ASSERT_TRUE(server.Running());
     RecordingProgress progress;
     launcher::Updater updater(Settings(server), progress);
@@ -137,6 +138,12 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     expected["plugin.dll"] = "kept: outside data";
     // "data/Fonts/Main.PNG" is replaced where it is, under its own spelling.
     EXPECT_EQ(Snapshot(m_old), expected);
+
+    // Addresses keep the list's "\\" separators; only bytes an address cannot carry are escaped.
+    const std::string asked = ReadTextFile(requests);
+    EXPECT_NE(asked.find("/update/data\\textures\\big.png.z\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("/update/data\\new%20folder\\added%20file.xml.z\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("/tarvik/updateserverip.txt\n"), std::string::npos) << asked;
 
     RecordingProgress again;
     launcher::Updater second(Settings(server), again);
