@@ -208,6 +208,7 @@ bool Updater::Update()
     // First every file is fetched, unpacked beside its target and checked; only when all of them
     // are whole is anything replaced, so a failed update leaves the installation as it was.
     std::vector<std::string> staged;
+    std::vector<fs::path> createdFolders;
     std::vector<std::string> targets;
     bool success = true;
     for (const std::string& name : m_loadList)
@@ -221,7 +222,13 @@ bool Updater::Update()
         const FileDescriptor& expected = m_serverList[static_cast<size_t>(index)];
         const std::string target = installedPath(expected.name);
         std::error_code ec;
+        // Folders made for new files are noted, so a failed update can take them away again.
+        std::vector<fs::path> missing;
+        for (fs::path folder = fs::path(target).parent_path(); !folder.empty() && !fs::exists(folder, ec);
+             folder = folder.parent_path())
+            missing.push_back(folder);
         fs::create_directories(fs::path(target).parent_path(), ec);
+        createdFolders.insert(createdFolders.end(), missing.begin(), missing.end());
         const std::string caption = "Downloading file: " + FileNamePart(name) + " ...";
         m_progress.SetCurrentTask(caption);
         m_progress.AddLogLine(caption);
@@ -245,6 +252,11 @@ bool Updater::Update()
     {
         for (const std::string& file : staged)
             RemoveQuietly(file);
+        for (const fs::path& folder : createdFolders)
+        {
+            std::error_code ec;
+            fs::remove(folder, ec);  // only when empty
+        }
         m_updateNeeded = true;
         return false;
     }

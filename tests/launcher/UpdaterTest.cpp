@@ -37,6 +37,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), folder).string()] = ReadTextFile(entry.path().string());
+        else if (entry.is_directory())
+            files[fs::relative(entry.path(), folder).string() + "/"] = "<folder>";
     return files;
 }
 
@@ -218,7 +220,10 @@ TEST_F(UpdaterTest, EveryInjectedFaultLeavesTheInstallationUnchanged)
                 EXPECT_TRUE(updated);
                 fs::remove_all(m_old);
                 for (const auto& [path, content] : before)
-                    ASSERT_TRUE(WriteTextFile(m_old + path, content));
+                    if (path.back() == '/')
+                        fs::create_directories(m_old + path);
+                    else
+                        ASSERT_TRUE(WriteTextFile(m_old + path, content));
                 continue;
             }
             EXPECT_FALSE(updated);
