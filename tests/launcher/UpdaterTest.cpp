@@ -176,61 +176,66 @@ TEST_F(UpdaterTest, MissingConfigIsLoadedAndTheWebHostIsOnlyASetting)
 
 struct FaultCase
 {
+    const char* name;
     const char* fault;
     launcher::UpdateCheckResult check;  ///< how the check ends; Checked means the update itself fails
     const char* error;                  ///< the box shown by the check, if any
 };
 
-TEST_F(UpdaterTest, EveryInjectedFaultLeavesTheInstallationUnchanged)
+const char* const kListNotLoaded =
+    "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later.";
+
+class UpdaterFaultTest : public UpdaterTest, public ::testing::WithParamInterface<FaultCase>
 {
-    const FaultCase cases[] = {
-        {"notfound:updateserverip", launcher::UpdateCheckResult::RouteNotDetected, "Cannot detect route to UpdateServer"},
-        {"notfound:syn.dat", launcher::UpdateCheckResult::Fatal,
-         "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later."},
-        {"short:syn.dat", launcher::UpdateCheckResult::Fatal,
-         "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later."},
-        {"truncate:syn.dat", launcher::UpdateCheckResult::Fatal, "Synchronization data is corrupt"},
-        {"badmagic", launcher::UpdateCheckResult::Fatal, "Synchronization data is corrupt"},
-        // The last file of the load list fails, after the others arrived: none may be put in place.
-        {"notfound:big.png", launcher::UpdateCheckResult::Checked, nullptr},
-        {"short:big.png", launcher::UpdateCheckResult::Checked, nullptr},
-        {"truncate:big.png", launcher::UpdateCheckResult::Checked, nullptr},
-        {"redirect:", launcher::UpdateCheckResult::Checked, nullptr},
-    };
+};
+
+TEST_P(UpdaterFaultTest, InjectedFaultLeavesTheInstallationUnchanged)
+{
+    const FaultCase& c = GetParam();
     const auto before = Snapshot(m_old);
-    for (const FaultCase& c : cases)
+    UpdateServerProcess server(m_server, {c.fault});
+    ASSERT_TRUE(server.Running());
+    RecordingProgress progress;
+    launcher::Updater updater(Settings(server), progress);
+    const launcher::UpdateCheckResult result = updater.CheckForUpdates();
+    EXPECT_EQ(result, c.check);
+    if (c.error)
+        EXPECT_EQ(progress.errors, std::vector<std::string>{c.error});
+    else
+        EXPECT_TRUE(progress.errors.empty());
+    if (result == launcher::UpdateCheckResult::Checked)
     {
-        SCOPED_TRACE(c.fault);
-        UpdateServerProcess server(m_server, {c.fault, "notfound:big.png.z?never"});
-        ASSERT_TRUE(server.Running());
-        RecordingProgress progress;
-        launcher::Updater updater(Settings(server), progress);
-        const launcher::UpdateCheckResult result = updater.CheckForUpdates();
-        EXPECT_EQ(result, c.check);
-        if (c.error)
-            EXPECT_EQ(progress.errors, std::vector<std::string>{c.error});
-        else
-            EXPECT_TRUE(progress.errors.empty());
-        if (result == launcher::UpdateCheckResult::Checked)
-        {
-            const bool updated = updater.Update();
-            if (std::string(c.fault) == "redirect:")
-            {
-                // A redirect is followed: the files arrive from where the server points.
-                EXPECT_TRUE(updated);
-                fs::remove_all(m_old);
-                for (const auto& [path, content] : before)
-                    if (path.back() == '/')
-                        fs::create_directories(m_old + path);
-                    else
-                        ASSERT_TRUE(WriteTextFile(m_old + path, content));
-                continue;
-            }
-            EXPECT_FALSE(updated);
-            EXPECT_TRUE(updater.IsUpdateNeeded());
-        }
-        EXPECT_EQ(Snapshot(m_old), before);
+        EXPECT_FALSE(updater.Update());
+        EXPECT_TRUE(updater.IsUpdateNeeded());
     }
+    EXPECT_EQ(Snapshot(m_old), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UpdaterFaultTest,
+    ::testing::Values(
+        FaultCase{"AddressFileMissing", "notfound:updateserverip", launcher::UpdateCheckResult::RouteNotDetected,
+                  "Cannot detect route to UpdateServer"},
+        FaultCase{"ListMissing", "notfound:syn.dat", launcher::UpdateCheckResult::Fatal, kListNotLoaded},
+        FaultCase{"ListCutShort", "short:syn.dat", launcher::UpdateCheckResult::Fatal, kListNotLoaded},
+        FaultCase{"ListCutWithoutLength", "truncate:syn.dat", launcher::UpdateCheckResult::Fatal,
+                  "Synchronization data is corrupt"},
+        FaultCase{"ListBadMagic", "badmagic", launcher::UpdateCheckResult::Fatal, "Synchronization data is corrupt"},
+        // The last file of the load list fails, after the others arrived: none may be put in place.
+        FaultCase{"FileMissing", "notfound:big.png", launcher::UpdateCheckResult::Checked, nullptr},
+        FaultCase{"FileCutShort", "short:big.png", launcher::UpdateCheckResult::Checked, nullptr},
+        FaultCase{"FileCutWithoutLength", "truncate:big.png", launcher::UpdateCheckResult::Checked, nullptr}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterTest, RedirectsAreFollowed)
+{
+    UpdateServerProcess server(m_server, {"redirect:"});
+    ASSERT_TRUE(server.Running());
+    RecordingProgress progress;
+    launcher::Updater updater(Settings(server), progress);
+    ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
+    ASSERT_TRUE(updater.Update());
+    EXPECT_EQ(ReadTextFile(m_old + "data/textures/big.png"), ReadTextFile(m_new + "data/textures/big.png"));
 }
 
 TEST_F(UpdaterTest, PackedFileNotMatchingTheListIsNotInstalled)
