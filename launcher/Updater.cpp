@@ -4,6 +4,7 @@
 #include "launcher/ZlibStream.h"
 #include "platform/http/HttpClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -252,6 +253,9 @@ bool Updater::Update()
     {
         for (const std::string& file : staged)
             RemoveQuietly(file);
+        // Deepest first: a folder holding another made one empties only after it.
+        std::sort(createdFolders.begin(), createdFolders.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
         for (const fs::path& folder : createdFolders)
         {
             std::error_code ec;
@@ -272,7 +276,7 @@ bool Updater::Update()
             std::error_code same;
             if (!m_settings.launcherPath.empty() && fs::equivalent(targets[i], m_settings.launcherPath, same))
                 m_launcherReplaced = true;
-            else if (LowerName(targets[i]) == LowerName(m_settings.launcherPath))
+            else if (targets[i] == m_settings.launcherPath)
                 m_launcherReplaced = true;
         }
     }

@@ -59,6 +59,7 @@ protected:
             {"data/sounds/shot.ogg", RandomBytes(4099, 4)},
             {"data/Fonts/Main.PNG", RandomBytes(777, 5)},
             {"data/new folder/added file.xml", "<added/>"},
+            {"data/new folder/deeper/second.xml", "<second/>"},
             {"data/config.xml", "<config server=\"new\"/>"},
             {"data/sub/config.xml", "<config server=\"sub\"/>"},
             {"data/same.dds", RandomBytes(64, 6)},
@@ -110,15 +111,16 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     EXPECT_TRUE(updater.IsUpdateNeeded());
     EXPECT_EQ(updater.LoadList(),
               (std::vector<std::string>{"core", "data\\fonts\\main.png", "data\\gui\\gamescreen.xml",
-                                        "data\\new folder\\added file.xml", "data\\sounds\\shot.ogg",
+                                        "data\\new folder\\added file.xml", "data\\new folder\\deeper\\second.xml",
+                                        "data\\sounds\\shot.ogg",
                                         "data\\sub\\config.xml", "data\\textures\\big.png"}));
     EXPECT_EQ(updater.RemoveList(), std::vector<std::string>{"data\\retired.wav"});
     EXPECT_TRUE(progress.Logged("* files to remove: 1"));
-    EXPECT_TRUE(progress.Logged("* files to load: 7"));
+    EXPECT_TRUE(progress.Logged("* files to load: 8"));
     double packedTotal = 0;
     for (const std::string& name : updater.LoadList())
         packedTotal += fs::file_size(launcher::LocalPath(m_server, name) + ".z");
-    EXPECT_EQ(progress.updateInfo, launcher::Updater::FormatUpdateInfo(packedTotal, 8));
+    EXPECT_EQ(progress.updateInfo, launcher::Updater::FormatUpdateInfo(packedTotal, 9));
     EXPECT_FALSE(fs::exists(m_old + "syn.dat.tmp"));
     EXPECT_FALSE(fs::exists(m_old + "ip.$$$"));
 
