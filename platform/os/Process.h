@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// Starts `program` with the argument vector `arguments` (argument 0 is the program path itself and
+/// is not part of `arguments`) through posix_spawn: no shell ever sees the arguments, so each one
+/// reaches the program unchanged. A `program` without "/" is looked up in PATH.
+/// `pid` (optional) receives the child's process id. `outputFile`, when not empty, takes the
+/// child's standard output and error (created or truncated). False (logged) when it could not be started.
+[[nodiscard]] bool SpawnProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                int* pid = nullptr, const std::string& outputFile = {});
+
+/// Waits for a child started by SpawnProcess; `exitCode` gets its exit status (128 + signal when it
+/// was killed). False when there is no such child.
+[[nodiscard]] bool WaitProcess(int pid, int& exitCode);
+
+/// Asks a child started by SpawnProcess to end (SIGTERM) and waits for it.
+void TerminateProcess(int pid);
+
+/// Opens `address` in the user's web browser through "xdg-open", without waiting for it.
+[[nodiscard]] bool OpenInBrowser(const std::string& address);
+
+} // namespace platform
