@@ -1,0 +1,354 @@
+#include "launcher/Updater.h"
+
+#include "launcher/UpdateProgress.h"
+#include "launcher/ZlibStream.h"
+#include "platform/http/HttpClient.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace launcher {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// Rounds half to even, as the progress texts have always rounded.
+long long RoundToNearest(double value)
+{
+    return static_cast<long long>(std::nearbyint(value));
+}
+
+std::string FileNamePart(const std::string& name)
+{
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+/// A list name as part of an address: "\" stays as the server expects it; bytes an address cannot
+/// carry are percent-encoded.
+std::string AddressPart(const std::string& name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name)
+    {
+        if (c <= 32 || c >= 127 || c == '%' || c == '#' || c == '?' || c == '"')
+        {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+        else
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+void RemoveQuietly(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+} // namespace
+
+Updater::Updater(UpdateSettings settings, UpdateProgress& progress)
+    : m_settings(std::move(settings)), m_progress(progress), m_clock(&SteadySeconds)
+{
+}
+
+Updater::~Updater() = default;
+
+void Updater::SetClock(std::function<double()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+std::string Updater::FormatTotalProgress(double downloaded, double total, double elapsedSeconds)
+{
+    double remaining = 0;
+    double elapsed = 0;
+    if (downloaded > 1000)
+    {
+        elapsed = elapsedSeconds;
+        remaining = elapsed * total / downloaded - elapsed;
+    }
+    // With nothing to download the work is complete from the start.
+    const long long percent = total > 0 ? RoundToNearest(downloaded / total * 100) : 100;
+    const double kilobytes = downloaded / 1024;
+    const double speed = elapsed >= 1 ? kilobytes / elapsed : kilobytes;
+    // The remaining time shows as a time of day: whole days drop out.
+    long long milliseconds = RoundToNearest(std::max(0.0, remaining) * 1000) % (24LL * 3600 * 1000);
+    const long long seconds = milliseconds / 1000;
+    char text[160];
+    std::snprintf(text, sizeof text, "Downloading files: %lld%% (%lldK of %lldK, %.1fK/s, Estimated time: %.2lld:%.2lld:%.2lld)",
+                  percent, RoundToNearest(kilobytes), RoundToNearest(total / 1024), speed, seconds / 3600,
+                  (seconds / 60) % 60, seconds % 60);
+    return text;
+}
+
+std::string Updater::FormatUpdateInfo(double totalBytes, size_t fileCount)
+{
+    return std::to_string(RoundToNearest(totalBytes / 1024)) + "K in " + std::to_string(fileCount) + " file(s)";
+}
+
+bool Updater::DetectUpdateServer()
+{
+    const std::string addressFile = m_settings.installFolder + "ip.$$$";
+    if (!Download(m_settings.webHost + "/tarvik/updateserverip.txt", addressFile))
+    {
+        m_progress.ShowError("Cannot detect route to UpdateServer");
+        return false;
+    }
+    std::string line;
+    {
+        std::ifstream in(addressFile, std::ios::binary);
+        std::getline(in, line);
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    m_settings.updateBaseAddress = line;
+    m_progress.AddLogLine("UpdateServer route detected: " + line);
+    RemoveQuietly(addressFile);
+    return true;
+}
+
+double Updater::PackedTotal() const
+{
+    double total = 0;
+    for (const std::string& name : m_loadList)
+    {
+        const int index = FindByName(name, m_serverList);
+        if (index >= 0)
+            total += m_serverList[static_cast<size_t>(index)].packedSize;
+    }
+    return total;
+}
+
+UpdateCheckResult Updater::CheckForUpdates()
+{
+    if (m_settings.detectUpdateServer && !DetectUpdateServer())
+        return UpdateCheckResult::RouteNotDetected;
+    m_progress.AddLogLine("Checking for updates. Loading version data from server...");
+
+    const std::string listFile = m_settings.installFolder + "syn.dat.tmp";
+    if (!Download(m_settings.updateBaseAddress + "syn.dat", listFile))
+    {
+        m_progress.ShowError("Cannot load synchronization data from UpdateServer\n"
+                             "Server is possibly under maintenance, please try again later.");
+        return UpdateCheckResult::Fatal;
+    }
+    const bool read = ReadList(listFile, m_serverList);
+    RemoveQuietly(listFile);
+    if (!read)
+    {
+        m_progress.ShowError("Synchronization data is corrupt");
+        return UpdateCheckResult::Fatal;
+    }
+
+    FileDescriptorArray installed;
+    // A file that cannot be read ends the description early; the files not described are then
+    // loaded again, which is safe.
+    (void)DescribeFolder(m_settings.installFolder, installed, m_progress, &m_installedPaths);
+    m_installedNames.clear();
+    for (const FileDescriptor& entry : installed)
+        m_installedNames.push_back(entry.name);
+
+    std::vector<std::string> toRemove;
+    Difference(installed, m_serverList, m_loadList, toRemove);
+    m_removeList.clear();
+    for (const std::string& name : toRemove)
+        if (name.rfind("data\\", 0) == 0)
+            m_removeList.push_back(name);
+
+    m_progress.AddLogLine("* files to remove: " + std::to_string(m_removeList.size()));
+    for (const std::string& name : m_removeList)
+        m_progress.AddLogLine(name);
+    m_progress.AddLogLine("* files to load: " + std::to_string(m_loadList.size()));
+    for (const std::string& name : m_loadList)
+        m_progress.AddLogLine(name);
+
+    m_updateNeeded = !m_removeList.empty() || !m_loadList.empty();
+    m_total = PackedTotal();
+    m_progress.SetUpdateInfo(FormatUpdateInfo(m_total, m_loadList.size() + m_removeList.size()));
+    return UpdateCheckResult::Checked;
+}
+
+bool Updater::Update()
+{
+    m_total = PackedTotal();
+    m_downloaded = 0;
+    m_progress.SetTotalProgress(0, RoundToNearest(m_total));
+    m_startTime = m_clock();
+    m_downloading = true;
+
+    // Where each listed file lives on disk: an installed file keeps its own spelling of the name.
+    auto installedPath = [this](const std::string& name) {
+        for (size_t i = 0; i < m_installedNames.size(); ++i)
+            if (m_installedNames[i] == name && i < m_installedPaths.size())
+                return m_settings.installFolder + m_installedPaths[i];
+        return LocalPath(m_settings.installFolder, name);
+    };
+
+    // First every file is fetched, unpacked beside its target and checked; only when all of them
+    // are whole is anything replaced, so a failed update leaves the installation as it was.
+    std::vector<std::string> staged;
+    std::vector<std::string> targets;
+    bool success = true;
+    for (const std::string& name : m_loadList)
+    {
+        const int index = FindByName(name, m_serverList);
+        if (index < 0)
+        {
+            success = false;
+            break;
+        }
+        const FileDescriptor& expected = m_serverList[static_cast<size_t>(index)];
+        const std::string target = installedPath(expected.name);
+        std::error_code ec;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        const std::string caption = "Downloading file: " + FileNamePart(name) + " ...";
+        m_progress.SetCurrentTask(caption);
+        m_progress.AddLogLine(caption);
+        const std::string packed = target + ".z";
+        if (!Download(m_settings.updateBaseAddress + AddressPart(name) + ".z", packed))
+        {
+            success = false;
+            break;
+        }
+        staged.push_back(target + "-");
+        targets.push_back(target);
+        if (!Unpack(packed, expected))
+        {
+            success = false;
+            break;
+        }
+    }
+    m_downloading = false;
+
+    if (!success)
+    {
+        for (const std::string& file : staged)
+            RemoveQuietly(file);
+        m_updateNeeded = true;
+        return false;
+    }
+
+    for (size_t i = 0; i < staged.size(); ++i)
+    {
+        std::error_code ec;
+        fs::rename(staged[i], targets[i], ec);
+        if (ec)
+        {
+            // Left beside the old file; the client puts it in place when it starts.
+            m_progress.AddLogLine("Cannot replace \"" + targets[i] + "\", kept as \"" + staged[i] + "\"");
+            std::error_code same;
+            if (!m_settings.launcherPath.empty() && fs::equivalent(targets[i], m_settings.launcherPath, same))
+                m_launcherReplaced = true;
+            else if (LowerName(targets[i]) == LowerName(m_settings.launcherPath))
+                m_launcherReplaced = true;
+        }
+    }
+    for (const std::string& name : m_removeList)
+        RemoveQuietly(installedPath(name));
+
+    m_updateNeeded = false;
+    return true;
+}
+
+bool Updater::Unpack(const std::string& packedFile, const FileDescriptor& expected)
+{
+    const std::string target = packedFile.substr(0, packedFile.size() - 2);
+    const std::string staged = target + "-";
+    uint64_t size = 0;
+    std::string error;
+    bool ok = InflateFile(packedFile, staged, expected.size, size, error);
+    if (ok)
+    {
+        uint32_t checksum = 0;
+        if (size != expected.size || !FileChecksum(staged, 0, checksum) || checksum != expected.checksum)
+        {
+            error = "size or checksum differs from the list";
+            ok = false;
+        }
+    }
+    RemoveQuietly(packedFile);
+    if (!ok)
+    {
+        m_progress.AddLogLine("Cannot unpack \"" + packedFile + "\": " + error);
+        RemoveQuietly(staged);
+    }
+    return ok;
+}
+
+void Updater::OnChunk(size_t bytes)
+{
+    m_downloaded += static_cast<double>(bytes);
+    m_progress.SetTotalTask(FormatTotalProgress(m_downloaded, m_total, m_clock() - m_startTime));
+    m_progress.SetTotalProgress(RoundToNearest(m_downloaded), RoundToNearest(m_total));
+}
+
+bool Updater::Download(const std::string& url, const std::string& localFile)
+{
+    m_progress.AddLogLine("- loading " + localFile);
+    std::ofstream out(localFile, std::ios::binary | std::ios::trunc);
+    bool ok = static_cast<bool>(out);
+    std::string error = ok ? std::string() : "cannot create the file";
+    if (ok)
+    {
+        platform::HttpClient client(m_settings.userAgent);
+        platform::HttpResult result;
+        int64_t count = 0;
+        bool writeFailed = false;
+        const platform::HttpSink sink = [&](const char* data, size_t size, int64_t contentLength) {
+            if (m_downloading)
+                OnChunk(size);
+            out.write(data, static_cast<std::streamsize>(size));
+            if (!out)
+            {
+                writeFailed = true;
+                return false;
+            }
+            count += static_cast<int64_t>(size);
+            const bool goOn = m_progress.ProcessMessages();
+            m_progress.SetCurrentProgress(count, contentLength < 0 ? 0 : contentLength);
+            return goOn;
+        };
+        ok = client.Get(url, sink, result);
+        out.close();
+        if (writeFailed)
+            error = "cannot write the file";
+        else if (!ok)
+            error = result.error;
+        else if (!out)
+        {
+            error = "cannot write the file";
+            ok = false;
+        }
+        ok = ok && !writeFailed;
+    }
+    if (!ok)
+    {
+        out.close();
+        RemoveQuietly(localFile);
+        m_progress.AppendToLastLogLine(" - failed");
+        m_progress.AddLogLine("  " + url + ": " + error);
+        return false;
+    }
+    m_progress.AppendToLastLogLine(" - OK");
+    return true;
+}
+
+} // namespace launcher
