@@ -12,10 +12,10 @@ std::vector<std::string> BuildClientArguments(const std::string& host, std::uint
 }
 
 bool StartClient(const std::string& programFolder, const std::vector<std::string>& arguments,
-                 platform::InstanceBlock& launcherBlock)
+                 platform::InstanceBlock& launcherBlock, int* pid)
 {
     launcherBlock.Release();
-    return platform::SpawnProcess(programFolder + kClientProgram, arguments);
+    return platform::SpawnProcess(programFolder + kClientProgram, arguments, pid);
 }
 
 } // namespace launcher

@@ -21,8 +21,8 @@ inline constexpr const char* kClientProgram = "core";
 
 /// Starts the client `programFolder` + "core" with `arguments` through posix_spawn. Gives up the
 /// launcher's instance block first: the client refuses to run while it is held. False (logged)
-/// when the client could not be started.
+/// when the client could not be started. `pid`, when given, gets the client's process id.
 [[nodiscard]] bool StartClient(const std::string& programFolder, const std::vector<std::string>& arguments,
-                               platform::InstanceBlock& launcherBlock);
+                               platform::InstanceBlock& launcherBlock, int* pid = nullptr);
 
 } // namespace launcher

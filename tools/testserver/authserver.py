@@ -16,8 +16,9 @@ Strings are a u16 length and the bytes. Answers travel with no flags (plain), wh
 launcher and the client read. Every received message is recorded as one JSON line in the record
 file (fields decoded, and the raw body in hex) so that tests can check what was sent.
 
-The answer depends on the login: --answer LOGIN=RESULT (repeatable), else --result. Writes the
-listening port into --port-file once it listens. Standard library only.
+The answer depends on the login: --answer LOGIN=RESULT (repeatable), else --result. Once it
+listens, the port is printed as the first line of standard output ("PORT <n>") and written into
+--port-file when given. Ends when its standard input closes or it is stopped. Standard library only.
 """
 
 import argparse
@@ -207,8 +208,14 @@ def main():
             with open(temporary, "w", encoding="ascii") as out:
                 out.write("%d\n" % port)
             os.replace(temporary, args.port_file)
-        print("authserver listening on %s:%d" % (args.bind, port), flush=True)
-        server.serve_forever()
+        print("PORT %d" % port, flush=True)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            sys.stdin.read()
+        except KeyboardInterrupt:
+            pass
+        server.shutdown()
 
 
 if __name__ == "__main__":
