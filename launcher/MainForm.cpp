@@ -117,15 +117,15 @@ void MainForm::Build()
 
     m_loginPanel = new Fl_Group(0, kPanelTop, kWidth, panelHeight);
     m_loginPanel->box(FL_FLAT_BOX);
-    m_loginEd = new Fl_Input(110, kPanelTop + 20, 200, 26, "Login:");
+    m_loginEd = new Fl_Input(100, kPanelTop + 20, 180, 26, "Login:");
     m_loginEd->maximum_size(static_cast<int>(kMaximumLoginLength));
     m_loginEd->when(FL_WHEN_CHANGED);
     m_loginEd->callback([](Fl_Widget*, void* self) { static_cast<MainForm*>(self)->LoginEdChange(); }, this);
-    m_passwordEd = new Fl_Secret_Input(110, kPanelTop + 56, 200, 26, "Password:");
+    m_passwordEd = new Fl_Secret_Input(100, kPanelTop + 56, 180, 26, "Password:");
     m_passwordEd->maximum_size(static_cast<int>(kMaximumPasswordLength));
     m_passwordEd->when(FL_WHEN_CHANGED);
     m_passwordEd->callback([](Fl_Widget*, void* self) { static_cast<MainForm*>(self)->LoginEdChange(); }, this);
-    m_startBtn = new Fl_Return_Button(340, kPanelTop + 20, 180, 62, "ENTER GAME");
+    m_startBtn = new Fl_Return_Button(300, kPanelTop + 20, 170, 62, "ENTER GAME");
     m_startBtn->labelfont(FL_BOLD);
     m_startBtn->callback([](Fl_Widget*, void* self) { static_cast<MainForm*>(self)->StartBtnClick(); }, this);
     m_startBtn->deactivate();
@@ -138,15 +138,15 @@ void MainForm::Build()
         int x;
         int y;
     };
-    m_newAccountBtn = new Fl_Button(550, kPanelTop + 20, 120, 26, "New Account");
+    m_newAccountBtn = new Fl_Button(490, kPanelTop + 20, 120, 26, "New Account");
     m_newAccountBtn->box(FL_THIN_UP_BOX);
     const AccountControl links[] = {
-        {&m_changePassBtn, "Change password", 1, 550, kPanelTop + 56},
-        {&m_forgotPassBtn, "Forgot your password?", 2, 680, kPanelTop + 20},
-        {&m_changeEmailBtn, "Change e-mail", 3, 680, kPanelTop + 56},
+        {&m_changePassBtn, "Change password", 1, 490, kPanelTop + 56},
+        {&m_forgotPassBtn, "Forgot your password?", 2, 640, kPanelTop + 20},
+        {&m_changeEmailBtn, "Change e-mail", 3, 640, kPanelTop + 56},
     };
     for (const AccountControl& link : links)
-        *link.control = new LinkLabel(link.x, link.y, 130, 26, link.caption);
+        *link.control = new LinkLabel(link.x, link.y, 170, 26, link.caption);
     for (Fl_Button* control : {m_newAccountBtn, m_changePassBtn, m_forgotPassBtn, m_changeEmailBtn})
     {
         const long tag = control == m_newAccountBtn ? 0 : control == m_changePassBtn ? 1 : control == m_forgotPassBtn ? 2 : 3;
@@ -438,7 +438,8 @@ void MainForm::AddLogLine(const std::string& line)
     if (m_logBuffer->length() > 0)
         m_logBuffer->append("\n");
     m_logBuffer->append(line.c_str());
-    m_log->scroll(m_logBuffer->count_lines(0, m_logBuffer->length()), 0);
+    m_log->insert_position(m_logBuffer->length());
+    m_log->show_insert_position();
 }
 
 void MainForm::AppendToLastLogLine(const std::string& text)

@@ -112,6 +112,8 @@ private:
     std::unique_ptr<Updater> m_updater;
     std::vector<std::string> m_logLines;
 
+    // The log's text buffer outlives the window, whose log display detaches from it when destroyed.
+    std::unique_ptr<Fl_Text_Buffer> m_logBuffer;
     std::unique_ptr<Fl_Double_Window> m_window;
     Fl_Help_View* m_webBrowser = nullptr;
     Fl_Group* m_progressPanel = nullptr;
@@ -124,7 +126,6 @@ private:
     Fl_Box* m_updateInfo = nullptr;
     Fl_Return_Button* m_updateButton = nullptr;
     Fl_Text_Display* m_log = nullptr;
-    std::unique_ptr<Fl_Text_Buffer> m_logBuffer;
     Fl_Group* m_loginPanel = nullptr;
     Fl_Input* m_loginEd = nullptr;
     Fl_Secret_Input* m_passwordEd = nullptr;
