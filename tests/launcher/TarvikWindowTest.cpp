@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,6 +41,20 @@ bool PngSize(const std::string& path, unsigned& width, unsigned& height)
     width = word(16);
     height = word(20);
     return true;
+}
+
+// The file's text once it holds `needle` (servers record on their own threads), waiting a bounded time.
+std::string WaitForText(const std::string& path, const std::string& needle)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+    {
+        text = ReadTextFile(path);
+        if (text.find(needle) != std::string::npos)
+            break;
+        usleep(10000);
+    }
+    return text;
 }
 
 TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
@@ -111,14 +127,60 @@ TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
     EXPECT_NE(log.find("AuthorizationServer IP detected: 127.0.0.1:" + std::to_string(auth.Port())), std::string::npos)
         << log;
     // The client stand-in waits for the launcher's end no longer than its own start: it may still run.
-    std::string arguments;
-    for (int i = 0; i < 500 && arguments.find("0F1E2D3C") == std::string::npos; ++i)
-    {
-        arguments = ReadTextFile(folder + "/client-args.txt");
-        if (arguments.find("0F1E2D3C") == std::string::npos)
-            usleep(10000);
-    }
-    EXPECT_EQ(arguments, "block-held=0\ncount=5\n-g\n127.0.0.1\n12201\ntester\n0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\n");
+    EXPECT_EQ(WaitForText(folder + "/client-args.txt", "0F1E2D3C"), "block-held=0\ncount=5\n-g\n127.0.0.1\n12201\ntester\n0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\n");
+}
+
+TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl"});
+    ASSERT_TRUE(auth.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg",
+                              "webhost=" + webHost.Address() + "\nnewaccount.email=player@mail.example\n"));
+
+    const std::string shots = BinDir() + "/../screenshots/";
+    fs::create_directories(shots);
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "click newaccount\n"
+                                      "shot-newaccount " + shots + "tarvik-new-account.png\n"
+                                      "click create\n"
+                                      "quit\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+
+    // "ssync": no update check; the login panel comes at once.
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {"-ssync", "/NAFRM"}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(PngSize(shots + "tarvik-new-account.png", width, height));
+    EXPECT_EQ(width, 226u);
+    EXPECT_EQ(height, 224u);
+    // nick "user", password "907314", e-mail from the settings, male, 1980-01-01.
+    EXPECT_NE(WaitForText(folder + "/auth.jsonl", "\"id\": 1")
+                  .find("\"id\": 1, \"body\": \"04007573657206003930373331341300706c61796572406d61696c2e6578616d706c6501"
+                        "bc0701000100\""),
+              std::string::npos)
+        << ReadTextFile(folder + "/auth.jsonl");
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_EQ(log.find("UpdateServer"), std::string::npos) << log;
 }
 
 } // namespace
