@@ -14,8 +14,12 @@ std::vector<std::string> BuildClientArguments(const std::string& host, std::uint
 bool StartClient(const std::string& programFolder, const std::vector<std::string>& arguments,
                  platform::InstanceBlock& launcherBlock, int* pid)
 {
+    const std::string program = programFolder + kClientProgram;
+    // The update writes the client with plain file permissions (the file list carries none).
+    if (!platform::MakeExecutable(program))
+        return false;
     launcherBlock.Release();
-    return platform::SpawnProcess(programFolder + kClientProgram, arguments, pid);
+    return platform::SpawnProcess(program, arguments, pid);
 }
 
 } // namespace launcher

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,24 @@ bool SpawnProcess(const std::string& program, const std::vector<std::string>& ar
     }
     if (pid)
         *pid = child;
+    return true;
+}
+
+bool MakeExecutable(const std::string& path)
+{
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0)
+    {
+        std::fprintf(stderr, "Cannot read the permissions of \"%s\": %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const mode_t mode = info.st_mode & 07777;
+    const mode_t wanted = mode | ((mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2);
+    if (wanted != mode && chmod(path.c_str(), wanted) != 0)
+    {
+        std::fprintf(stderr, "Cannot make \"%s\" executable: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -13,6 +13,10 @@ namespace platform {
 [[nodiscard]] bool SpawnProcess(const std::string& program, const std::vector<std::string>& arguments,
                                 int* pid = nullptr, const std::string& outputFile = {});
 
+/// Gives the file `path` the execute permission wherever it has the read permission (a program
+/// file written by the update arrives with plain file permissions). False (logged) on failure.
+[[nodiscard]] bool MakeExecutable(const std::string& path);
+
 /// Waits for a child started by SpawnProcess; `exitCode` gets its exit status (128 + signal when it
 /// was killed). False when there is no such child.
 [[nodiscard]] bool WaitProcess(int pid, int& exitCode);

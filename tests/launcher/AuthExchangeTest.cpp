@@ -138,6 +138,26 @@ TEST(AuthExchangeTest, SuccessStartsTheClientWithTheArgumentVectorAfterReleasing
               "block-held=0\ncount=5\n-g\n127.0.0.1\n12201\n" + login + "\n" + std::string(kTicket) + "\n");
 }
 
+TEST(AuthExchangeTest, ClientWrittenWithoutExecutePermissionStillStarts)
+{
+    const std::string folder = testsupport::TestFolder() + "/install/";
+    fs::create_directories(folder);
+    fs::copy_file(std::string(std::getenv("TARVIK_BIN_DIR")) + "/tarvik_client_standin", folder + "core");
+    fs::permissions(folder + "core", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string record = testsupport::TestFolder() + "/client-args.txt";
+    setenv("STANDIN_RECORD", record.c_str(), 1);
+    platform::InstanceBlock block;
+    int pid = 0;
+    ASSERT_TRUE(StartClient(folder, {"-g", "h", "1", "l", "t"}, block, &pid));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(fs::status(folder + "core").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_read |
+                  fs::perms::group_exec);
+    EXPECT_EQ(testsupport::ReadTextFile(record), "block-held=0\ncount=5\n-g\nh\n1\nl\nt\n");
+}
+
 TEST(AuthExchangeTest, ValidAnswerWithFailedTicketStatusDoesNotPass)
 {
     ScriptServerProcess server("authserver.py", ServerArguments({"--ticket-status", "1"}));
