@@ -7,6 +7,7 @@
 #include "launcher/FormSupport.h"
 #include "launcher/Maintenance.h"
 #include "launcher/NewAccountForm.h"
+#include "launcher/TypedText.h"
 #include "launcher/Updater.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/Process.h"
@@ -356,7 +357,8 @@ void MainForm::StartBtnClick()
 {
     if (!m_startBtn->active())
         return;
-    m_authForm->SetCredentials(m_loginEd->value(), m_passwordEd->value());
+    // The servers know names in the system's code page; the client converts its own arguments.
+    m_authForm->SetCredentials(ToSystemCodePage(m_loginEd->value()), ToSystemCodePage(m_passwordEd->value()));
     m_authForm->ShowModalForm();
     if (m_authForm->FailedFlag() != 0)
         return;

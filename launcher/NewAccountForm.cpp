@@ -4,6 +4,7 @@
 #include "launcher/FormSupport.h"
 #include "launcher/MainForm.h"
 #include "launcher/NewAccountSender.h"
+#include "launcher/TypedText.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -87,9 +88,9 @@ void NewAccountForm::OkButtonClick()
     if (m_sending)
         return;
     NewAccountData data;
-    data.nick = m_nickEd->value();
-    data.password = m_passwordEd->value();
-    data.email = m_emailEd->value();
+    data.nick = ToSystemCodePage(m_nickEd->value());
+    data.password = ToSystemCodePage(m_passwordEd->value());
+    data.email = ToSystemCodePage(m_emailEd->value());
     data.male = m_isMaleBtn->value() != 0;
     for (auto [edit, field] : {std::pair{m_yearEd, &data.year}, {m_monthEd, &data.month}, {m_dayEd, &data.day}})
     {

@@ -3,6 +3,7 @@
 #include "launcher/AuthServerDiscovery.h"
 #include "launcher/LauncherSettings.h"
 #include "launcher/NewAccountSender.h"
+#include "launcher/TypedText.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,14 @@ TEST(AuthProtocolTest, SettingsKeepTheirDefaultsUnlessGiven)
     EXPECT_EQ(given.webHost, "http://127.0.0.1:8080");
     EXPECT_EQ(given.newAccountPassword, "123456");
     EXPECT_EQ(given.newAccountEmail, defaults.newAccountEmail);
+}
+
+TEST(AuthProtocolTest, TypedTextsTravelInTheSystemCodePage)
+{
+    setenv("LANG", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(ToSystemCodePage("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD-1"), "\xC8\xE2\xE0\xED-1");
+    setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(ToSystemCodePage("J\xC3\xBCrgen \xD0\x98"), "J\xFCrgen ?");
 }
 
 TEST(AuthProtocolTest, DateFieldsAreDecimalNumbers)
