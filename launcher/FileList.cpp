@@ -277,29 +277,36 @@ bool WriteList(const std::string& path, const FileDescriptorArray& list)
     return true;
 }
 
-bool ParseList(const std::string& bytes, FileDescriptorArray& list)
+bool ParseList(const std::string& bytes, FileDescriptorArray& list, std::string* reason)
 {
     list.clear();
-    if (bytes.size() < kHeaderSize || GetU32(bytes, 0) != kFileListMagic)
+    auto refuse = [reason](const std::string& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (bytes.size() < kHeaderSize)
+        return refuse("shorter than its header");
+    if (GetU32(bytes, 0) != kFileListMagic)
+        return refuse("wrong magic");
     const uint32_t count = GetU32(bytes, 8);
     if (count > kMaxEntries)
-        return false;
+        return refuse("implausible entry count " + std::to_string(count));
     std::string body;
     std::string error;
     const uint64_t maxBody = static_cast<uint64_t>(count) * (kEntryFixedSize + kMaxNameLength);
     if (!InflateBytes(bytes.substr(kHeaderSize), maxBody, body, error))
-        return false;
+        return refuse(error);
     FileDescriptorArray entries;
     entries.reserve(count);
     size_t offset = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
         if (offset >= body.size())
-            return false;
+            return refuse("fewer entries than counted");
         const size_t length = static_cast<unsigned char>(body[offset]);
         if (body.size() - offset < 1 + length + 12)
-            return false;
+            return refuse("entry cut short");
         FileDescriptor entry;
         entry.name = body.substr(offset + 1, length);
         offset += 1 + length;
@@ -309,25 +316,33 @@ bool ParseList(const std::string& bytes, FileDescriptorArray& list)
         offset += 12;
         // Names become paths below the installation: one that leaves it makes the whole list suspect.
         if (!IsSafeListName(entry.name))
-            return false;
+            return refuse("file name not allowed: \"" + entry.name + "\"");
         entries.push_back(std::move(entry));
     }
     if (offset != body.size())
-        return false;
+        return refuse("more entries than counted");
     list = std::move(entries);
     return true;
 }
 
-bool ReadList(const std::string& path, FileDescriptorArray& list)
+bool ReadList(const std::string& path, FileDescriptorArray& list, std::string* reason)
 {
     list.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
+    {
+        if (reason)
+            *reason = "cannot open \"" + path + "\"";
         return false;
+    }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
+    {
+        if (reason)
+            *reason = "cannot read \"" + path + "\"";
         return false;
-    return ParseList(bytes, list);
+    }
+    return ParseList(bytes, list, reason);
 }
 
 bool DescribeFile(const std::string& folder, const std::string& relativePath, FileDescriptor& descriptor)

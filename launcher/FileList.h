@@ -32,8 +32,8 @@ constexpr uint32_t kFileListMagic = 0x03AC0A55;
 /// 8k adds one zero word, and an empty block sums one zero word.
 [[nodiscard]] uint32_t BlockChecksum(const uint8_t* data, size_t length, uint32_t skip = 0);
 
-/// The same checksum over a file's bytes, read in pieces. False (and logged through `progress`
-/// when given) when the file cannot be opened or read.
+/// The same checksum over a file's bytes, read in pieces (so no file is too big for memory).
+/// False when the file cannot be opened or read.
 [[nodiscard]] bool FileChecksum(const std::string& path, uint32_t skip, uint32_t& checksum);
 
 /// XOR over the entries whose name is not excluded of (size XOR checksum); 0 for an empty list.
@@ -72,9 +72,10 @@ void Difference(const FileDescriptorArray& installed, const FileDescriptorArray&
 /// Reads a "syn.dat" file into `list`. False (list empty) when the file cannot be read, the magic
 /// is wrong, the body is not one complete zlib stream holding exactly the counted entries, or an
 /// entry's name is unsafe (see IsSafeListName). The stored list checksum is not checked.
-[[nodiscard]] bool ReadList(const std::string& path, FileDescriptorArray& list);
+/// `reason`, when given, receives why a list was refused.
+[[nodiscard]] bool ReadList(const std::string& path, FileDescriptorArray& list, std::string* reason = nullptr);
 /// ReadList over bytes already in memory.
-[[nodiscard]] bool ParseList(const std::string& bytes, FileDescriptorArray& list);
+[[nodiscard]] bool ParseList(const std::string& bytes, FileDescriptorArray& list, std::string* reason = nullptr);
 /// The bytes WriteList writes.
 [[nodiscard]] std::string SerializeList(const FileDescriptorArray& list);
 

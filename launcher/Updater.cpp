@@ -4,6 +4,7 @@
 #include "launcher/ZlibStream.h"
 #include "platform/http/HttpClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -150,10 +151,12 @@ UpdateCheckResult Updater::CheckForUpdates()
                              "Server is possibly under maintenance, please try again later.");
         return UpdateCheckResult::Fatal;
     }
-    const bool read = ReadList(listFile, m_serverList);
+    std::string reason;
+    const bool read = ReadList(listFile, m_serverList, &reason);
     RemoveQuietly(listFile);
     if (!read)
     {
+        m_progress.AddLogLine("Synchronization data refused: " + reason);
         m_progress.ShowError("Synchronization data is corrupt");
         return UpdateCheckResult::Fatal;
     }
@@ -196,8 +199,9 @@ bool Updater::Update()
 
     // Where each listed file lives on disk: an installed file keeps its own spelling of the name.
     auto installedPath = [this](const std::string& name) {
+        const std::string lower = LowerName(name);
         for (size_t i = 0; i < m_installedNames.size(); ++i)
-            if (m_installedNames[i] == name && i < m_installedPaths.size())
+            if (m_installedNames[i] == lower && i < m_installedPaths.size())
                 return m_settings.installFolder + m_installedPaths[i];
         return LocalPath(m_settings.installFolder, name);
     };
@@ -205,6 +209,7 @@ bool Updater::Update()
     // First every file is fetched, unpacked beside its target and checked; only when all of them
     // are whole is anything replaced, so a failed update leaves the installation as it was.
     std::vector<std::string> staged;
+    std::vector<fs::path> createdFolders;
     std::vector<std::string> targets;
     bool success = true;
     for (const std::string& name : m_loadList)
@@ -218,7 +223,13 @@ bool Updater::Update()
         const FileDescriptor& expected = m_serverList[static_cast<size_t>(index)];
         const std::string target = installedPath(expected.name);
         std::error_code ec;
+        // Folders made for new files are noted, so a failed update can take them away again.
+        std::vector<fs::path> missing;
+        for (fs::path folder = fs::path(target).parent_path(); !folder.empty() && !fs::exists(folder, ec);
+             folder = folder.parent_path())
+            missing.push_back(folder);
         fs::create_directories(fs::path(target).parent_path(), ec);
+        createdFolders.insert(createdFolders.end(), missing.begin(), missing.end());
         const std::string caption = "Downloading file: " + FileNamePart(name) + " ...";
         m_progress.SetCurrentTask(caption);
         m_progress.AddLogLine(caption);
@@ -242,6 +253,14 @@ bool Updater::Update()
     {
         for (const std::string& file : staged)
             RemoveQuietly(file);
+        // Deepest first: a folder holding another made one empties only after it.
+        std::sort(createdFolders.begin(), createdFolders.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
+        for (const fs::path& folder : createdFolders)
+        {
+            std::error_code ec;
+            fs::remove(folder, ec);  // only when empty
+        }
         m_updateNeeded = true;
         return false;
     }
@@ -257,7 +276,7 @@ bool Updater::Update()
             std::error_code same;
             if (!m_settings.launcherPath.empty() && fs::equivalent(targets[i], m_settings.launcherPath, same))
                 m_launcherReplaced = true;
-            else if (LowerName(targets[i]) == LowerName(m_settings.launcherPath))
+            else if (targets[i] == m_settings.launcherPath)
                 m_launcherReplaced = true;
         }
     }
@@ -309,6 +328,7 @@ bool Updater::Download(const std::string& url, const std::string& localFile)
     if (ok)
     {
         platform::HttpClient client(m_settings.userAgent);
+        client.SetCaFile(m_settings.caFile);
         platform::HttpResult result;
         int64_t count = 0;
         bool writeFailed = false;

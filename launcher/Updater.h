@@ -22,6 +22,9 @@ struct UpdateSettings
     std::string launcherPath;
     /// Agent name sent with every request (the launcher's executable file name).
     std::string userAgent = "tarvik";
+    /// Certificate authorities (PEM file) trusted for https addresses; empty: the system's store.
+    /// Certificates are always checked.
+    std::string caFile;
     /// False with the switch "nodetectip": the update base address stays as given below.
     bool detectUpdateServer = true;
     /// The update base address before discovery (normally empty); ends with "/" when set.

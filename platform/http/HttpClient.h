@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -33,11 +34,15 @@ public:
     /// A non-200 answer's body is not handed to the sink.
     [[nodiscard]] bool Get(const std::string& url, const HttpSink& sink, HttpResult& result) const;
 
+    /// Certificate authorities (PEM file) to trust instead of the system's; empty: the system's store.
+    void SetCaFile(std::string path) { m_caFile = std::move(path); }
+
     /// Seconds without any received byte after which a transfer is abandoned (default 60).
     void SetStallTimeout(long seconds) { m_stallTimeout = seconds; }
 
 private:
     std::string m_userAgent;
+    std::string m_caFile;
     long m_stallTimeout = 60;
 };
 

@@ -1,5 +1,6 @@
 #include "tests/launcher/UpdateServerProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -44,6 +45,9 @@ UpdateServerProcess::UpdateServerProcess(const std::string& root, const std::vec
         arguments.push_back(fault);
     }
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    for (const std::string& argument : extraArguments)
+        if (argument == "--tls-cert")
+            m_scheme = "https";
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -103,7 +107,29 @@ UpdateServerProcess::~UpdateServerProcess()
 
 std::string UpdateServerProcess::WebHost() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port);
+}
+
+bool RunProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> copy = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : copy)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace testsupport

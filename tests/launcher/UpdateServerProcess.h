@@ -19,15 +19,20 @@ public:
     /// False when the server did not start or did not report its port.
     [[nodiscard]] bool Running() const { return m_port > 0; }
     [[nodiscard]] int Port() const { return m_port; }
-    /// "http://127.0.0.1:<port>": the web host setting pointing at this server.
+    /// "http://127.0.0.1:<port>" ("https" when started with a certificate): the web host setting pointing at this server.
     [[nodiscard]] std::string WebHost() const;
     /// The update base address the server announces.
     [[nodiscard]] std::string UpdateBase() const { return WebHost() + "/update/"; }
 
 private:
+    std::string m_scheme = "http";
     int m_pid = -1;
     int m_input = -1;
     int m_port = 0;
 };
+
+/// Runs a program (looked up in PATH) with `arguments` (argument 0 included), its output discarded,
+/// and waits for it. True when it exited with status 0.
+[[nodiscard]] bool RunProgram(const std::vector<std::string>& arguments);
 
 } // namespace testsupport

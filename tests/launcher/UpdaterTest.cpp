@@ -37,6 +37,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), folder).string()] = ReadTextFile(entry.path().string());
+        else if (entry.is_directory())
+            files[fs::relative(entry.path(), folder).string() + "/"] = "<folder>";
     return files;
 }
 
@@ -57,6 +59,7 @@ protected:
             {"data/sounds/shot.ogg", RandomBytes(4099, 4)},
             {"data/Fonts/Main.PNG", RandomBytes(777, 5)},
             {"data/new folder/added file.xml", "<added/>"},
+            {"data/new folder/deeper/second.xml", "<second/>"},
             {"data/config.xml", "<config server=\"new\"/>"},
             {"data/sub/config.xml", "<config server=\"sub\"/>"},
             {"data/same.dds", RandomBytes(64, 6)},
@@ -97,7 +100,8 @@ protected:
 
 TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
 {
-    UpdateServerProcess server(m_server);
+    const std::string requests = testsupport::TestFolder() + "/requests.log";
+    UpdateServerProcess server(m_server, {}, {"--request-log", requests});
     ASSERT_TRUE(server.Running());
     RecordingProgress progress;
     launcher::Updater updater(Settings(server), progress);
@@ -107,15 +111,16 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     EXPECT_TRUE(updater.IsUpdateNeeded());
     EXPECT_EQ(updater.LoadList(),
               (std::vector<std::string>{"core", "data\\fonts\\main.png", "data\\gui\\gamescreen.xml",
-                                        "data\\new folder\\added file.xml", "data\\sounds\\shot.ogg",
+                                        "data\\new folder\\added file.xml", "data\\new folder\\deeper\\second.xml",
+                                        "data\\sounds\\shot.ogg",
                                         "data\\sub\\config.xml", "data\\textures\\big.png"}));
     EXPECT_EQ(updater.RemoveList(), std::vector<std::string>{"data\\retired.wav"});
     EXPECT_TRUE(progress.Logged("* files to remove: 1"));
-    EXPECT_TRUE(progress.Logged("* files to load: 7"));
+    EXPECT_TRUE(progress.Logged("* files to load: 8"));
     double packedTotal = 0;
     for (const std::string& name : updater.LoadList())
         packedTotal += fs::file_size(launcher::LocalPath(m_server, name) + ".z");
-    EXPECT_EQ(progress.updateInfo, launcher::Updater::FormatUpdateInfo(packedTotal, 8));
+    EXPECT_EQ(progress.updateInfo, launcher::Updater::FormatUpdateInfo(packedTotal, 9));
     EXPECT_FALSE(fs::exists(m_old + "syn.dat.tmp"));
     EXPECT_FALSE(fs::exists(m_old + "ip.$$$"));
 
@@ -137,6 +142,12 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     expected["plugin.dll"] = "kept: outside data";
     // "data/Fonts/Main.PNG" is replaced where it is, under its own spelling.
     EXPECT_EQ(Snapshot(m_old), expected);
+
+    // Addresses keep the list's "\\" separators; only bytes an address cannot carry are escaped.
+    const std::string asked = ReadTextFile(requests);
+    EXPECT_NE(asked.find("/update/data\\textures\\big.png.z\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("/update/data\\new%20folder\\added%20file.xml.z\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("/tarvik/updateserverip.txt\n"), std::string::npos) << asked;
 
     RecordingProgress again;
     launcher::Updater second(Settings(server), again);
@@ -167,58 +178,66 @@ TEST_F(UpdaterTest, MissingConfigIsLoadedAndTheWebHostIsOnlyASetting)
 
 struct FaultCase
 {
+    const char* name;
     const char* fault;
     launcher::UpdateCheckResult check;  ///< how the check ends; Checked means the update itself fails
     const char* error;                  ///< the box shown by the check, if any
 };
 
-TEST_F(UpdaterTest, EveryInjectedFaultLeavesTheInstallationUnchanged)
+const char* const kListNotLoaded =
+    "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later.";
+
+class UpdaterFaultTest : public UpdaterTest, public ::testing::WithParamInterface<FaultCase>
 {
-    const FaultCase cases[] = {
-        {"notfound:updateserverip", launcher::UpdateCheckResult::RouteNotDetected, "Cannot detect route to UpdateServer"},
-        {"notfound:syn.dat", launcher::UpdateCheckResult::Fatal,
-         "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later."},
-        {"short:syn.dat", launcher::UpdateCheckResult::Fatal,
-         "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later."},
-        {"truncate:syn.dat", launcher::UpdateCheckResult::Fatal, "Synchronization data is corrupt"},
-        {"badmagic", launcher::UpdateCheckResult::Fatal, "Synchronization data is corrupt"},
-        // The last file of the load list fails, after the others arrived: none may be put in place.
-        {"notfound:big.png", launcher::UpdateCheckResult::Checked, nullptr},
-        {"short:big.png", launcher::UpdateCheckResult::Checked, nullptr},
-        {"truncate:big.png", launcher::UpdateCheckResult::Checked, nullptr},
-        {"redirect:", launcher::UpdateCheckResult::Checked, nullptr},
-    };
+};
+
+TEST_P(UpdaterFaultTest, InjectedFaultLeavesTheInstallationUnchanged)
+{
+    const FaultCase& c = GetParam();
     const auto before = Snapshot(m_old);
-    for (const FaultCase& c : cases)
+    UpdateServerProcess server(m_server, {c.fault});
+    ASSERT_TRUE(server.Running());
+    RecordingProgress progress;
+    launcher::Updater updater(Settings(server), progress);
+    const launcher::UpdateCheckResult result = updater.CheckForUpdates();
+    EXPECT_EQ(result, c.check);
+    if (c.error)
+        EXPECT_EQ(progress.errors, std::vector<std::string>{c.error});
+    else
+        EXPECT_TRUE(progress.errors.empty());
+    if (result == launcher::UpdateCheckResult::Checked)
     {
-        SCOPED_TRACE(c.fault);
-        UpdateServerProcess server(m_server, {c.fault, "notfound:big.png.z?never"});
-        ASSERT_TRUE(server.Running());
-        RecordingProgress progress;
-        launcher::Updater updater(Settings(server), progress);
-        const launcher::UpdateCheckResult result = updater.CheckForUpdates();
-        EXPECT_EQ(result, c.check);
-        if (c.error)
-            EXPECT_EQ(progress.errors, std::vector<std::string>{c.error});
-        else
-            EXPECT_TRUE(progress.errors.empty());
-        if (result == launcher::UpdateCheckResult::Checked)
-        {
-            const bool updated = updater.Update();
-            if (std::string(c.fault) == "redirect:")
-            {
-                // A redirect is followed: the files arrive from where the server points.
-                EXPECT_TRUE(updated);
-                fs::remove_all(m_old);
-                for (const auto& [path, content] : before)
-                    ASSERT_TRUE(WriteTextFile(m_old + path, content));
-                continue;
-            }
-            EXPECT_FALSE(updated);
-            EXPECT_TRUE(updater.IsUpdateNeeded());
-        }
-        EXPECT_EQ(Snapshot(m_old), before);
+        EXPECT_FALSE(updater.Update());
+        EXPECT_TRUE(updater.IsUpdateNeeded());
     }
+    EXPECT_EQ(Snapshot(m_old), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UpdaterFaultTest,
+    ::testing::Values(
+        FaultCase{"AddressFileMissing", "notfound:updateserverip", launcher::UpdateCheckResult::RouteNotDetected,
+                  "Cannot detect route to UpdateServer"},
+        FaultCase{"ListMissing", "notfound:syn.dat", launcher::UpdateCheckResult::Fatal, kListNotLoaded},
+        FaultCase{"ListCutShort", "short:syn.dat", launcher::UpdateCheckResult::Fatal, kListNotLoaded},
+        FaultCase{"ListCutWithoutLength", "truncate:syn.dat", launcher::UpdateCheckResult::Fatal,
+                  "Synchronization data is corrupt"},
+        FaultCase{"ListBadMagic", "badmagic", launcher::UpdateCheckResult::Fatal, "Synchronization data is corrupt"},
+        // The last file of the load list fails, after the others arrived: none may be put in place.
+        FaultCase{"FileMissing", "notfound:big.png", launcher::UpdateCheckResult::Checked, nullptr},
+        FaultCase{"FileCutShort", "short:big.png", launcher::UpdateCheckResult::Checked, nullptr},
+        FaultCase{"FileCutWithoutLength", "truncate:big.png", launcher::UpdateCheckResult::Checked, nullptr}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterTest, RedirectsAreFollowed)
+{
+    UpdateServerProcess server(m_server, {"redirect:"});
+    ASSERT_TRUE(server.Running());
+    RecordingProgress progress;
+    launcher::Updater updater(Settings(server), progress);
+    ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
+    ASSERT_TRUE(updater.Update());
+    EXPECT_EQ(ReadTextFile(m_old + "data/textures/big.png"), ReadTextFile(m_new + "data/textures/big.png"));
 }
 
 TEST_F(UpdaterTest, PackedFileNotMatchingTheListIsNotInstalled)
@@ -261,6 +280,7 @@ TEST_F(UpdaterTest, ListWithAClimbingPathIsRefused)
     launcher::Updater updater(Settings(server), progress);
     EXPECT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Fatal);
     EXPECT_EQ(progress.errors, std::vector<std::string>{"Synchronization data is corrupt"});
+    EXPECT_TRUE(progress.Logged("Synchronization data refused: file name not allowed: \"data\\..\\..\\escaped.xml\""));
     EXPECT_EQ(Snapshot(m_old), before);
     EXPECT_FALSE(fs::exists(testsupport::TestFolder() + "/escaped.xml"));
 }
@@ -310,6 +330,27 @@ TEST_F(UpdaterTest, FileThatCannotBeReplacedIsLeftBesideWithDash)
     EXPECT_EQ(ReadTextFile(m_old + "data/sounds/shot.ogg-"), ReadTextFile(m_new + "data/sounds/shot.ogg"));
     EXPECT_EQ(ReadTextFile(m_old + "tarvik-"), ReadTextFile(m_new + "tarvik"));
     EXPECT_EQ(ReadTextFile(m_old + "core"), ReadTextFile(m_new + "core"));
+}
+
+TEST(UpdaterEmptyTest, EmptyListAndEmptyInstallationNeedNoUpdate)
+{
+    const std::string server = testsupport::TestFolder() + "/server/";
+    const std::string install = testsupport::TestFolder() + "/install/";
+    fs::create_directories(install);
+    ASSERT_TRUE(WriteTextFile(install + "data/readme.txt", "not synchronised"));
+    fs::create_directories(server);
+    ASSERT_TRUE(launcher::WriteList(server + "syn.dat", {}));
+    UpdateServerProcess process(server);
+    ASSERT_TRUE(process.Running());
+    RecordingProgress progress;
+    launcher::UpdateSettings settings;
+    settings.webHost = process.WebHost();
+    settings.installFolder = install;
+    launcher::Updater updater(settings, progress);
+    ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
+    EXPECT_FALSE(updater.IsUpdateNeeded());
+    EXPECT_EQ(progress.updateInfo, "0K in 0 file(s)");
+    EXPECT_TRUE(progress.errors.empty());
 }
 
 TEST(UpdaterFormatTest, ProgressTextsFollowTheirFormats)

@@ -16,6 +16,8 @@ Faults, each applied to requests whose path (after decoding) contains SUBSTRING 
   --fault slow:SUBSTRING       send the body in small pieces with a pause after each
   --fault redirect:SUBSTRING   answer 302 pointing at the same file under "/moved<prefix>"
   --fault badmagic             serve "syn.dat" with its first byte changed
+With --request-log FILE every requested path is appended to FILE as it arrived, one per line.
+With --tls-cert and --tls-key the server speaks HTTPS and announces an "https://" address.
 Written with the standard library only, and independently of the launcher's own code.
 """
 
@@ -23,6 +25,7 @@ import argparse
 import http.server
 import os
 import socketserver
+import ssl
 import sys
 import threading
 import time
@@ -42,7 +45,9 @@ class Faults:
         return any(k == kind and p in path for k, p in self.rules)
 
 
-def make_handler(root, prefix, faults, slow_piece, slow_pause):
+def make_handler(root, prefix, faults, slow_piece, slow_pause, scheme, request_log):
+    log_lock = threading.Lock()
+
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
 
@@ -75,13 +80,16 @@ def make_handler(root, prefix, faults, slow_piece, slow_pause):
                            "text/html", path)
 
         def do_GET(self):
+            if request_log:
+                with log_lock, open(request_log, "a", encoding="latin-1") as log:
+                    log.write(self.path + "\n")
             raw = self.path.split("?", 1)[0]
             path = urllib.parse.unquote(raw, errors="strict").replace("\\", "/")
             port = self.server.server_address[1]
             if path == "/tarvik/updateserverip.txt":
                 if faults.active("notfound", path):
                     return self.not_found(path)
-                text = "http://127.0.0.1:%d%s\r\n" % (port, prefix)
+                text = "%s://127.0.0.1:%d%s\r\n" % (scheme, port, prefix)
                 return self.send_body(200, text.encode("ascii"), "text/plain", path)
             moved = "/moved" + prefix
             redirected = path.startswith(moved)
@@ -122,14 +130,23 @@ def main():
     parser.add_argument("--fault", action="append", default=[], help="KIND[:SUBSTRING], see above")
     parser.add_argument("--slow-piece", type=int, default=1024, help="bytes per piece of a slow transfer")
     parser.add_argument("--slow-pause", type=float, default=0.05, help="seconds after each slow piece")
+    parser.add_argument("--request-log", help="file to append every requested path to")
+    parser.add_argument("--tls-cert", help="certificate (PEM) for HTTPS")
+    parser.add_argument("--tls-key", help="private key (PEM) for HTTPS")
     args = parser.parse_args()
 
     prefix = args.prefix if args.prefix.endswith("/") else args.prefix + "/"
     root = os.path.realpath(args.root)
-    handler = make_handler(root, prefix, Faults(args.fault), args.slow_piece, args.slow_pause)
+    scheme = "https" if args.tls_cert else "http"
+    handler = make_handler(root, prefix, Faults(args.fault), args.slow_piece, args.slow_pause, scheme,
+                           args.request_log)
     server = Server(("127.0.0.1", 0), handler)
+    if args.tls_cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
     thread.start()
     try:
         # Ends when the parent closes our standard input or stops us.
