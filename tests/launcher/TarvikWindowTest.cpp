@@ -183,4 +183,59 @@ TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
     EXPECT_EQ(log.find("UpdateServer"), std::string::npos) << log;
 }
 
+TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    ScriptServerProcess auth("authserver.py", {"--result", "12", "--date", "2026-12-14"});
+    ASSERT_TRUE(auth.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    fs::create_symlink(BinDir() + "/tarvik_client_standin", install + "core");
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+
+    const std::string shots = BinDir() + "/../screenshots/";
+    fs::create_directories(shots);
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "login new&user secret1\n"
+                                      "click enter\n"
+                                      "wait auth-done\n"
+                                      "shot-auth " + shots + "tarvik-auth-unconfirmed.png\n"
+                                      "click resend\n"
+                                      "quit\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+    const std::string record = folder + "/client-args.txt";
+    setenv("STANDIN_RECORD", record.c_str(), 1);
+
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {"-ssync"}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(PngSize(shots + "tarvik-auth-unconfirmed.png", width, height));
+    EXPECT_EQ(width, 362u);
+    EXPECT_EQ(height, 83u);
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_NE(log.find("Opening " + webHost.Address() +
+                       "/tarvik/loader/resendactivation.php?login=new%26user&year=2026&month=12&day=14"),
+              std::string::npos)
+        << log;
+    // The client is not started.
+    EXPECT_FALSE(fs::exists(record));
+}
+
 } // namespace
