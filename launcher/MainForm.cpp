@@ -340,7 +340,8 @@ void MainForm::UpdateButtonClick()
 
 void MainForm::LoginEdChange()
 {
-    if (IsLoginComplete(m_loginEd->value(), m_passwordEd->value()))
+    // Lengths count characters: in the code page the servers use, one byte each.
+    if (IsLoginComplete(ToSystemCodePage(m_loginEd->value()), ToSystemCodePage(m_passwordEd->value())))
         m_startBtn->activate();
     else
         m_startBtn->deactivate();
