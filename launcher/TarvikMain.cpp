@@ -2,6 +2,7 @@
 #include "launcher/FormDriver.h"
 #include "launcher/MainForm.h"
 #include "platform/os/InstanceBlock.h"
+#include "platform/os/Process.h"
 
 #include <FL/Fl.H>
 
@@ -20,6 +21,8 @@ void OnRaiseCheck(void* form)
 {
     if (platform::InstanceBlock::TakeRaiseRequest())
         static_cast<launcher::MainForm*>(form)->Raise();
+    // The web browsers started for the account pages.
+    platform::ReapEndedChildren();
     Fl::repeat_timeout(0.25, OnRaiseCheck, form);
 }
 

@@ -102,6 +102,13 @@ void TerminateProcess(int pid)
     (void)WaitProcess(pid, exitCode);
 }
 
+void ReapEndedChildren()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0)
+    {
+    }
+}
+
 bool OpenInBrowser(const std::string& address)
 {
     return SpawnProcess("xdg-open", {address});

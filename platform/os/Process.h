@@ -24,6 +24,10 @@ namespace platform {
 /// Asks a child started by SpawnProcess to end (SIGTERM) and waits for it.
 void TerminateProcess(int pid);
 
+/// Collects the exit status of every child that has ended, without waiting (programs started
+/// and not waited for, like the web browser, would otherwise stay behind as zombies).
+void ReapEndedChildren();
+
 /// Opens `address` in the user's web browser through "xdg-open", without waiting for it.
 [[nodiscard]] bool OpenInBrowser(const std::string& address);
 
