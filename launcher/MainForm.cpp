@@ -236,8 +236,11 @@ const char* MainForm::OnLink(Fl_Widget*, const char* uri)
 void MainForm::Navigate(const std::string& pathOrAddress)
 {
     std::string address = pathOrAddress;
+    const bool absolute = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
     if (!address.empty() && address[0] == '/')
         address = m_settings.webHost + address;
+    else if (!absolute && address.find(':') == std::string::npos)
+        address = m_settings.webHost + kStartPagePath + address;  // a link relative to the start page
     if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
     {
         std::fprintf(stderr, "Not opening \"%s\": not a web address\n", address.c_str());
