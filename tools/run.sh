@@ -23,8 +23,9 @@ servers="$PWD/tools/testserver"
 rm -rf "$root"
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$root/screenshots" "$root/logs"
 
-# The servers read their standard input until it closes: a FIFO that this script holds open, so
-# that they end with it. Each prints "PORT <n>" first.
+# The servers read their standard input until it closes: a FIFO that only this script holds open
+# for writing, so that they end with it (and are stopped by their ids on the way out). Each prints
+# "PORT <n>" first; start_server leaves it in $port.
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -35,13 +36,14 @@ exec {keepalive}<>"$root/keepalive"
 start_server() {
   local name=$1
   shift
-  python3 "$servers/$1" "${@:2}" <"$root/keepalive" >"$root/logs/$name.out" 2>"$root/logs/$name.err" &
+  python3 "$servers/$1" "${@:2}" <"$root/keepalive" >"$root/logs/$name.out" 2>"$root/logs/$name.err" {keepalive}>&- &
   pids+=($!)
   for _ in $(seq 200); do
     grep -q '^PORT ' "$root/logs/$name.out" 2>/dev/null && break
     sleep 0.05
   done
-  sed -n 's/^PORT //p' "$root/logs/$name.out" | head -n1
+  port=$(sed -n 's/^PORT //p' "$root/logs/$name.out" | head -n1)
+  [ -n "$port" ] || { echo "The $name server did not start; see $root/logs/$name.err" >&2; exit 1; }
 }
 
 # Without a display, one Xvfb serves the launcher and the client it starts.
@@ -49,7 +51,7 @@ headless=0
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
   command -v Xvfb >/dev/null || { echo "No display and no Xvfb: cannot show the launcher." >&2; exit 1; }
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/logs/xvfb-display" 2>"$root/logs/xvfb.err" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/logs/xvfb-display" 2>"$root/logs/xvfb.err" {keepalive}>&- &
   pids+=($!)
   for _ in $(seq 200); do
     [ -s "$root/logs/xvfb-display" ] && break
@@ -66,9 +68,12 @@ cp -r data "$root/release/data"
 (cd "$root/release" && ./tarvik -mk "$root/update") >"$root/logs/pack.txt" 2>&1
 echo "Packed the release: $(ls "$root/update" | wc -l) entries in $root/update"
 
-game_port=$(start_server game placeholdergame.py)
-auth_port=$(start_server auth authserver.py --record "$root/logs/auth-messages.jsonl" --game-port "$game_port")
-update_port=$(start_server update updateserver.py --root "$root/update")
+start_server game placeholdergame.py
+game_port=$port
+start_server auth authserver.py --record "$root/logs/auth-messages.jsonl" --game-port "$game_port"
+auth_port=$port
+start_server update updateserver.py --root "$root/update"
+update_port=$port
 cat >"$root/web/tarvik/loader/index.html" <<HTML
 <html><body>
 <h2>Tarvik</h2>
@@ -79,7 +84,8 @@ cat >"$root/web/tarvik/loader/index.html" <<HTML
 HTML
 printf 'http://127.0.0.1:%s/update/\r\n' "$update_port" >"$root/web/tarvik/updateserverip.txt"
 printf '127.0.0.1\r\n%s\r\n' "$auth_port" >"$root/web/tarvik/authserverip.txt"
-web_port=$(start_server web webhost.py --root "$root/web")
+start_server web webhost.py --root "$root/web"
+web_port=$port
 echo "Servers on 127.0.0.1: web host $web_port, update $update_port, authorization $auth_port, game $game_port"
 
 # A fresh installation: the launcher alone, pointed at the local web host.
@@ -100,10 +106,10 @@ shot $shots/3-login-typed.png
 click enter
 SCRIPT
   echo "Running the launcher, driven by $root/form-script.txt"
-  env TARVIK_FORM_SCRIPT="$root/form-script.txt" ./tarvik -showlog "$@" || echo "tarvik ended with exit code $?"
+  env TARVIK_FORM_SCRIPT="$root/form-script.txt" ./tarvik -showlog "$@" {keepalive}>&- || echo "tarvik ended with exit code $?"
   echo "Screenshots: $(ls "$shots" | tr '\n' ' ')"
 else
-  ./tarvik "$@" || echo "tarvik ended with exit code $?"
+  ./tarvik "$@" {keepalive}>&- || echo "tarvik ended with exit code $?"
 fi
 
 echo "--- updatelog.txt"
