@@ -124,7 +124,7 @@ class Handler(socketserver.BaseRequestHandler):
         message_id = struct.unpack_from("<H", payload)[0]
         body = payload[2:]
         reader = BodyReader(body)
-        entry = {"id": message_id, "body": body.hex(), "flags_ok": True}
+        entry = {"id": message_id, "body": body.hex()}
         try:
             if message_id == LOGIN:
                 entry.update(login=reader.string(), password=reader.string(), flag=reader.u8())
