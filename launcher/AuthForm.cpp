@@ -86,8 +86,11 @@ void AuthForm::FormShow()
     SetStatus("");
     // A new login: the failed flag stays 1 until a result 0 arrives.
     m_exchange.Reset();
-    if (!DiscoverAuthServer(m_mainForm.Settings().webHost, m_mainForm.Switches().localhost, m_mainForm.AuthAddress(),
-                            m_mainForm))
+    m_discovering = true;
+    const bool found = DiscoverAuthServer(m_mainForm.Settings().webHost, m_mainForm.Switches().localhost,
+                                          m_mainForm.AuthAddress(), m_mainForm);
+    m_discovering = false;
+    if (!found)
         return;
     const AuthServerAddress& address = m_mainForm.AuthAddress();
     m_exchange.Start(address.host, address.port, m_login, m_password);

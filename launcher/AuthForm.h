@@ -36,8 +36,8 @@ public:
     [[nodiscard]] std::uint8_t FailedFlag() const { return m_exchange.FailedFlag(); }
     [[nodiscard]] const LoginAnswer& Answer() const { return m_exchange.Answer(); }
     [[nodiscard]] std::string StatusText() const { return m_status; }
-    /// True while the login runs (connecting or waiting for the answer).
-    [[nodiscard]] bool IsWorking() const { return m_exchange.IsRunning(); }
+    /// True while the login runs (finding the server, connecting or waiting for the answer).
+    [[nodiscard]] bool IsWorking() const { return m_discovering || m_exchange.IsRunning(); }
 
     /// "Re-send request to your e-mail": opens the resend page and closes the form.
     void ReSendRequestBtnClick();
@@ -53,6 +53,7 @@ private:
     std::string m_login;
     std::string m_password;
     std::string m_status;
+    bool m_discovering = false;
     std::unique_ptr<Fl_Double_Window> m_window;
     Fl_Box* m_statusLabel = nullptr;
     Fl_Button* m_reSendRequestBtn = nullptr;

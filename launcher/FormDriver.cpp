@@ -66,6 +66,8 @@ void FormDriver::Tick()
 {
     if (m_running || m_failed || m_next >= m_steps.size())
         return;
+    if (!m_clicks.empty() && ShownModalForms() <= m_clicks.back())
+        return;
     const std::string step = m_steps[m_next];
     m_running = true;
     const std::size_t index = m_next;
@@ -120,6 +122,7 @@ bool FormDriver::Run(const std::string& step)
     m_waitedTicks = 0;
     m_running = false;
     std::fprintf(stderr, "Form script: %s\n", step.c_str());
+    m_clicks.push_back(ShownModalForms());
     if (verb == "click" && what == "update")
         m_form.UpdateButtonClick();
     else if (verb == "click" && what == "enter")
@@ -136,7 +139,13 @@ bool FormDriver::Run(const std::string& step)
         m_form.Window().do_callback();
     else
         Fail("unknown step \"" + step + "\"");
+    m_clicks.pop_back();
     return false;
+}
+
+int FormDriver::ShownModalForms() const
+{
+    return (m_form.Auth().IsShown() ? 1 : 0) + (m_form.NewAccount().IsShown() ? 1 : 0);
 }
 
 void FormDriver::Fail(const std::string& why)

@@ -14,7 +14,8 @@ class MainForm;
 ///   click update | enter | newaccount | create | cancel | resend
 ///   shot FILE | shot-auth FILE | shot-newaccount FILE   save a window's image as PNG
 ///   quit                                          close the main window
-/// Blank lines and lines beginning with "#" are skipped. A wait that is not met within a minute
+/// A step after a click waits until the click has returned, unless the click opened a modal form,
+/// whose steps then follow. Blank lines and lines beginning with "#" are skipped. A wait that is not met within a minute
 /// ends the program with exit code 3.
 class FormDriver
 {
@@ -35,6 +36,8 @@ private:
     /// already moved on to the next step before clicking.
     [[nodiscard]] bool Run(const std::string& step);
     void Fail(const std::string& why);
+    /// How many of the modal forms (authorization, new account) are shown.
+    [[nodiscard]] int ShownModalForms() const;
 
     MainForm& m_form;
     std::vector<std::string> m_steps;
@@ -42,6 +45,9 @@ private:
     int m_waitedTicks = 0;
     bool m_failed = false;
     bool m_running = false;
+    /// For each click still running (innermost last): the modal forms shown when it began. While a
+    /// click runs, later steps wait unless it opened a modal form of its own: they belong to that form.
+    std::vector<int> m_clicks;
 };
 
 } // namespace launcher
