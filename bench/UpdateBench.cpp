@@ -179,7 +179,6 @@ BENCHMARK(BM_UpdateEmptyInstallation)->Iterations(3)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    setenv("TARVIK_SOURCE_DIR", TARVIK_SOURCE_ROOT, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

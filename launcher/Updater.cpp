@@ -63,6 +63,33 @@ void RemoveQuietly(const std::string& path)
     fs::remove(path, ec);
 }
 
+/// A replacement keeps the permissions of the file it replaces; a new program file ("core",
+/// "tarvik") may be run by whoever may read it. The list carries no permissions of its own.
+void CarryPermissions(const std::string& target, const std::string& staged)
+{
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(old))
+    {
+        fs::permissions(staged, old.permissions(), ec);
+        return;
+    }
+    const std::string name = LowerName(fs::path(target).filename().string());
+    if (name != "core" && name != "tarvik")
+        return;
+    const fs::perms current = fs::status(staged, ec).permissions();
+    if (ec)
+        return;
+    fs::perms add = fs::perms::none;
+    if ((current & fs::perms::owner_read) != fs::perms::none)
+        add |= fs::perms::owner_exec;
+    if ((current & fs::perms::group_read) != fs::perms::none)
+        add |= fs::perms::group_exec;
+    if ((current & fs::perms::others_read) != fs::perms::none)
+        add |= fs::perms::others_exec;
+    fs::permissions(staged, add, fs::perm_options::add, ec);
+}
+
 } // namespace
 
 Updater::Updater(UpdateSettings settings, UpdateProgress& progress)
@@ -304,6 +331,8 @@ bool Updater::Unpack(const std::string& packedFile, const FileDescriptor& expect
         }
     }
     RemoveQuietly(packedFile);
+    if (ok)
+        CarryPermissions(target, staged);
     if (!ok)
     {
         m_progress.AddLogLine("Cannot unpack \"" + packedFile + "\": " + error);

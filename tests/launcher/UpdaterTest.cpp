@@ -98,8 +98,15 @@ protected:
     std::string m_old;
 };
 
+bool Executable(const std::string& path)
+{
+    return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
 TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
 {
+    fs::permissions(m_old + "core", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::permissions(m_old + "data/gui/gamescreen.xml", fs::perms::owner_read | fs::perms::owner_write);
     const std::string requests = testsupport::TestFolder() + "/requests.log";
     UpdateServerProcess server(m_server, {}, {"--request-log", requests});
     ASSERT_TRUE(server.Running());
@@ -127,6 +134,10 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     ASSERT_TRUE(updater.Update());
     EXPECT_FALSE(updater.IsUpdateNeeded());
     EXPECT_FALSE(updater.LauncherReplaced());
+    EXPECT_EQ(fs::status(m_old + "core").permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(fs::status(m_old + "data/gui/gamescreen.xml").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(progress.errors.empty());
     EXPECT_TRUE(progress.Logged("Downloading file: added file.xml ..."));
     EXPECT_TRUE(progress.Logged("- loading " + m_old + "data/textures/big.png.z - OK"));
@@ -156,9 +167,10 @@ TEST_F(UpdaterTest, PackedInstallationUpdatesAnOlderCopyToIdenticalFiles)
     EXPECT_EQ(again.updateInfo, "0K in 0 file(s)");
 }
 
-TEST_F(UpdaterTest, MissingConfigIsLoadedAndTheWebHostIsOnlyASetting)
+TEST_F(UpdaterTest, MissingFilesAreLoadedAndTheWebHostIsOnlyASetting)
 {
     fs::remove(m_old + "data/config.xml");
+    fs::remove(m_old + "core");
     UpdateServerProcess server(m_server);
     ASSERT_TRUE(server.Running());
     RecordingProgress progress;
@@ -166,6 +178,8 @@ TEST_F(UpdaterTest, MissingConfigIsLoadedAndTheWebHostIsOnlyASetting)
     ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
     ASSERT_TRUE(updater.Update());
     EXPECT_EQ(ReadTextFile(m_old + "data/config.xml"), "<config server=\"new\"/>");
+    EXPECT_TRUE(Executable(m_old + "core")) << "a new program file can be started";
+    EXPECT_FALSE(Executable(m_old + "data/config.xml"));
 
     launcher::UpdateSettings settings = Settings(server);
     settings.detectUpdateServer = false;

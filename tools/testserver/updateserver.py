@@ -146,14 +146,11 @@ def main():
         context.load_cert_chain(args.tls_cert, args.tls_key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
-    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
-    thread.start()
+    # Serves until it is stopped (SIGTERM, SIGKILL or Ctrl+C).
     try:
-        # Ends when the parent closes our standard input or stops us.
-        sys.stdin.read()
+        server.serve_forever(poll_interval=0.05)
     except KeyboardInterrupt:
         pass
-    server.shutdown()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,260 @@
+#include "engine/core/Socket.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MemoryFile.h"
+#include "platform/net/TcpSocket.h"
+
+#include <vector>
+
+namespace net = platform::net;
+
+namespace {
+
+int g_liveSockets = 0;
+int g_lastSocketError = 0;
+
+// How long a closing socket waits, each time, for the peer to make room for its pending output.
+constexpr int kCloseFlushWaitMs = 2000;
+
+void StartNetworking()
+{
+    // POSIX sockets need no start-up; the lines keep the log's account of socket lifetimes.
+    if (g_liveSockets++ == 0)
+        *GetLog() << LogLevel::Hint << "Winsock started" << LogEnd();
+}
+
+void StopNetworking()
+{
+    if (--g_liveSockets == 0)
+        *GetLog() << LogLevel::Hint << "Winsock shutdown" << LogEnd();
+}
+
+} // namespace
+
+Socket::Socket()
+{
+    StartNetworking();
+    m_handle = net::CreateTcpSocket();
+    if (m_handle == net::kInvalidSocket)
+        LogSocketError(net::LastError());
+}
+
+Socket::~Socket()
+{
+    m_closeCallback = nullptr;
+    m_dataCallback = nullptr;
+    Close(false);
+    StopNetworking();
+}
+
+bool Socket::IsClosed() const
+{
+    return m_handle == net::kInvalidSocket;
+}
+
+bool Socket::Send(const IntrusivePtr<MemoryFile>& data)
+{
+    if (IsClosed())
+        return false;
+    if (!m_output)
+        m_output = MakeIntrusive<MemoryFile>(0);
+    if (data && data->GetSize() > 0)
+    {
+        m_output->Seek(0, BaseFile::End);
+        m_output->Write(data->GetData(), data->GetSize());
+    }
+    if (m_output->GetSize() < m_flushThreshold)
+        return true;
+    return Flush();
+}
+
+bool Socket::Flush()
+{
+    if (!m_output || IsClosed())
+        return false;
+    // Keeps the buffer alive even if a close callback below drops or replaces m_output.
+    const IntrusivePtr<MemoryFile> buffer = m_output;
+    const int32_t size = buffer->GetSize();
+    int32_t sent = 0;
+    while (sent < size && !IsClosed())
+    {
+        const net::IoResult result =
+            net::SendSome(m_handle, buffer->GetData() + sent, static_cast<size_t>(size - sent));
+        if (result.status == net::IoStatus::Done)
+        {
+            sent += static_cast<int32_t>(result.bytes);
+        }
+        else if (result.status == net::IoStatus::WouldBlock)
+        {
+            break; // the system's buffer is full: the rest waits for the next flush
+        }
+        else
+        {
+            LogSocketError(net::LastError());
+            if (m_closing)
+                CloseHandle(); // already inside Close: it calls back and ends the connection
+            else
+                Close(true);
+            break;
+        }
+    }
+    if (m_output == buffer)
+    {
+        m_unsentRest = !IsClosed() && sent < size;
+        if (!m_unsentRest)
+        {
+            m_output.Reset();
+        }
+        else if (sent > 0)
+        {
+            auto rest = MakeIntrusive<MemoryFile>(size - sent);
+            rest->Write(buffer->GetData() + sent, size - sent);
+            m_output = rest;
+        }
+    }
+    return !IsClosed();
+}
+
+bool Socket::Receive(const IntrusivePtr<MemoryFile>& into)
+{
+    if (IsClosed())
+        return false;
+    int available = GetAvailable();
+    std::vector<uint8_t> bytes;
+    while (available >= 1)
+    {
+        bytes.resize(static_cast<size_t>(available));
+        const net::IoResult result = net::ReceiveSome(m_handle, bytes.data(), bytes.size());
+        if (result.status == net::IoStatus::Done)
+        {
+            into->Write(bytes.data(), static_cast<int32_t>(result.bytes));
+        }
+        else if (result.status == net::IoStatus::Closed)
+        {
+            Close(false);
+            return false;
+        }
+        else if (result.status == net::IoStatus::Error)
+        {
+            LogSocketError(net::LastError());
+            Close(false);
+            return false;
+        }
+        else
+        {
+            break;
+        }
+        available = GetAvailable();
+    }
+    return !IsClosed();
+}
+
+int Socket::GetAvailable()
+{
+    if (IsClosed())
+        return 0;
+    const int available = net::BytesAvailable(m_handle);
+    if (available < 0)
+    {
+        LogSocketError(net::LastError());
+        Close(false);
+        return 0;
+    }
+    return available;
+}
+
+bool Socket::CheckPeerClosed()
+{
+    if (IsClosed())
+        return false;
+    const net::IoStatus state = net::PeekState(m_handle);
+    if (state == net::IoStatus::Closed)
+    {
+        Close(false);
+        return true;
+    }
+    if (state == net::IoStatus::Error)
+    {
+        LogSocketError(net::LastError());
+        Close(false);
+        return true;
+    }
+    return false;
+}
+
+void Socket::Close(bool skipFlush)
+{
+    if (IsClosed() || m_closing)
+        return;
+    // The callback may drop every other reference: the socket stays alive until this call ends.
+    // (The destructor clears the callback first, so no reference is taken to a dying object.)
+    IntrusivePtr<Socket> self;
+    if (m_closeCallback)
+        self = this;
+    // A close callback may lead back here (the datagram manager disconnects the channel); the outer
+    // call finishes the job.
+    m_closing = true;
+    if (!skipFlush && m_output)
+    {
+        Flush();
+        while (!IsClosed() && GetPendingOutput() > 0)
+        {
+            if (!net::WaitWritable(m_handle, kCloseFlushWaitMs))
+            {
+                LogSocketError(net::LastError());
+                break;
+            }
+            Flush();
+        }
+    }
+    if (m_closeCallback)
+    {
+        const Callback callback = m_closeCallback;
+        m_closeCallback = nullptr;
+        callback(self);
+    }
+    CloseHandle();
+    m_closing = false;
+}
+
+void Socket::CloseHandle()
+{
+    if (IsClosed())
+        return;
+    if (!net::CloseSocket(m_handle))
+        LogSocketError(net::LastError());
+    m_handle = net::kInvalidSocket;
+    m_output.Reset();
+    m_unsentRest = false;
+}
+
+uint16_t Socket::GetPort() const
+{
+    return net::NetworkToHost16(m_peerPort);
+}
+
+std::string Socket::GetPeerAddress() const
+{
+    return net::FormatIpv4(m_peerAddress);
+}
+
+int32_t Socket::GetPendingOutput() const
+{
+    return m_output ? m_output->GetSize() : 0;
+}
+
+int Socket::GetLastSocketError()
+{
+    return g_lastSocketError;
+}
+
+int Socket::GetLiveSocketCount()
+{
+    return g_liveSockets;
+}
+
+void Socket::LogSocketError(int code)
+{
+    g_lastSocketError = code;
+    *GetLog() << LogLevel::Warning << "Socket error: " << code << LogEnd();
+}

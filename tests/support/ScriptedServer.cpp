@@ -1,0 +1,122 @@
+#include "tests/support/ScriptedServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+ScriptedServer::~ScriptedServer()
+{
+    Kill();
+}
+
+bool ScriptedServer::Start(const std::string& script, const std::vector<std::string>& arguments)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+
+    // The build knows where the servers are; the environment may point elsewhere.
+    const char* sourceDir = std::getenv("TARVIK_SOURCE_DIR");
+    const std::string root = sourceDir && *sourceDir ? std::string(sourceDir) : std::string(TARVIK_SOURCE_ROOT);
+    std::vector<std::string> argumentTexts = {TARVIK_PYTHON, root + "/tools/testserver/" + script};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumentTexts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    // The child inherits the test's environment; no byte code lands in the source tree.
+    std::vector<std::string> environmentTexts;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "PYTHONDONTWRITEBYTECODE=", 24) != 0)
+            environmentTexts.emplace_back(*entry);
+    environmentTexts.emplace_back("PYTHONDONTWRITEBYTECODE=1");
+    std::vector<char*> envp;
+    for (std::string& text : environmentTexts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    const int result = posix_spawnp(&m_pid, TARVIK_PYTHON, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    m_output = pipeEnds[0];
+    if (result != 0)
+    {
+        m_pid = -1;
+        return false;
+    }
+
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd entry{m_output, POLLIN, 0};
+        if (poll(&entry, 1, 100) <= 0)
+            continue;
+        char buffer[64];
+        const ssize_t got = read(m_output, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        line.append(buffer, static_cast<size_t>(got));
+    }
+    unsigned port = 0;
+    if (std::sscanf(line.c_str(), "PORT %u", &port) != 1 || port == 0 || port > 65535)
+        return false;
+    m_port = static_cast<uint16_t>(port);
+    return true;
+}
+
+int ScriptedServer::Wait(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true)
+    {
+        int status = 0;
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid)
+        {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (done < 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Kill();
+    return -1;
+}
+
+void ScriptedServer::Kill()
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    if (m_output >= 0)
+    {
+        close(m_output);
+        m_output = -1;
+    }
+}
+
+} // namespace testsupport

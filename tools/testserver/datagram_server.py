@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""A scripted datagram server for integration tests.
+
+Listens on 127.0.0.1 (never another address), prints "PORT <n>" on its standard output once it
+listens, accepts one connection and runs its script of steps against it, while a reader thread
+decodes every frame the client sends and records it. Steps come from the command line (one
+argument each) and/or a script file (one step a line, "#" starts a comment).
+
+Steps (HEX is a byte string in hexadecimal, FLAGS a number such as 7 or 0x80):
+  send HEX [FLAGS]        one framed message (flags default 7: checksum, zlib when >= 60 bytes,
+                          scrambled)
+  burst HEX [HEX ...]     several framed messages (flags 7) in one write
+  split HEX CUT [CUT ...] one framed message (flags 7) written in pieces cut at the given byte
+                          offsets; before each further piece the server takes one more datagram
+                          from the client (a go-ahead), so the client has read the earlier piece
+  raw HEX                 bytes as they are
+  keepalive               one keep-alive frame
+  max-length              a valid frame of exactly 20000 payload bytes (no flags, all "M")
+  wait N                  wait until N datagrams (keep-alives not counted) arrived in all
+  echo N                  take the next N datagrams and send each payload back with flags 7
+                          ("split" and "echo" take datagrams in arrival order, each only once)
+  sleep MS                pause
+  wait-close              wait until the client closes the connection
+  Faults:
+  bad-magic               a frame whose magic is 0x13
+  bad-checksum            a checksummed frame whose checksum is off by one
+  bad-zlib                a checksummed frame flagged compressed whose zlib stream is cut short
+  oversize                a header announcing 20001 bytes, followed by 64 bytes
+  truncated               a header announcing 100 bytes, 10 of them, then the connection closes
+  close                   close the connection at once
+
+After the last step the server keeps reading until the client closes (or --timeout passes).
+
+The record file (--record) gets one line per event, flushed at once:
+  DATAGRAM <wire flags, 2 hex digits> <payload hex>   a message (payload unscrambled, inflated)
+  KEEPALIVE                                           a keep-alive frame
+  ERROR <magic|length|checksum|inflate>               a broken frame (reading stops)
+  CLOSED                                              reading ended: the client closed, or a frame broke
+--hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
+
+Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.
+"""
+
+import argparse
+import os
+import socket
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import datagram as dg  # noqa: E402
+
+
+class StepError(Exception):
+    pass
+
+
+def parse_hex(text):
+    try:
+        return bytes.fromhex(text)
+    except ValueError:
+        raise StepError("not hexadecimal: %r" % text) from None
+
+
+def parse_int(text):
+    try:
+        return int(text, 0)
+    except ValueError:
+        raise StepError("not a number: %r" % text) from None
+
+
+class Connection:
+    """One accepted client: a locked writer, a reader thread and the record."""
+
+    def __init__(self, sock, record, timeout, hold_path=None):
+        self.sock = sock
+        self._hold_path = hold_path
+        self.timeout = timeout
+        self._record = record
+        self._write_lock = threading.Lock()
+        self._state = threading.Condition()
+        self.received = []  # datagrams other than keep-alives, in order
+        self.consumed = 0  # how many of them "split" and "echo" have used up
+        self.closed = False
+        self._reader = threading.Thread(target=self._read_loop, daemon=True)
+        self._reader.start()
+
+    def _note(self, line):
+        if self._record is not None:
+            self._record.write(line + "\n")
+            self._record.flush()
+
+    def _read_loop(self):
+        decoder = dg.Decoder()
+        # A client whose peer reads nothing fills the system buffers: lets tests see that state.
+        deadline = time.monotonic() + self.timeout
+        while self._hold_path and not os.path.exists(self._hold_path) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        while True:
+            try:
+                data = self.sock.recv(65536)
+            except OSError:
+                data = b""
+            if not data:
+                break
+            try:
+                datagrams = decoder.feed(data)
+            except dg.DatagramError as error:
+                with self._state:
+                    self._note("ERROR " + error.kind)
+                break
+            with self._state:
+                for d in datagrams:
+                    if d.keepalive:
+                        self._note("KEEPALIVE")
+                    else:
+                        self._note("DATAGRAM %02x %s" % (d.wire_flags, d.payload.hex()))
+                        self.received.append(d)
+                self._state.notify_all()
+        with self._state:
+            self.closed = True
+            self._note("CLOSED")
+            self._state.notify_all()
+
+    def write(self, data):
+        # A client that drops the connection on a broken frame may be gone before the next write:
+        # that is the client's answer, not a failure of the script.
+        with self._write_lock:
+            try:
+                self.sock.sendall(data)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+
+    def wait_for(self, predicate, what):
+        deadline = time.monotonic() + self.timeout
+        with self._state:
+            while not predicate():
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise StepError("timed out waiting for " + what)
+                self._state.wait(left)
+
+    def wait_count(self, count):
+        def enough():
+            if len(self.received) >= count:
+                return True
+            if self.closed:
+                raise StepError("client closed before %d datagrams arrived" % count)
+            return False
+        self.wait_for(enough, "%d datagrams" % count)
+
+    def close_now(self):
+        with self._write_lock:
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+        self.wait_for(lambda: self.closed, "the reader to stop")
+        self.sock.close()
+
+
+def run_step(conn, words):
+    name, args = words[0], words[1:]
+    if name == "send":
+        flags = parse_int(args[1]) if len(args) > 1 else dg.FLAGS_MESSAGE
+        conn.write(dg.encode(parse_hex(args[0]), flags))
+    elif name == "burst":
+        conn.write(b"".join(dg.encode(parse_hex(a)) for a in args))
+    elif name == "split":
+        frame = dg.encode(parse_hex(args[0]))
+        cuts = [parse_int(a) for a in args[1:]]
+        if cuts != sorted(cuts) or any(c <= 0 or c >= len(frame) for c in cuts):
+            raise StepError("cuts must rise inside the %d-byte frame" % len(frame))
+        start = 0
+        for cut in cuts + [len(frame)]:
+            if start:
+                conn.wait_count(conn.consumed + 1)
+                conn.consumed += 1
+            conn.write(frame[start:cut])
+            start = cut
+    elif name == "raw":
+        conn.write(parse_hex(args[0]))
+    elif name == "keepalive":
+        conn.write(dg.keepalive())
+    elif name == "max-length":
+        conn.write(dg.pack_header(0, dg.MAX_PAYLOAD, 0) + b"M" * dg.MAX_PAYLOAD)
+    elif name == "wait":
+        conn.wait_count(parse_int(args[0]))
+    elif name == "echo":
+        first = conn.consumed
+        count = parse_int(args[0])
+        conn.wait_count(first + count)
+        conn.consumed += count
+        for d in conn.received[first:first + count]:
+            conn.write(dg.encode(d.payload))
+    elif name == "sleep":
+        time.sleep(parse_int(args[0]) / 1000.0)
+    elif name == "wait-close":
+        conn.wait_for(lambda: conn.closed, "the client to close")
+    elif name == "bad-magic":
+        conn.write(dg.pack_header(dg.FLAG_CHECKSUM, 3, dg.checksum(b"bad"), magic=0x13) + b"bad")
+    elif name == "bad-checksum":
+        frame = bytearray(dg.encode(b"broken checksum"))
+        frame[6] ^= 0x01
+        conn.write(bytes(frame))
+    elif name == "bad-zlib":
+        cut = dg.zlib.compress(b"z" * 200)[:-6]
+        conn.write(dg.pack_header(dg.FLAG_CHECKSUM | dg.FLAG_COMPRESSED, len(cut), dg.checksum(cut)) + cut)
+    elif name == "oversize":
+        conn.write(dg.pack_header(0, dg.MAX_PAYLOAD + 1, 0) + b"O" * 64)
+    elif name == "truncated":
+        conn.write(dg.pack_header(0, 100, 0) + b"T" * 10)
+        conn.close_now()
+    elif name == "close":
+        conn.close_now()
+    else:
+        raise StepError("unknown step %r" % name)
+
+
+def read_steps(options):
+    steps = []
+    if options.script:
+        with open(options.script, encoding="utf-8") as f:
+            for line in f:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    steps.append(line.split())
+    steps += [s.split() for s in options.steps if s.strip()]
+    return steps
+
+
+def keepalive_loop(conn, interval_ms, stop):
+    while not stop.wait(interval_ms / 1000.0):
+        try:
+            conn.write(dg.keepalive())
+        except OSError:
+            return
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--port", type=int, default=0, help="loopback port (0: the system picks one)")
+    parser.add_argument("--script", help="file of steps, one a line")
+    parser.add_argument("--record", help="file that records what the client sends")
+    parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
+    parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
+    parser.add_argument("--timeout", type=float, default=30.0, help="seconds any wait may take")
+    parser.add_argument("steps", nargs="*", help="steps run after those of the script file")
+    options = parser.parse_args()
+    try:
+        steps = read_steps(options)
+    except OSError as error:
+        print("cannot read script: %s" % error, file=sys.stderr)
+        return 2
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", options.port))
+    listener.listen(1)
+    listener.settimeout(options.timeout)
+    print("PORT %d" % listener.getsockname()[1], flush=True)
+
+    record = open(options.record, "w", encoding="ascii") if options.record else None
+    try:
+        try:
+            sock, _ = listener.accept()
+        except socket.timeout:
+            print("no client connected", file=sys.stderr)
+            return 1
+        listener.close()
+        conn = Connection(sock, record, options.timeout, options.hold_reading)
+        stop = threading.Event()
+        if options.keepalive_ms > 0:
+            threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms, stop), daemon=True).start()
+        status = 0
+        try:
+            for words in steps:
+                run_step(conn, words)
+            conn.wait_for(lambda: conn.closed, "the client to close")
+        except (StepError, OSError, IndexError) as error:
+            print("step failed: %s" % error, file=sys.stderr)
+            status = 1
+        stop.set()
+        try:
+            sock.close()
+        except OSError:
+            pass
+        return status
+    finally:
+        if record is not None:
+            record.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
