@@ -1,8 +1,91 @@
-#include <cstdio>
+#include "launcher/ClientStart.h"
+#include "launcher/FormDriver.h"
+#include "launcher/MainForm.h"
+#include "platform/os/InstanceBlock.h"
+#include "platform/os/Process.h"
 
-// The launcher's entry point. Until its update and login windows land, it says so and exits cleanly.
-int main()
+#include <FL/Fl.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kInstanceBlockName = "LauncherHalvern";
+
+void OnRaiseCheck(void* form)
 {
-    std::puts("tarvik: the launcher's windows are not built yet; nothing to run.");
-    return 0;
+    if (platform::InstanceBlock::TakeRaiseRequest())
+        static_cast<launcher::MainForm*>(form)->Raise();
+    // The web browsers started for the account pages.
+    platform::ReapEndedChildren();
+    Fl::repeat_timeout(0.25, OnRaiseCheck, form);
+}
+
+// The launcher's own file and its folder (ending with "/"), which becomes the current folder.
+void FindProgramFolder(const char* argument0, std::string& launcherPath, std::string& programFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = fs::absolute(argument0, error);
+    launcherPath = self.string();
+    programFolder = self.parent_path().string();
+    if (programFolder.empty() || programFolder.back() != '/')
+        programFolder += '/';
+    fs::current_path(programFolder, error);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv, argv + argc);
+
+    // A second launcher asks the first to come to the front and ends.
+    platform::InstanceBlock block;
+    if (block.Open(kInstanceBlockName) == platform::InstanceBlock::EOpenResult::OtherRuns)
+        return 0;
+    platform::InstanceBlock::InstallRaiseHandler();
+
+    std::string launcherPath;
+    std::string programFolder;
+    FindProgramFolder(argc > 0 ? argv[0] : "tarvik", launcherPath, programFolder);
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+    {
+        std::fprintf(stderr, "tarvik: no display (DISPLAY is not set); run it under Xvfb on a machine without one\n");
+        return 1;
+    }
+
+    auto form = std::make_unique<launcher::MainForm>(arguments, programFolder, launcherPath);
+    form->Show();
+    block.SetWindowId(static_cast<std::uint32_t>(form->WindowId()));
+    Fl::add_timeout(0.25, OnRaiseCheck, form.get());
+
+    std::unique_ptr<launcher::FormDriver> driver;
+    if (const char* script = std::getenv("TARVIK_FORM_SCRIPT"); script && *script)
+    {
+        std::vector<std::string> steps;
+        if (!launcher::FormDriver::LoadScript(script, steps))
+            return 1;
+        driver = std::make_unique<launcher::FormDriver>(*form, std::move(steps));
+        driver->Start();
+    }
+
+    Fl::run();
+    Fl::remove_timeout(OnRaiseCheck, form.get());
+    form->FormDestroy();
+    int exitCode = form->ExitCode();
+    if (driver && driver->Failed())
+        exitCode = 3;
+    if (form->HasClientStart() && !launcher::StartClient(programFolder, form->ClientArguments(), block))
+        exitCode = 1;
+    return exitCode;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+class MainForm;
+
+/// Drives the launcher's forms from a script, as a person would click them: for the window test
+/// and for the run command on a machine without a display. One step per line:
+///   wait login | wait update | wait auth-done     wait until the panel shows / the login ended
+///   login NAME PASSWORD                           type into the login panel
+///   click update | enter | newaccount | create | cancel | resend
+///   shot FILE | shot-auth FILE | shot-newaccount FILE   save a window's image as PNG
+///   quit                                          close the main window
+/// A step after a click waits until the click has returned, unless the click opened a modal form,
+/// whose steps then follow. Blank lines and lines beginning with "#" are skipped. A wait that is not met within a minute
+/// ends the program with exit code 3.
+class FormDriver
+{
+public:
+    FormDriver(MainForm& form, std::vector<std::string> steps);
+    ~FormDriver();
+
+    /// Reads the script file; false (logged) when it cannot be read.
+    [[nodiscard]] static bool LoadScript(const std::string& path, std::vector<std::string>& steps);
+
+    void Start();
+    [[nodiscard]] bool Failed() const { return m_failed; }
+
+private:
+    static void OnTick(void* self);
+    void Tick();
+    /// Runs the step; false when it waits and must be tried again, or when it was a click that
+    /// already moved on to the next step before clicking.
+    [[nodiscard]] bool Run(const std::string& step);
+    void Fail(const std::string& why);
+    /// How many of the modal forms (authorization, new account) are shown.
+    [[nodiscard]] int ShownModalForms() const;
+
+    MainForm& m_form;
+    std::vector<std::string> m_steps;
+    std::size_t m_next = 0;
+    int m_waitedTicks = 0;
+    bool m_failed = false;
+    bool m_running = false;
+    /// For each click still running (innermost last): the modal forms shown when it began. While a
+    /// click runs, later steps wait unless it opened a modal form of its own: they belong to that form.
+    std::vector<int> m_clicks;
+};
+
+} // namespace launcher

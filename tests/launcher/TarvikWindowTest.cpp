@@ -1,0 +1,241 @@
+// Runs the real launcher window under Xvfb against the local web host, update server and
+// authorization server, driven by a form script as a person would click it.
+#include "launcher/FileList.h"
+#include "launcher/Maintenance.h"
+#include "platform/os/Process.h"
+#include "tests/launcher/RecordingProgress.h"
+#include "tests/launcher/ScriptServerProcess.h"
+#include "tests/launcher/XvfbProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadTextFile;
+using testsupport::ScriptServerProcess;
+using testsupport::WriteTextFile;
+
+std::string BinDir()
+{
+    return std::getenv("TARVIK_BIN_DIR");
+}
+
+// Width and height from a PNG's header; false when it is no PNG.
+bool PngSize(const std::string& path, unsigned& width, unsigned& height)
+{
+    const std::string png = ReadTextFile(path);
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0)
+        return false;
+    auto word = [&png](std::size_t at) {
+        return unsigned(static_cast<unsigned char>(png[at])) << 24 | unsigned(static_cast<unsigned char>(png[at + 1])) << 16 |
+               unsigned(static_cast<unsigned char>(png[at + 2])) << 8 | unsigned(static_cast<unsigned char>(png[at + 3]));
+    };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
+// The file's text once it holds `needle` (servers record on their own threads), waiting a bounded time.
+std::string WaitForText(const std::string& path, const std::string& needle)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+    {
+        text = ReadTextFile(path);
+        if (text.find(needle) != std::string::npos)
+            break;
+        usleep(10000);
+    }
+    return text;
+}
+
+TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    // The update: a small installation packed by the maintenance mode, served over HTTP.
+    const std::string source = folder + "/source/";
+    ASSERT_TRUE(WriteTextFile(source + "data/gui/main.xml", "<main version=\"2\"/>"));
+    ASSERT_TRUE(WriteTextFile(source + "data/sound/click.wav", std::string(3000, 'w')));
+    testsupport::RecordingProgress packing;
+    ASSERT_TRUE(launcher::PackInstallation(source, folder + "/update/", packing));
+    ScriptServerProcess update("updateserver.py", {"--root", folder + "/update"});
+    ASSERT_TRUE(update.Running());
+
+    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl", "--ticket",
+                                               "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", "--game-port", "12201"});
+    ASSERT_TRUE(auth.Running());
+
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
+    ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
+    ASSERT_TRUE(WriteTextFile(web + "loader/index.html",
+                              "<html><body><h2>Tarvik</h2><p>News of the <b>local</b> web host.</p></body></html>"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    // The installation: the launcher, a stand-in client and an old data file.
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    fs::create_symlink(BinDir() + "/tarvik_client_standin", install + "core");
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main version=\"1\"/>"));
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+
+    const std::string shots = BinDir() + "/../screenshots/";
+    fs::create_directories(shots);
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait update\n"
+                                      "shot " + shots + "tarvik-update.png\n"
+                                      "click update\n"
+                                      "wait login\n"
+                                      "login tester secret1\n"
+                                      "shot " + shots + "tarvik-login.png\n"
+                                      "click enter\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+    setenv("STANDIN_RECORD", (folder + "/client-args.txt").c_str(), 1);
+
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {"-showlog"}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+
+    for (const char* name : {"tarvik-update.png", "tarvik-login.png"})
+    {
+        unsigned width = 0;
+        unsigned height = 0;
+        ASSERT_TRUE(PngSize(shots + name, width, height)) << name;
+        EXPECT_EQ(width, 813u);
+        EXPECT_EQ(height, 630u);
+    }
+    EXPECT_EQ(ReadTextFile(install + "data/gui/main.xml"), "<main version=\"2\"/>");
+    EXPECT_EQ(ReadTextFile(install + "data/sound/click.wav"), std::string(3000, 'w'));
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_NE(log.find("AuthorizationServer IP detected: 127.0.0.1:" + std::to_string(auth.Port())), std::string::npos)
+        << log;
+    // The client stand-in waits for the launcher's end no longer than its own start: it may still run.
+    EXPECT_EQ(WaitForText(folder + "/client-args.txt", "0F1E2D3C"), "block-held=0\ncount=5\n-g\n127.0.0.1\n12201\ntester\n0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\n");
+}
+
+TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl"});
+    ASSERT_TRUE(auth.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg",
+                              "webhost=" + webHost.Address() + "\nnewaccount.email=player@mail.example\n"));
+
+    const std::string shots = BinDir() + "/../screenshots/";
+    fs::create_directories(shots);
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "click newaccount\n"
+                                      "shot-newaccount " + shots + "tarvik-new-account.png\n"
+                                      "click create\n"
+                                      "quit\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+
+    // "ssync": no update check; the login panel comes at once.
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {"-ssync", "/NAFRM"}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(PngSize(shots + "tarvik-new-account.png", width, height));
+    EXPECT_EQ(width, 226u);
+    EXPECT_EQ(height, 224u);
+    // nick "user", password "907314", e-mail from the settings, male, 1980-01-01.
+    EXPECT_NE(WaitForText(folder + "/auth.jsonl", "\"id\": 1")
+                  .find("\"id\": 1, \"body\": \"04007573657206003930373331341300706c61796572406d61696c2e6578616d706c6501"
+                        "bc0701000100\""),
+              std::string::npos)
+        << ReadTextFile(folder + "/auth.jsonl");
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_EQ(log.find("UpdateServer"), std::string::npos) << log;
+}
+
+TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    ScriptServerProcess auth("authserver.py", {"--result", "12", "--date", "2026-12-14"});
+    ASSERT_TRUE(auth.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    fs::create_symlink(BinDir() + "/tarvik_client_standin", install + "core");
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+
+    const std::string shots = BinDir() + "/../screenshots/";
+    fs::create_directories(shots);
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "login new&user secret1\n"
+                                      "click enter\n"
+                                      "wait auth-done\n"
+                                      "shot-auth " + shots + "tarvik-auth-unconfirmed.png\n"
+                                      "click resend\n"
+                                      "quit\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+    const std::string record = folder + "/client-args.txt";
+    setenv("STANDIN_RECORD", record.c_str(), 1);
+
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {"-ssync"}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(PngSize(shots + "tarvik-auth-unconfirmed.png", width, height));
+    EXPECT_EQ(width, 362u);
+    EXPECT_EQ(height, 83u);
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_NE(log.find("Opening " + webHost.Address() +
+                       "/tarvik/loader/resendactivation.php?login=new%26user&year=2026&month=12&day=14"),
+              std::string::npos)
+        << log;
+    // The client is not started.
+    EXPECT_FALSE(fs::exists(record));
+}
+
+} // namespace
