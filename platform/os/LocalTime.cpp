@@ -1,0 +1,42 @@
+#include "platform/os/LocalTime.h"
+
+#include <time.h>
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::function<LocalDateTime()>& Override()
+{
+    static std::function<LocalDateTime()> now;
+    return now;
+}
+
+} // namespace
+
+LocalDateTime GetLocalDateTime()
+{
+    if (Override())
+        return Override()();
+    const time_t now = time(nullptr);
+    tm fields{};
+    LocalDateTime result;
+    if (localtime_r(&now, &fields) == nullptr)
+        return result;
+    result.year = fields.tm_year + 1900;
+    result.month = fields.tm_mon + 1;
+    result.day = fields.tm_mday;
+    result.hour = fields.tm_hour;
+    result.minute = fields.tm_min;
+    result.second = fields.tm_sec;
+    return result;
+}
+
+void SetLocalTimeOverride(std::function<LocalDateTime()> now)
+{
+    Override() = std::move(now);
+}
+
+} // namespace platform
