@@ -50,7 +50,7 @@ DynamicTexture::DynamicTexture(const std::string& textureName)
     const TextureHandle loaded = TextureRef(textureName).GetHandle();
     if (!loaded)
     {
-        LogError() << "Failed to open texture \"" << textureName << "\" in DynamicTexture constructor" << LogEnd();
+        *GetLog() << LogLevel::Error << "Failed to open texture \"" << textureName << "\" in DynamicTexture constructor" << LogEnd();
         return;
     }
     Create(TextureRef::GetImageWidth(loaded), TextureRef::GetImageHeight(loaded));
@@ -74,7 +74,7 @@ void DynamicTexture::Create(int width, int height)
     HgeRef hge;
     m_texture = hge->Texture_Create(width, height);
     if (!m_texture)
-        LogError() << "Failed to create dynamic texture of size " << width << ":" << height << LogEnd();
+        *GetLog() << LogLevel::Error << "Failed to create dynamic texture of size " << width << ":" << height << LogEnd();
     m_width = width;
     m_height = height;
     m_textureWidth = TextureRef::GetTextureWidth(m_texture);
@@ -99,7 +99,7 @@ void DynamicTexture::BeginDraw(int x, int y, int w, int h)
     }
     if (!pixels)
     {
-        LogError() << "Error locking DynamicTexture region (" << x << ", " << y << ", " << w << ", " << h << ")"
+        *GetLog() << LogLevel::Error << "Error locking DynamicTexture region (" << x << ", " << y << ", " << w << ", " << h << ")"
                    << LogEnd();
         return;
     }
@@ -112,7 +112,7 @@ void DynamicTexture::EndDraw()
 {
     if (!m_drawing)
     {
-        LogError() << "You must call DynamicTexture::BeginDraw before DynamicTexture::EndDraw." << LogEnd();
+        *GetLog() << LogLevel::Error << "You must call DynamicTexture::BeginDraw before DynamicTexture::EndDraw." << LogEnd();
         return;
     }
     HgeRef hge;
@@ -144,12 +144,12 @@ void DynamicTexture::PutTexture(TextureHandle source, int x, int y, int w, int h
 {
     if (!source)
     {
-        LogError() << "DynamicTexture::PutTexture - failed to get texture handle" << LogEnd();
+        *GetLog() << LogLevel::Error << "DynamicTexture::PutTexture - failed to get texture handle" << LogEnd();
         return;
     }
     if (!m_drawing)
     {
-        LogError() << "DynamicTexture::PutTexture - you must call BeginDraw first" << LogEnd();
+        *GetLog() << LogLevel::Error << "DynamicTexture::PutTexture - you must call BeginDraw first" << LogEnd();
         return;
     }
     int sourceWidth = TextureRef::GetImageWidth(source);
@@ -175,7 +175,7 @@ void DynamicTexture::PutTexture(TextureHandle source, int x, int y, int w, int h
     const auto* pixels = reinterpret_cast<const uint32_t*>(hge->Texture_Lock(source, true, srcX, srcY, w, h));
     if (!pixels)
     {
-        LogError() << "DynamicTexture::PutTexture - failed to lock source texture" << LogEnd();
+        *GetLog() << LogLevel::Error << "DynamicTexture::PutTexture - failed to lock source texture" << LogEnd();
         return;
     }
     const int pitch = TextureRef::GetTextureWidth(source);

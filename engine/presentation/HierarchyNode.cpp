@@ -132,7 +132,7 @@ IntrusivePtr<Timer> HierarchyNode::GetTimer() const
 void HierarchyNode::SetTimer(IntrusivePtr<Timer> timer, bool children, bool quiet)
 {
     if (m_timerAssigned && !quiet)
-        LogWarning() << "Another HierarchyNode::SetTimer invoke on node where timer was already assigned. "
+        *GetLog() << LogLevel::Warning << "Another HierarchyNode::SetTimer invoke on node where timer was already assigned. "
                         "See function details."
                      << LogEnd();
     const bool hadTimer = m_timerAssigned;

@@ -124,7 +124,7 @@ void Node::SetLifeTime(int milliseconds, bool scheduled)
         RenderList* scene = ResolveScene(nullptr);
         if (!scene)
         {
-            LogWarning() << "Node::SetLifeTime: no scene to schedule the burst in" << LogEnd();
+            *GetLog() << LogLevel::Warning << "Node::SetLifeTime: no scene to schedule the burst in" << LogEnd();
             return;
         }
         scene->GetSchedule().Add(IntrusivePtr<Node>(this), now + milliseconds);

@@ -367,7 +367,7 @@ bool SpriteNode::StepFrameAnimation()
         // A frame range that holds no frame cannot be stepped (it would divide by zero).
         if (!m_noFramesLogged)
         {
-            LogError() << "Frame animation has no frames: first frame " << a.frameBegin << ", last frame "
+            *GetLog() << LogLevel::Error << "Frame animation has no frames: first frame " << a.frameBegin << ", last frame "
                        << a.frameEnd << LogEnd();
             m_noFramesLogged = true;
         }
@@ -491,7 +491,7 @@ void SpriteNode::ApplyTexture()
     const TextureHandle handle = m_texture ? m_texture->GetHandle() : 0;
     if (!handle)
     {
-        LogError() << "Texture not found: " << GetTextureName() << LogEnd();
+        *GetLog() << LogLevel::Error << "Texture not found: " << GetTextureName() << LogEnd();
         return;
     }
     if (!m_animation.enabled)
@@ -505,24 +505,24 @@ void SpriteNode::ApplyTexture()
     const float textureHeight = static_cast<float>(TextureRef::GetTextureHeight(handle));
     const SpriteInfo& info = m_spriteInfo;
     if (info.width > textureWidth || info.height > textureHeight)
-        LogError() << "Animated sprite is bigger than texture" << LogEnd();
+        *GetLog() << LogLevel::Error << "Animated sprite is bigger than texture" << LogEnd();
     const int frameWidth = static_cast<int>(info.width);
     const int frameHeight = static_cast<int>(info.height);
     if (frameWidth < 1 || frameHeight < 1)
     {
         // No frame can be cut from an empty rectangle (a node file may give the texture and the
         // animation before the mesh); the sprite is built once a size arrives.
-        LogError() << "Animated sprite has an empty frame size" << LogEnd();
+        *GetLog() << LogLevel::Error << "Animated sprite has an empty frame size" << LogEnd();
         return;
     }
     if (m_animation.frameEnd + 1 < 1)
     {
-        LogError() << "Animated sprite has no frames: last frame " << m_animation.frameEnd << LogEnd();
+        *GetLog() << LogLevel::Error << "Animated sprite has no frames: last frame " << m_animation.frameEnd << LogEnd();
         return;
     }
     const int fit = (static_cast<int>(textureHeight) / frameHeight) * (static_cast<int>(textureWidth) / frameWidth);
     if (fit < m_animation.frameEnd + 1)
-        LogWarning() << "Trying to set animation with " << m_animation.frameEnd + 1 << " frames while only " << fit
+        *GetLog() << LogLevel::Warning << "Trying to set animation with " << m_animation.frameEnd + 1 << " frames while only " << fit
                      << " frames will fit in texture" << LogEnd();
     m_sprite = std::make_unique<AnimatedSprite>(handle, m_animation.frameEnd + 1, 1.0f, info.textureOffsetX,
                                                 info.textureOffsetY, info.width, info.height);
