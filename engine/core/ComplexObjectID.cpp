@@ -1,5 +1,6 @@
 #include "engine/core/ComplexObjectID.h"
 
+#include "engine/core/Log.h"
 #include "platform/os/RandomUuid.h"
 
 #include <cstring>
@@ -75,7 +76,7 @@ bool ComplexObjectID::FromString(const std::string& text)
         valid = IsDashPosition(i) ? text[i] == '-' : HexValue(text[i]) >= 0;
     if (!valid)
     {
-        // LOG: "Invalid UUID string: " + text
+        *GetLog() << LogLevel::Error << "Invalid UUID string: " << text << LogEnd();
         return false;
     }
     for (size_t i = 0; i < m_uuid.size(); ++i)
