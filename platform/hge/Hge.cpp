@@ -475,7 +475,7 @@ void* HGE::Resource_Load(const char* filename, uint32_t* size)
         *size = 0;
     if (!filename || !*filename)
         return nullptr;
-    const std::string path = platform::FindPathIgnoringCase(platform::ResourceNameToPath(filename));
+    const std::string path = platform::FindResourcePathIgnoringCase(platform::ResourceNameToPath(filename));
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) {
         Log(state, "Can't load resource: %s", filename);

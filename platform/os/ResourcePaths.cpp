@@ -65,7 +65,7 @@ std::string ResourceNameToPath(const std::string& name)
     return path;
 }
 
-std::string FindPathIgnoringCase(const std::string& path)
+std::string FindResourcePathIgnoringCase(const std::string& path)
 {
     if (path.empty())
         return {};

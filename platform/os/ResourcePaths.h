@@ -12,6 +12,6 @@ namespace platform {
 /// `path` itself when it exists; otherwise the first existing path whose components match it
 /// ignoring the letter case of A-Z (the data set came from a case-insensitive system). Among several
 /// matches of one component the smallest name in byte order wins. Empty when nothing matches.
-[[nodiscard]] std::string FindPathIgnoringCase(const std::string& path);
+[[nodiscard]] std::string FindResourcePathIgnoringCase(const std::string& path);
 
 } // namespace platform
