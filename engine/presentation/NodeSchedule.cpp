@@ -8,6 +8,11 @@ NodeSchedule::NodeSchedule(RenderList& scene) : m_scene(scene) {}
 
 NodeSchedule::~NodeSchedule() = default;
 
+void NodeSchedule::Clear()
+{
+    m_entries.clear();
+}
+
 void NodeSchedule::Add(IntrusivePtr<Node> node, int64_t time)
 {
     if (!node)

@@ -26,7 +26,7 @@ public:
     /// Drops every entry whose node's layer lies in [from, to].
     void RemoveLayerRange(int from, int to);
     [[nodiscard]] size_t GetSize() const { return m_entries.size(); }
-    void Clear() { m_entries.clear(); }
+    void Clear();
 
 private:
     struct Entry

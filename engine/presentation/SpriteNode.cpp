@@ -96,7 +96,7 @@ void SpriteNode::ApplySpriteInfo(const SpriteInfo& info)
     if (m_sprite)
     {
         if (!SameRect(info, m_spriteInfo))
-            m_sprite->SetTextureRect(info.textureOffsetX, info.textureOffsetY, info.width, info.height);
+            m_sprite->SetSourceRect(info.textureOffsetX, info.textureOffsetY, info.width, info.height);
         const bool colorsChanged = !SameColors(info, m_spriteInfo);
         for (int i = 0; i < 4; ++i)
             m_spriteInfo.colors[i] = info.colors[i];
@@ -105,7 +105,7 @@ void SpriteNode::ApplySpriteInfo(const SpriteInfo& info)
         if (info.anchorX != m_spriteInfo.anchorX || info.anchorY != m_spriteInfo.anchorY)
             m_sprite->SetHotSpot(info.anchorX, info.anchorY);
         if (info.flipHorizontal != m_spriteInfo.flipHorizontal || info.flipVertical != m_spriteInfo.flipVertical)
-            m_sprite->SetFlip(info.flipHorizontal, info.flipVertical);
+            m_sprite->SetMirror(info.flipHorizontal, info.flipVertical);
         m_spriteInfo = info;
     }
     else
@@ -483,7 +483,7 @@ void SpriteNode::CreateSprite()
     ApplyCornerColors();
     m_sprite->SetBlendMode(m_blendMode);
     m_sprite->SetHotSpot(m_spriteInfo.anchorX, m_spriteInfo.anchorY);
-    m_sprite->SetFlip(m_spriteInfo.flipHorizontal, m_spriteInfo.flipVertical);
+    m_sprite->SetMirror(m_spriteInfo.flipHorizontal, m_spriteInfo.flipVertical);
 }
 
 void SpriteNode::ApplyTexture()

@@ -48,7 +48,8 @@ TEST_F(SceneNodeTest, WorldTransformCombinesParentPositionRotationAndScale)
         IntrusivePtr<Node> parent = MakeNode();
         parent->SetPosition(c.parentPosition, false);
         parent->SetRotation(c.parentRotation, false);
-        parent->SetScale(c.parentScale, true);
+        parent->SetScale(c.parentScale, false);
+        parent->UpdateWorldTransform();
         IntrusivePtr<Node> child = MakeNode();
         child->SetPosition(c.childPosition, false);
         child->SetRotation(c.childRotation, false);
