@@ -1,8 +1,13 @@
 #include "engine/core/PlatformUtils.h"
 
+#include "engine/core/File.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringConversions.h"
+#include "engine/core/SystemInfo.h"
+#include "platform/os/AbsoluteFolders.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/ProcessArguments.h"
+#include "platform/os/SpecialFolders.h"
 #include "platform/os/SystemLocale.h"
 #include "platform/os/WallClock.h"
 
@@ -15,6 +20,8 @@ constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
 constexpr int64_t kSecondsPerDay = 86400;
 // Days from 1601-01-01 to 1970-01-01.
 constexpr int64_t kDaysFrom1601To1970 = 134774;
+constexpr char kDataFolder[] = "data/";
+constexpr char kWriteTestFile[] = "writetest.dat";
 
 std::string ToAnsi(const std::string& utf8)
 {
@@ -49,6 +56,14 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day)
     year = static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// Files named under a folder the program obtained from the system are not data resources (see
+// NormalizeResourcePath); each folder is added once.
+void RememberAbsoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder.front() == '/' && !platform::IsUnderAbsoluteFolder(folder))
+        platform::AddAbsoluteFolder(folder);
+}
+
 bool IsUnattended()
 {
     const char* ci = std::getenv("CI");
@@ -78,7 +93,9 @@ std::string ProgramFolderOf(const std::string& programPath)
 
 std::string GetProgramFolder()
 {
-    return ProgramFolderOf(GetCommandLineArg(0));
+    const std::string folder = ProgramFolderOf(GetCommandLineArg(0));
+    RememberAbsoluteFolder(folder);
+    return folder;
 }
 
 uint64_t GetFileTimeNow(bool local)
@@ -135,4 +152,68 @@ EMessageBoxAnswer ShowSystemMessageBox(const std::string& text, const std::strin
     if (!hook || IsUnattended())
         return defaultAnswer;
     return hook(FromAnsi(text), FromAnsi(caption), buttons, icon);
+}
+
+bool IsFolderWritable(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    const std::string path = folder + kWriteTestFile;
+    File file;
+    if (!file.Open(path, File::ModeCreate))
+        return false;
+    const char probe[5] = {'t', 'e', 's', 't', '!'};
+    const int32_t written = file.Write(probe, sizeof probe);
+    (void)file.Close();
+    (void)platform::DeleteFile(NormalizeResourcePath(path));
+    return written == static_cast<int32_t>(sizeof probe);
+}
+
+std::string GetSpecialFolder(const std::string& subFolder, int32_t folderId)
+{
+    platform::ESpecialFolder kind;
+    switch (folderId)
+    {
+    case kCommonAppDataFolder:
+        kind = platform::ESpecialFolder::CommonAppData;
+        break;
+    case kAppDataFolder:
+        kind = platform::ESpecialFolder::RoamingAppData;
+        break;
+    case kLocalAppDataFolder:
+        kind = platform::ESpecialFolder::LocalAppData;
+        break;
+    default:
+        return {};
+    }
+    const std::string base = platform::GetSpecialFolderPath(kind);
+    if (base.empty())
+        return {};
+    std::string sub = subFolder;
+    ReplaceAll(sub, "\\", "/");
+    std::string path = base + "/" + sub;
+    if (path.back() != '/')
+        path += '/';
+    platform::CreateFolders(path);
+    return path;
+}
+
+std::string FindStoragePath(const std::string& subFolder)
+{
+    if (!SystemInfo::Instance().IsVistaOrLater() && IsFolderWritable(kDataFolder))
+        return kDataFolder;
+    for (int32_t folderId : {kCommonAppDataFolder, kAppDataFolder, kLocalAppDataFolder})
+    {
+        const std::string folder = GetSpecialFolder(subFolder, folderId);
+        if (IsFolderWritable(folder))
+        {
+            RememberAbsoluteFolder(folder);
+            return folder;
+        }
+    }
+    if (IsFolderWritable(kDataFolder))
+        return kDataFolder;
+    (void)ShowSystemMessageBox("Unable to find suitable folder to save data", "Storage path error",
+                               EMessageBoxButtons::Ok, EMessageBoxIcon::None);
+    return {};
 }

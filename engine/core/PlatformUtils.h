@@ -16,7 +16,8 @@
 /// index is negative or at or beyond the count.
 [[nodiscard]] std::string GetCommandLineArg(int32_t index);
 
-/// Argument 0 up to, not including, its last "/"; the whole argument when it holds none.
+/// Argument 0 up to, not including, its last "/"; the whole argument when it holds none. An absolute
+/// program folder joins the known absolute folders (see NormalizeResourcePath).
 [[nodiscard]] std::string GetProgramFolder();
 
 /// The folder part of a program path, as GetProgramFolder takes it from argument 0.
@@ -54,3 +55,28 @@ struct FileTimeParts
 /// or Yes for a yes/no box.
 EMessageBoxAnswer ShowSystemMessageBox(const std::string& text, const std::string& caption,
                                        EMessageBoxButtons buttons, EMessageBoxIcon icon);
+
+/// Folder ids of GetSpecialFolder: the common, the user's roaming and the user's local
+/// application-data folders.
+inline constexpr int32_t kCommonAppDataFolder = 35;
+inline constexpr int32_t kAppDataFolder = 26;
+inline constexpr int32_t kLocalAppDataFolder = 28;
+
+/// The first folder that passes IsFolderWritable, in this order: "data/" (only on systems before
+/// Vista), the sub-folder of the common, the roaming and the local application-data folders, then
+/// "data/". The result ends with "/"; an absolute one joins the known absolute folders. When none is
+/// writable: the message box "Unable to find suitable folder to save data" ("Storage path error")
+/// and an empty text, so the client writes into the working folder.
+[[nodiscard]] std::string FindStoragePath(const std::string& subFolder);
+
+/// The sub-folder of a special folder (one of the ids above), ending with "/", with every missing
+/// folder along it created (failures ignored). Backslashes in `subFolder` count as "/". An empty text
+/// when the system has no such folder: always for the common application-data folder on Linux (no
+/// per-user writable equivalent); for the others $XDG_CONFIG_HOME and $XDG_DATA_HOME, else their
+/// defaults under HOME.
+[[nodiscard]] std::string GetSpecialFolder(const std::string& subFolder, int32_t folderId);
+
+/// Creates "writetest.dat" in `folder` (folder text + file name, so the folder ends with "/"),
+/// writes 5 bytes, closes and deletes it; true when all 5 bytes were written. An empty folder text
+/// is never writable (it would test the working folder instead).
+[[nodiscard]] bool IsFolderWritable(const std::string& folder);

@@ -1,9 +1,16 @@
 #include "engine/core/PlatformUtils.h"
 
+#include "platform/os/AbsoluteFolders.h"
+#include "tests/engine/core/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+
+using testsupport::LogCapture;
 
 namespace {
 
@@ -12,7 +19,11 @@ constexpr uint64_t kUnixEpoch = 116444736000000000ull;
 class PlatformUtilsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { PlatformHooks::DestroyInstance(); }
+    void TearDown() override
+    {
+        PlatformHooks::DestroyInstance();
+        platform::ClearAddedAbsoluteFolders();
+    }
 };
 
 TEST_F(PlatformUtilsTest, SplitFileTimeTable)
@@ -67,6 +78,10 @@ TEST_F(PlatformUtilsTest, CommandLineArguments)
     EXPECT_EQ(GetCommandLineArg(count), "");
     EXPECT_EQ(GetCommandLineArg(-1), "");
     EXPECT_EQ(GetProgramFolder(), ProgramFolderOf(program));
+    if (!program.empty() && program.front() == '/')
+    {
+        EXPECT_TRUE(platform::IsUnderAbsoluteFolder(program));
+    }
 }
 
 TEST_F(PlatformUtilsTest, ProgramFolderIsEverythingBeforeTheLastSlash)
@@ -150,6 +165,101 @@ TEST_F(PlatformUtilsTest, MessageBoxGoesThroughTheHookInUtf8)
     EXPECT_EQ(seenText, "\xC5\x81\xC3\xB3" "d\xC5\xBA");
     EXPECT_EQ(seenCaption, "Error");
     EXPECT_EQ(seenButtons, EMessageBoxButtons::YesNo);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in the test's own folder as working folder, with its own data/ folder, and puts the previous
+// working folder back afterwards.
+class StoragePathTest : public PlatformUtilsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        m_folder = testsupport::TestFolder();
+        fs::current_path(m_folder);
+        fs::create_directories(m_folder + "/data");
+        m_config = std::getenv("XDG_CONFIG_HOME");
+        m_local = std::getenv("XDG_DATA_HOME");
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_previous);
+        platform::ClearAddedAbsoluteFolders();
+        PlatformUtilsTest::TearDown();
+    }
+
+    // A plain file where a folder would have to be created.
+    void Block(const std::string& path) { ASSERT_TRUE(testsupport::WriteTextFile(path, "x")); }
+
+    fs::path m_previous;
+    std::string m_folder;
+    std::string m_config;
+    std::string m_local;
+};
+
+TEST_F(StoragePathTest, FolderWriteTest)
+{
+    LogCapture capture;
+    EXPECT_TRUE(IsFolderWritable(m_folder + "/"));
+    EXPECT_FALSE(fs::exists(m_folder + "/writetest.dat"));
+    EXPECT_TRUE(IsFolderWritable("data/"));
+    EXPECT_FALSE(fs::exists(m_folder + "/data/writetest.dat"));
+    EXPECT_FALSE(IsFolderWritable(m_folder + "/missing/"));
+    Block(m_folder + "/plain");
+    EXPECT_FALSE(IsFolderWritable(m_folder + "/plain/"));
+    // An empty text would test the working folder, which is writable here: it must not count.
+    EXPECT_FALSE(IsFolderWritable(""));
+    EXPECT_FALSE(fs::exists(m_folder + "/writetest.dat"));
+    EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(StoragePathTest, SpecialFoldersAreCreatedWithOneTrailingSlash)
+{
+    EXPECT_EQ(GetSpecialFolder("Pellam\\Tarvik client", kCommonAppDataFolder), "");
+    EXPECT_EQ(GetSpecialFolder("Pellam\\Tarvik client", 5), "");
+    EXPECT_EQ(GetSpecialFolder("Pellam\\Tarvik client", kAppDataFolder), m_config + "/Pellam/Tarvik client/");
+    EXPECT_TRUE(fs::is_directory(m_config + "/Pellam/Tarvik client"));
+    EXPECT_EQ(GetSpecialFolder("Pellam/Game/", kLocalAppDataFolder), m_local + "/Pellam/Game/");
+    EXPECT_TRUE(fs::is_directory(m_local + "/Pellam/Game"));
+
+    // Without the XDG variables the defaults under HOME apply.
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    const std::string home = std::getenv("HOME");
+    EXPECT_EQ(GetSpecialFolder("x", kAppDataFolder), home + "/.config/x/");
+    EXPECT_EQ(GetSpecialFolder("x", kLocalAppDataFolder), home + "/.local/share/x/");
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    EXPECT_EQ(GetSpecialFolder("x", kAppDataFolder), home + "/.config/x/");
+}
+
+TEST_F(StoragePathTest, SearchOrderSkipsBlockedFolders)
+{
+    LogCapture capture;
+    const std::string sub = "Pellam\\Tarvik client";
+    EXPECT_EQ(FindStoragePath(sub), m_config + "/Pellam/Tarvik client/");
+    EXPECT_TRUE(platform::IsUnderAbsoluteFolder(m_config + "/Pellam/Tarvik client/config.xml"));
+
+    fs::remove_all(m_config + "/Pellam");
+    Block(m_config + "/Pellam");
+    EXPECT_EQ(FindStoragePath(sub), m_local + "/Pellam/Tarvik client/");
+
+    fs::remove_all(m_local + "/Pellam");
+    Block(m_local + "/Pellam/Tarvik client");
+    EXPECT_EQ(FindStoragePath(sub), "data/");
+    EXPECT_TRUE(capture.Messages().empty());
+
+    fs::remove_all(m_folder + "/data");
+    Block(m_folder + "/data");
+    EXPECT_EQ(FindStoragePath(sub), "");
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"Hint: Message box \"Storage path error\": Unable to find suitable folder to save data\n"});
+    EXPECT_FALSE(fs::exists(m_folder + "/writetest.dat"));
 }
 
 } // namespace
