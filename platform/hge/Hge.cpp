@@ -54,17 +54,30 @@ void Sleep(State& state, double seconds)
 // Starts SDL's video; without a display, the offscreen driver takes its place with one warning.
 bool StartVideo(State& state)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    const std::string cause = SDL_GetError();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
-    if (requested && *requested) {
-        SetError(state, "Can't initialize SDL video: " + cause);
-        return false;
+    const bool chosen = requested && *requested;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    // Without any display named, asking SDL's display drivers would only fail (and leave the
+    // libraries they loaded behind): go to the offscreen driver at once.
+    std::string cause = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (chosen || (x11 && *x11) || (wayland && *wayland)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        cause = SDL_GetError();
+        if (chosen) {
+            SetError(state, "Can't initialize SDL video: " + cause);
+            return false;
+        }
     }
     Log(state, "Warning: no display available (%s); using the offscreen video driver.", cause.c_str());
     std::fprintf(stderr, "Warning: no display available (%s); using the offscreen video driver.\n", cause.c_str());
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // No GPU either: the software renderer draws into the offscreen window's memory.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         return true;
     SetError(state, std::string("Can't initialize SDL video: ") + SDL_GetError());
@@ -235,7 +248,6 @@ bool HGE::System_Initiate()
 
     if (!StartVideo(state))
         return false;
-    state.videoStarted = true;
     state.videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
@@ -291,12 +303,9 @@ void HGE::System_Shutdown()
         SDL_DestroyWindow(state.window);
     state.renderer = nullptr;
     state.window = nullptr;
-    if (state.videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        IMG_Quit();
-        SDL_Quit();
-    }
-    state.videoStarted = false;
+    // SDL's video stays up until the process ends: quitting it unloads the display libraries,
+    // whose own allocations would then show up as unexplained leaks, and a later System_Initiate
+    // would load them again.
     state.initiated = false;
     state.inScene = false;
 }

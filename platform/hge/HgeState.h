@@ -59,7 +59,6 @@ struct State {
 
     // System.
     bool initiated = false;
-    bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::string videoDriver;
