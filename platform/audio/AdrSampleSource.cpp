@@ -1,5 +1,7 @@
 #include "platform/audio/AdrSampleSource.h"
 
+#include "platform/os/FileSystem.h"
+
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
 
@@ -119,10 +121,12 @@ AdrSampleSourcePtr AdrOpenSampleSource(const char* path, AdrFileFormat format)
 {
     if (!path || !*path)
         return nullptr;
+    // The data set names its files in any letter case.
+    const std::string found = platform::FindPathIgnoringCase(path).value_or(path);
     if (format != AdrFileFormat::TrackerModule)
-        if (AdrSampleSourcePtr source = DecodeSoundFile(path))
+        if (AdrSampleSourcePtr source = DecodeSoundFile(found.c_str()))
             return source;
     if (format != AdrFileFormat::SoundFile)
-        return DecodeTrackerModule(path);
+        return DecodeTrackerModule(found.c_str());
     return nullptr;
 }

@@ -38,5 +38,5 @@ enum class AdrFileFormat
 /// or broken file can make the program take, since every sound is decoded whole.
 inline constexpr int kAdrMaxSoundSeconds = 600;
 
-/// Decodes the whole file at `path`. Null when the file is missing, unreadable or in no known format.
+/// Decodes the whole file at `path` (looked up ignoring letter case when the exact name is missing). Null when the file is missing, unreadable or in no known format.
 [[nodiscard]] AdrSampleSourcePtr AdrOpenSampleSource(const char* path, AdrFileFormat format = AdrFileFormat::AutoDetect);
