@@ -65,12 +65,12 @@ Application::Application()
     m_hge->System_SetState(HGE_ICON, reinterpret_cast<const char*>(kIconResource));
     m_hge->System_SetState(HGE_TITLE, core.m_title.c_str());
     m_hge->System_SetState(HGE_ZBUFFER, false);
-    m_hge->System_SetState(HGE_FPS, settings.maxFps);
-    m_hge->System_SetState(HGE_SCREENWIDTH, settings.windowWidth);
-    m_hge->System_SetState(HGE_SCREENHEIGHT, settings.windowHeight);
+    m_hge->System_SetState(HGE_FPS, settings.maxfps);
+    m_hge->System_SetState(HGE_SCREENWIDTH, settings.windowwidth);
+    m_hge->System_SetState(HGE_SCREENHEIGHT, settings.windowheight);
     m_hge->System_SetState(HGE_SCREENBPP, kColorDepth);
     m_hge->System_SetState(HGE_WINDOWED, settings.fullscreen == 0);
-    SetSystemCursor(settings.systemCursor != 0);
+    SetSystemCursor(settings.systemcursor != 0);
 
     m_initialized = m_hge->System_Initiate();
     if (m_initialized)
@@ -172,7 +172,7 @@ void Application::SetWindowed(bool windowed)
 
 void Application::SetSystemCursor(bool useSystemCursor)
 {
-    EngineConfig::Instance().GetSettings().systemCursor = useSystemCursor ? 1 : 0;
+    EngineConfig::Instance().GetSettings().systemcursor = useSystemCursor ? 1 : 0;
     if (useSystemCursor == IsSystemCursor())
         return;
     m_hge->System_SetState(HGE_HIDEMOUSE, !useSystemCursor);
@@ -206,7 +206,7 @@ void Application::UpdateScene()
         m_lastDetailCheck = now;
         RenderList::SetDetailLevel(RenderList::NextDetailLevel(RenderList::GetDetailLevel(), m_hge->Timer_GetFPS()));
     }
-    if (now - m_lastDebugLine > kDebugLinePeriod && EngineConfig::Instance().GetSettings().debugInfo != 0)
+    if (now - m_lastDebugLine > kDebugLinePeriod && EngineConfig::Instance().GetSettings().debuginfo != 0)
     {
         m_lastDebugLine = now;
         UpdateDebugLine();
@@ -297,8 +297,8 @@ bool Application::FocusLostCallback()
 bool Application::FocusGainedCallback()
 {
     const EngineSettings& settings = EngineConfig::Instance().GetSettings();
-    SoundManager::Instance().SetGroupVolume(settings.soundVolume, 0);
-    SoundManager::Instance().SetGroupVolume(settings.musicVolume, 1);
+    SoundManager::Instance().SetGroupVolume(settings.soundvolume, 0);
+    SoundManager::Instance().SetGroupVolume(settings.musicvolume, 1);
     Core& core = Core::Instance();
     core.GetGameTimer()->SetRunning(g_gameTimerWasRunning);
     core.GetSystemTimer()->SetRunning(g_systemTimerWasRunning);
