@@ -4,6 +4,8 @@
 #include "engine/core/StringConversions.h"
 #include "engine/core/WinApiError.h"
 
+#include <charconv>
+
 Log::Log()
 {
     m_sections.push_back(Section{"Main", std::string(), false});
@@ -65,13 +67,32 @@ Log& Log::AppendLow32(uint64_t value)
     return *this;
 }
 
+Log& Log::operator<<(float value)
+{
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    m_text.append(text, result.ptr);
+    return *this;
+}
+
+Log& Log::operator<<(double value)
+{
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    m_text.append(text, result.ptr);
+    return *this;
+}
+
 Log& Log::operator<<(const WinApiError& error)
 {
     if (!m_text.empty())
         *this << LogEnd();
     // Appended like any level, so it stays in force for the messages that follow.
     m_level = error.GetLevel();
-    m_text = "{" + error.GetDescription() + "}";
+    std::string text(1, '{');
+    text += error.GetDescription();
+    text += '}';
+    m_text.swap(text);
     return *this << LogEnd();
 }
 

@@ -75,6 +75,9 @@ public:
         else
             return AppendUnsigned(static_cast<uint32_t>(value));
     }
+    /// Floating-point numbers in their shortest exact decimal form ("0.1", "1e+20").
+    Log& operator<<(float value);
+    Log& operator<<(double value);
     /// Ends a message under way, then dispatches "{" description "}" at the error's own level.
     Log& operator<<(const WinApiError& error);
     Log& operator<<(const IntrusivePtr<WinApiError>& error);

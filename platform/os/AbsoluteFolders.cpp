@@ -10,10 +10,12 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: files are still opened by exit-time destroyers (the log's closing banners, the
+// configuration files), which may run after the destructors of function-local statics.
 std::vector<std::string>& AddedFolders()
 {
-    static std::vector<std::string> folders;
-    return folders;
+    static auto* folders = new std::vector<std::string>();
+    return *folders;
 }
 
 std::string_view TrimTrailingSlashes(std::string_view folder)

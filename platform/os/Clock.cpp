@@ -18,10 +18,12 @@ struct ClockState
     std::function<void(uint32_t)> sleep;
 };
 
+// Never destroyed: the log's closing banners are written by exit-time destroyers that may run after
+// the destructors of function-local statics.
 ClockState& State()
 {
-    static ClockState state;
-    return state;
+    static ClockState* state = new ClockState();
+    return *state;
 }
 
 } // namespace

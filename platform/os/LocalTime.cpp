@@ -8,10 +8,12 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: the log's closing banners are written by exit-time destroyers that may run after
+// the destructors of function-local statics.
 std::function<LocalDateTime()>& Override()
 {
-    static std::function<LocalDateTime()> now;
-    return now;
+    static auto* now = new std::function<LocalDateTime()>();
+    return *now;
 }
 
 } // namespace

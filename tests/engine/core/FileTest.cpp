@@ -121,7 +121,7 @@ TEST_F(FileTest, ClosedFileReportsEveryUse)
     EXPECT_EQ(file.Write("ab", 2), 0);
     EXPECT_EQ(file.Seek(0, BaseFile::Begin), 2147483647);
     EXPECT_FALSE(file.Close());
-    const std::string name = "\"" + Path("c.txt") + "\"";
+    const std::string name = std::string("\"").append(Path("c.txt")).append("\"");
     const std::vector<std::string> expected = {
         "Error: Trying to read from file " + name + " that is not opened.\n",
         "Error: Trying to write to file " + name + " that is not opened.\n",

@@ -114,8 +114,9 @@ TEST(LogTest, NumbersAndTexts)
     LogCapture capture;
     const std::string text = "text";
     *capture.m_log << "a" << text << -5 << ' ' << uint64_t{3000000000u} << ' ' << int64_t{-1} << ' '
-                   << uint32_t{4000000000u} << ' ' << uint64_t{0x100000005ull} << LogEnd();
-    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"atext-5 -1294967296 -1 4000000000 5\n"});
+                   << uint32_t{4000000000u} << ' ' << uint64_t{0x100000005ull} << ' ' << 0.1f << ' ' << 2.5 << ' '
+                   << uint8_t{200} << LogEnd();
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"atext-5 -1294967296 -1 4000000000 5 0.1 2.5 200\n"});
 }
 
 TEST(LogTest, SystemErrorEndsThePendingMessageAndFollowsAsItsOwn)
@@ -216,4 +217,27 @@ TEST(LogTest, LineStampUsesTwoDigitFields)
     EXPECT_EQ(target->FormatLine(LogLevel(7), 2, "", "Src", "y"), "12/31/00 23:59:09:     Src: y\n");
     EXPECT_EQ(target->FormatLine(LogLevel::Header, 1, "Name", "Src", "ignored"), "12/31/00 23:59:09:   [ Name ]\n");
     platform::SetLocalTimeOverride(nullptr);
+}
+
+TEST(LogTest, GlobalLogClosesItsTargetsAtProcessExit)
+{
+    const std::string path = testsupport::TestFolder() + "/exit/log.txt";
+    ASSERT_TRUE(testsupport::WriteTextFile(path, ""));
+    // A child process exits for real, so the exit-time list destroys the log after everything the
+    // closing banner needs was first used.
+    EXPECT_EXIT(
+        {
+            IntrusivePtr<Log> log = GetLog();
+            platform::AddAbsoluteFolder(testsupport::TestFolder());
+            platform::SetLocalTimeOverride([] { return platform::LocalDateTime{2026, 3, 7, 9, 5, 4}; });
+            log->AddTarget(MakeIntrusive<FileLogTarget>(path));
+            *log << LogLevel::Hint << "last words" << LogEnd();
+            log.Reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> lines = SplitLines(testsupport::ReadTextFile(path));
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[10], std::string(kStamp) + "Hint: last words");
+    ExpectClosingBanner(lines, 11);
 }
