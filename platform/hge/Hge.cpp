@@ -241,9 +241,6 @@ bool HGE::System_Initiate()
     State& state = GetState();
     if (state.initiated)
         return true;
-    if (!state.logFile.empty())
-        if (FILE* file = std::fopen(state.logFile.c_str(), "w"))
-            std::fclose(file);
     Log(state, "Graphics layer started: SDL %d.%d.%d", SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL);
 
     if (!StartVideo(state))
@@ -422,7 +419,13 @@ void HGE::System_SetState(hgeStringState which, const char* value)
         if (state.window)
             SDL_SetWindowTitle(state.window, text.c_str());
         break;
-    case HGE_LOGFILE: state.logFile = text; break;
+    case HGE_LOGFILE:
+        // A new log file starts empty: one session per file.
+        if (!text.empty() && text != state.logFile)
+            if (FILE* file = std::fopen(text.c_str(), "w"))
+                std::fclose(file);
+        state.logFile = text;
+        break;
     }
 }
 

@@ -55,7 +55,7 @@ enum hgeIntState {
 enum hgeStringState {
     HGE_ICON = 6,    ///< Window icon: an image file.
     HGE_TITLE = 7,   ///< Window title.
-    HGE_LOGFILE = 16 ///< File System_Log appends to; empty: no log.
+    HGE_LOGFILE = 16 ///< File System_Log appends to, emptied when set; empty name: no log.
 };
 
 struct hgeVertex {
