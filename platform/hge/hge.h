@@ -29,7 +29,6 @@ enum hgeBoolState {
     HGE_ZBUFFER = 18,       ///< Kept; quads are drawn in call order whatever it says.
     HGE_TEXTUREFILTER = 24, ///< true: textures are scaled with linear filtering.
     HGE_HIDEMOUSE = 25,     ///< true: the system cursor is hidden over the window.
-    HGE_DONTSUSPEND = 26,   ///< true: the loop keeps drawing while the window has no focus.
 };
 
 /// Function states: the four callbacks, each answering a bool.
