@@ -1,6 +1,6 @@
 #include "engine/core/StringConversions.h"
 
-#include "platform/os/AbsoluteFolders.h"
+#include "platform/os/ResourcePaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -142,11 +142,6 @@ char& StringCharAt(std::string& text, size_t index)
 
 std::string NormalizeResourcePath(const std::string& name)
 {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (name.empty())
-        return path;
-    if (name.front() == '\\' || (name.front() == '/' && !platform::IsUnderAbsoluteFolder(path)))
-        path.insert(0, "data");
-    return path;
+    // The rule lives in the platform layer so that the graphics layer applies the same one.
+    return platform::ResourceNameToPath(name);
 }

@@ -1,0 +1,413 @@
+// Textures, render targets and quads.
+#include "platform/hge/hge.h"
+
+#include "platform/hge/DdsDecoder.h"
+#include "platform/hge/HgeState.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace hgeimpl {
+
+namespace {
+
+constexpr int kMaxTextureSide = 16384;
+
+TextureEntry* FindTexture(State& state, HTEXTURE texture)
+{
+    auto it = state.textures.find(texture);
+    return it == state.textures.end() ? nullptr : &it->second;
+}
+
+void DestroyGpu(TextureEntry& entry)
+{
+    if (entry.texture)
+        SDL_DestroyTexture(entry.texture);
+    if (entry.silhouette)
+        SDL_DestroyTexture(entry.silhouette);
+    entry.texture = nullptr;
+    entry.silhouette = nullptr;
+    entry.silhouetteStale = true;
+}
+
+SDL_Texture* MakeStaticTexture(State& state, int width, int height, const uint32_t* pixels)
+{
+    SDL_Texture* texture =
+        SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureScaleMode(texture, state.textureFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+    return texture;
+}
+
+// The GPU copy is made on first use, so textures can be made and locked before the window exists.
+SDL_Texture* GpuTexture(State& state, TextureEntry& entry)
+{
+    if (!state.renderer)
+        return nullptr;
+    if (!entry.texture && !entry.isTarget)
+        entry.texture = MakeStaticTexture(state, entry.width, entry.height, entry.pixels.data());
+    return entry.texture;
+}
+
+SDL_Texture* SilhouetteTexture(State& state, TextureEntry& entry)
+{
+    if (entry.isTarget || !state.renderer)
+        return nullptr;
+    if (entry.silhouette && !entry.silhouetteStale)
+        return entry.silhouette;
+    std::vector<uint32_t> white(entry.pixels.size());
+    for (size_t i = 0; i < white.size(); ++i)
+        white[i] = (entry.pixels[i] & 0xFF000000u) | 0x00FFFFFFu;
+    if (!entry.silhouette)
+        entry.silhouette = MakeStaticTexture(state, entry.width, entry.height, white.data());
+    else
+        SDL_UpdateTexture(entry.silhouette, nullptr, white.data(), entry.width * 4);
+    entry.silhouetteStale = false;
+    return entry.silhouette;
+}
+
+SDL_Texture* WhiteTexture(State& state)
+{
+    if (!state.whiteTexture) {
+        const uint32_t white = 0xFFFFFFFF;
+        state.whiteTexture = MakeStaticTexture(state, 1, 1, &white);
+    }
+    return state.whiteTexture;
+}
+
+HTEXTURE AddTexture(State& state, int width, int height, std::vector<uint32_t> pixels)
+{
+    const HTEXTURE handle = state.nextHandle++;
+    TextureEntry& entry = state.textures[handle];
+    entry.width = width;
+    entry.height = height;
+    entry.pixels = std::move(pixels);
+    return handle;
+}
+
+bool DecodeImage(const uint8_t* data, uint32_t size, const std::string& name, int& width, int& height,
+                 std::vector<uint32_t>& pixels)
+{
+    if (hgeimage::IsDds(data, size))
+        return hgeimage::DecodeDds(data, size, width, height, pixels);
+
+    std::string extension = name.substr(name.find_last_of('.') == std::string::npos ? name.size()
+                                                                                      : name.find_last_of('.') + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+        return static_cast<char>(std::tolower(c));
+    });
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    // TGA files carry no signature; their extension names them.
+    SDL_Surface* loaded = extension == "tga" ? IMG_LoadTyped_RW(stream, 1, "TGA") : IMG_Load_RW(stream, 1);
+    if (!loaded)
+        return false;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted)
+        return false;
+    width = converted->w;
+    height = converted->h;
+    const bool fits = width > 0 && height > 0 && width <= kMaxTextureSide && height <= kMaxTextureSide;
+    if (fits) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        SDL_LockSurface(converted);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * width],
+                        static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch,
+                        static_cast<size_t>(width) * 4);
+        SDL_UnlockSurface(converted);
+    }
+    SDL_FreeSurface(converted);
+    return fits;
+}
+
+SDL_Color ToSdlColor(uint32_t argb)
+{
+    return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
+                     static_cast<Uint8>(argb >> 24)};
+}
+
+} // namespace
+
+void DestroyAllTextures(State& state)
+{
+    for (auto& [handle, entry] : state.textures)
+        DestroyGpu(entry);
+    // Targets live on the GPU only; their pictures are gone with the renderer.
+    for (auto& [target, texture] : state.targets)
+        state.textures.erase(texture);
+    state.targets.clear();
+    if (state.whiteTexture)
+        SDL_DestroyTexture(state.whiteTexture);
+    state.whiteTexture = nullptr;
+}
+
+void CaptureFrame(State& state)
+{
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    if (SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+        return;
+    state.lastFrame = std::move(pixels);
+    state.lastFrameWidth = width;
+    state.lastFrameHeight = height;
+}
+
+} // namespace hgeimpl
+
+using namespace hgeimpl;
+
+bool HGE::Gfx_BeginScene(HTARGET target)
+{
+    State& state = GetState();
+    if (!state.renderer) {
+        Log(state, "Gfx_BeginScene: System_Initiate wasn't called");
+        return false;
+    }
+    if (state.inScene) {
+        Log(state, "Gfx_BeginScene: Scene is already being rendered");
+        return false;
+    }
+    SDL_Texture* destination = nullptr;
+    if (target != 0) {
+        auto it = state.targets.find(target);
+        TextureEntry* entry = it == state.targets.end() ? nullptr : FindTexture(state, it->second);
+        if (!entry || !entry->texture) {
+            Log(state, "Gfx_BeginScene: Invalid render target");
+            return false;
+        }
+        destination = entry->texture;
+    }
+    if (SDL_SetRenderTarget(state.renderer, destination) != 0) {
+        Log(state, "Gfx_BeginScene: %s", SDL_GetError());
+        return false;
+    }
+    state.inScene = true;
+    state.sceneTarget = target;
+    return true;
+}
+
+void HGE::Gfx_EndScene()
+{
+    State& state = GetState();
+    if (!state.inScene)
+        return;
+    state.inScene = false;
+    if (state.sceneTarget != 0) {
+        SDL_SetRenderTarget(state.renderer, nullptr);
+        return;
+    }
+    if (state.captureFrames)
+        CaptureFrame(state);
+    SDL_RenderPresent(state.renderer);
+}
+
+void HGE::Gfx_Clear(uint32_t color)
+{
+    State& state = GetState();
+    if (!state.renderer)
+        return;
+    const SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(state.renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(state.renderer);
+}
+
+void HGE::Gfx_RenderQuad(const hgeQuad* quad)
+{
+    State& state = GetState();
+    if (!quad || !state.renderer || !state.inScene)
+        return;
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = SDL_FPoint{quad->v[i].x, quad->v[i].y};
+        vertices[i].color = ToSdlColor(quad->v[i].col);
+        vertices[i].tex_coord = SDL_FPoint{quad->v[i].tx, quad->v[i].ty};
+    }
+    const SDL_BlendMode mode = (quad->blend & BLEND_ALPHABLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+
+    TextureEntry* entry = quad->tex ? FindTexture(state, quad->tex) : nullptr;
+    SDL_Texture* texture = entry ? GpuTexture(state, *entry) : nullptr;
+    if (!texture) {
+        // Untextured quads go through a white texel spread over the quad: SDL's software renderer
+        // ignores the additive mode for untextured geometry.
+        texture = WhiteTexture(state);
+        if (!texture)
+            return;
+        static const SDL_FPoint kCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i)
+            vertices[i].tex_coord = kCorners[i];
+        entry = nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_Texture* silhouette = (entry && (quad->blend & BLEND_COLORADD)) ? SilhouetteTexture(state, *entry) : nullptr;
+    if (!silhouette) {
+        SDL_RenderGeometry(state.renderer, texture, vertices, 4, kIndices, 6);
+        return;
+    }
+    // Colour add: the texture with white vertices (alpha kept), then the vertex colour masked by the
+    // texture's alpha added on top. Together: (texture + colour) x alpha, clamped once at the end.
+    SDL_Vertex white[4];
+    for (int i = 0; i < 4; ++i) {
+        white[i] = vertices[i];
+        white[i].color = SDL_Color{255, 255, 255, vertices[i].color.a};
+    }
+    SDL_RenderGeometry(state.renderer, texture, white, 4, kIndices, 6);
+    SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(state.renderer, silhouette, vertices, 4, kIndices, 6);
+}
+
+HTARGET HGE::Target_Create(int width, int height, bool zbuffer)
+{
+    (void)zbuffer; // Quads are drawn in call order; no depth buffer.
+    State& state = GetState();
+    if (!state.renderer || width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        Log(state, "Can't create render target %dx%d", width, height);
+        return 0;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        Log(state, "Can't create render target %dx%d: %s", width, height, SDL_GetError());
+        return 0;
+    }
+    SDL_SetTextureScaleMode(texture, state.textureFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_Texture* previous = SDL_GetRenderTarget(state.renderer);
+    SDL_SetRenderTarget(state.renderer, texture);
+    SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(state.renderer);
+    SDL_SetRenderTarget(state.renderer, previous);
+
+    const HTEXTURE textureHandle = AddTexture(state, width, height, {});
+    TextureEntry& entry = state.textures[textureHandle];
+    entry.texture = texture;
+    entry.isTarget = true;
+    const HTARGET target = state.nextHandle++;
+    state.targets[target] = textureHandle;
+    return target;
+}
+
+void HGE::Target_Free(HTARGET target)
+{
+    State& state = GetState();
+    auto it = state.targets.find(target);
+    if (it == state.targets.end())
+        return;
+    if (TextureEntry* entry = FindTexture(state, it->second))
+        DestroyGpu(*entry);
+    state.textures.erase(it->second);
+    state.targets.erase(it);
+}
+
+HTEXTURE HGE::Target_GetTexture(HTARGET target) const
+{
+    const State& state = GetState();
+    auto it = state.targets.find(target);
+    return it == state.targets.end() ? 0 : it->second;
+}
+
+HTEXTURE HGE::Texture_Create(int width, int height)
+{
+    State& state = GetState();
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        Log(state, "Can't create texture %dx%d", width, height);
+        return 0;
+    }
+    return AddTexture(state, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0));
+}
+
+HTEXTURE HGE::Texture_Load(const char* filename)
+{
+    State& state = GetState();
+    uint32_t size = 0;
+    void* data = Resource_Load(filename, &size);
+    if (!data)
+        return 0;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    const bool decoded = DecodeImage(static_cast<const uint8_t*>(data), size, filename, width, height, pixels);
+    Resource_Free(data);
+    if (!decoded) {
+        state.errorMessage = std::string("Can't load texture: ") + filename;
+        Log(state, "Can't load texture: %s", filename);
+        return 0;
+    }
+    return AddTexture(state, width, height, std::move(pixels));
+}
+
+void HGE::Texture_Free(HTEXTURE texture)
+{
+    State& state = GetState();
+    TextureEntry* entry = FindTexture(state, texture);
+    if (!entry)
+        return;
+    if (entry->isTarget) {
+        Log(state, "Texture_Free: a render target's texture is freed with Target_Free");
+        return;
+    }
+    DestroyGpu(*entry);
+    state.textures.erase(texture);
+}
+
+int HGE::Texture_GetWidth(HTEXTURE texture, bool) const
+{
+    const TextureEntry* entry = FindTexture(GetState(), texture);
+    return entry ? entry->width : 0;
+}
+
+int HGE::Texture_GetHeight(HTEXTURE texture, bool) const
+{
+    const TextureEntry* entry = FindTexture(GetState(), texture);
+    return entry ? entry->height : 0;
+}
+
+uint32_t* HGE::Texture_Lock(HTEXTURE texture, bool readOnly, int left, int top, int width, int height)
+{
+    State& state = GetState();
+    TextureEntry* entry = FindTexture(state, texture);
+    if (!entry || entry->isTarget || entry->locked) {
+        Log(state, "Can't lock texture %u", texture);
+        return nullptr;
+    }
+    if (width == 0 || height == 0) {
+        left = 0;
+        top = 0;
+        width = entry->width;
+        height = entry->height;
+    }
+    if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > entry->width ||
+        top + height > entry->height) {
+        Log(state, "Can't lock texture %u: rectangle (%d, %d, %d, %d) outside it", texture, left, top, width, height);
+        return nullptr;
+    }
+    entry->locked = true;
+    entry->lockReadOnly = readOnly;
+    entry->lockRect = SDL_Rect{left, top, width, height};
+    return &entry->pixels[static_cast<size_t>(top) * entry->width + left];
+}
+
+void HGE::Texture_Unlock(HTEXTURE texture)
+{
+    State& state = GetState();
+    TextureEntry* entry = FindTexture(state, texture);
+    if (!entry || !entry->locked)
+        return;
+    entry->locked = false;
+    if (entry->lockReadOnly)
+        return;
+    entry->silhouetteStale = true;
+    if (entry->texture) {
+        const SDL_Rect& r = entry->lockRect;
+        SDL_UpdateTexture(entry->texture, &r, &entry->pixels[static_cast<size_t>(r.y) * entry->width + r.x],
+                          entry->width * 4);
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// Private to the graphics layer: the state behind the HGE interface object.
+
+#include "platform/hge/hge.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hgeimpl {
+
+struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    /// A white copy carrying the texture's alpha, drawn additively for the colour-add blend mode.
+    SDL_Texture* silhouette = nullptr;
+    bool silhouetteStale = true;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; ///< CPU copy; empty for render targets.
+    bool isTarget = false;
+    bool locked = false;
+    bool lockReadOnly = true;
+    SDL_Rect lockRect{};
+};
+
+struct SoundEntry {
+    std::vector<uint8_t> bytes;
+};
+
+struct State {
+    int references = 0;
+
+    // States.
+    bool windowed = true;
+    bool zbuffer = false;
+    bool textureFilter = true;
+    bool hideMouse = false;
+    bool dontSuspend = true;
+    hgeCallback frameFunc = nullptr;
+    hgeCallback focusLostFunc = nullptr;
+    hgeCallback focusGainFunc = nullptr;
+    hgeCallback exitFunc = nullptr;
+    int screenWidth = 800;
+    int screenHeight = 600;
+    int screenBpp = 32;
+    int seed = 0;
+    int maxFps = 0;
+    int codePage = 1252;
+    std::string iconFile;
+    std::string title = "HGE";
+    std::string logFile;
+    std::string errorMessage;
+
+    // System.
+    bool initiated = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string videoDriver;
+
+    // Timing; the clock is in seconds.
+    std::function<double()> clock;
+    std::function<void(double)> sleep;
+    double startTime = 0;
+    double lastFrameTime = -1;
+    double nextFrameDue = 0;
+    double delta = 0;
+    double fpsWindowStart = 0;
+    int framesInWindow = 0;
+    int fps = 0;
+
+    uint32_t randomState = 1;
+
+    // Input of the current frame.
+    bool keys[256] = {};
+    int keyThisFrame = 0;
+    int charThisFrame = 0;
+    int wheelThisFrame = 0;
+    float mouseX = 0;
+    float mouseY = 0;
+
+    // Resources.
+    uint32_t nextHandle = 1;
+    std::map<uint32_t, TextureEntry> textures;
+    std::map<uint32_t, uint32_t> targets; ///< target handle -> texture handle
+    std::map<uint32_t, SoundEntry> sounds;
+    SDL_Texture* whiteTexture = nullptr; ///< One white texel under untextured quads.
+    bool inScene = false;
+    HTARGET sceneTarget = 0;
+
+    // Frame capture for tests and screenshots.
+    bool captureFrames = false;
+    std::vector<uint32_t> lastFrame;
+    int lastFrameWidth = 0;
+    int lastFrameHeight = 0;
+};
+
+/// The one state; created by the first hgeCreate, destroyed by the last Release.
+State& GetState();
+[[nodiscard]] bool HasState();
+void DestroyState();
+
+/// The HGE object handed to callers.
+HGE* Interface();
+
+double Now(State& state);
+void Log(State& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Graphics (HgeGraphics.cpp).
+void DestroyAllTextures(State& state);
+void CaptureFrame(State& state);
+
+// Input (HgeInput.cpp).
+void BeginFrameInput(State& state);
+/// Handles one window event's input part; answers false for events it does not handle.
+bool HandleInputEvent(State& state, const SDL_Event& event);
+
+} // namespace hgeimpl

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Lets tests and tools drive the graphics layer one frame at a time instead of entering the endless
+// loop: an injected clock, injected input (through the same translation as real events) and the
+// pixels of the last frame drawn on the screen.
+namespace hgetest {
+
+/// Replaces the clock (seconds, monotonic) and the sleep the frame-rate cap waits with. Empty
+/// functions restore the system's. Set before System_Initiate or between frames.
+void SetClock(std::function<double()> now, std::function<void(double seconds)> sleep);
+
+/// Runs one frame: waits for the frame-rate cap, reads events, calls the frame callback. True when
+/// the loop would end (the frame callback or the exit callback said so).
+bool StepFrame();
+
+/// Keeps a copy of every frame drawn on the screen (Gfx_EndScene on the screen), readable below.
+void SetFrameCapture(bool on);
+/// The last captured frame as ARGB pixels, row by row; width and height are set. Empty when none.
+[[nodiscard]] std::vector<uint32_t> LastFrame(int& width, int& height);
+/// Saves the last captured frame as a PNG file. False when there is none or writing fails.
+[[nodiscard]] bool SaveLastFrame(const std::string& path);
+
+/// Injected input, queued as window events and read by the next frame.
+void InjectKey(int sdlScancode, int sdlKeycode, bool down, bool repeat = false);
+void InjectText(const std::string& utf8);
+void InjectMouseMove(int x, int y);
+void InjectMouseButton(int sdlButton, bool down);
+void InjectMouseWheel(int steps);
+void InjectFocus(bool gained);
+void InjectClose();
+
+/// Name of the video driver in use ("dummy", "x11", "offscreen", ...); empty before System_Initiate.
+[[nodiscard]] std::string VideoDriver();
+
+} // namespace hgetest

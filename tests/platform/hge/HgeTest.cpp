@@ -1,0 +1,345 @@
+#include "platform/hge/hge.h"
+
+#include "platform/hge/HgeTestDriver.h"
+#include "tests/platform/hge/HgeTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace hgetestsupport;
+
+// Callbacks are plain functions; they report through these.
+int g_frames = 0;
+int g_framesToRun = 0;
+int g_exitAsked = 0;
+bool g_allowExit = false;
+int g_focusLost = 0;
+int g_focusGained = 0;
+FakeClock* g_clock = nullptr;
+double g_workPerFrame = 0;
+std::vector<double> g_frameTimes;
+
+bool CountingFrame()
+{
+    ++g_frames;
+    if (g_clock) {
+        g_frameTimes.push_back(g_clock->now);
+        g_clock->now += g_workPerFrame;
+    }
+    return g_framesToRun > 0 && g_frames >= g_framesToRun;
+}
+
+bool ExitCallback()
+{
+    ++g_exitAsked;
+    return g_allowExit;
+}
+
+bool FocusLost()
+{
+    ++g_focusLost;
+    return false;
+}
+
+bool FocusGained()
+{
+    ++g_focusGained;
+    return false;
+}
+
+class HgeDummyVideo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_frames = g_framesToRun = g_exitAsked = g_focusLost = g_focusGained = 0;
+        g_allowExit = false;
+        g_workPerFrame = 0;
+        g_frameTimes.clear();
+        g_clock = &clock;
+        clock.Install();
+        hge = OpenWindow();
+        ASSERT_NE(hge, nullptr);
+        hge->System_SetState(HGE_FRAMEFUNC, CountingFrame);
+        hge->System_SetState(HGE_EXITFUNC, ExitCallback);
+        hge->System_SetState(HGE_FOCUSLOSTFUNC, FocusLost);
+        hge->System_SetState(HGE_FOCUSGAINFUNC, FocusGained);
+    }
+    void TearDown() override
+    {
+        Close(hge);
+        g_clock = nullptr;
+    }
+
+    FakeClock clock;
+    HGE* hge = nullptr;
+};
+
+TEST(Hge, CreateAsksForTheInterfaceVersion)
+{
+    EXPECT_EQ(hgeCreate(0x153), nullptr);
+    HGE* first = hgeCreate(HGE_VERSION);
+    HGE* second = hgeCreate(HGE_VERSION);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    // States outlive one holder's release while another holds the interface.
+    first->System_SetState(HGE_TITLE, "Tarvik client 0.1");
+    first->Release();
+    EXPECT_STREQ(second->System_GetState(HGE_TITLE), "Tarvik client 0.1");
+    second->Release();
+}
+
+TEST(Hge, StatesKeepTheirValues)
+{
+    HGE* hge = hgeCreate(HGE_VERSION);
+    EXPECT_EQ(hge->System_GetState(HGE_SCREENWIDTH), 800);
+    EXPECT_EQ(hge->System_GetState(HGE_SCREENHEIGHT), 600);
+    EXPECT_TRUE(hge->System_GetState(HGE_WINDOWED));
+    hge->System_SetState(HGE_WINDOWED, false);
+    hge->System_SetState(HGE_HIDEMOUSE, true);
+    hge->System_SetState(HGE_FPS, 300);
+    hge->System_SetState(HGE_SCREENBPP, 32);
+    hge->System_SetState(HGE_SEED, 0x0FACE0FF);
+    hge->System_SetState(HGE_ICON, reinterpret_cast<const char*>(101)); // a resource number: ignored
+    EXPECT_FALSE(hge->System_GetState(HGE_WINDOWED));
+    EXPECT_TRUE(hge->System_GetState(HGE_HIDEMOUSE));
+    EXPECT_EQ(hge->System_GetState(HGE_FPS), 300);
+    EXPECT_EQ(hge->System_GetState(HGE_SEED), 0x0FACE0FF);
+    EXPECT_STREQ(hge->System_GetState(HGE_ICON), "");
+    EXPECT_EQ(hge->System_GetState(HGE_WINDOWID), 0);
+    hge->Release();
+}
+
+TEST(Hge, RandomNumbersStayInRangeAndFollowTheSeed)
+{
+    HGE* hge = hgeCreate(HGE_VERSION);
+    hge->Random_Seed(7);
+    std::vector<float> first;
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        const float value = hge->Random_Float(-2.0f, 2.0f);
+        ASSERT_GE(value, -2.0f);
+        ASSERT_LE(value, 2.0f);
+        sawLow = sawLow || value < -1.9f;
+        sawHigh = sawHigh || value > 1.9f;
+        if (i < 5)
+            first.push_back(value);
+        const int n = hge->Random_Int(3, 5);
+        ASSERT_GE(n, 3);
+        ASSERT_LE(n, 5);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    hge->Random_Seed(7);
+    for (float value : first) {
+        EXPECT_EQ(hge->Random_Float(-2.0f, 2.0f), value);
+        (void)hge->Random_Int(3, 5);
+    }
+    hge->Release();
+}
+
+TEST(Hge, ResourceLoadFollowsTheResourceNameRule)
+{
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    fs::current_path(testsupport::TestFolder());
+    ASSERT_TRUE(testsupport::WriteTextFile("data/Texture/Effect/Black.txt", "abc"));
+    HGE* hge = hgeCreate(HGE_VERSION);
+    for (const char* name : {"\\texture\\effect\\black.txt", "/Texture/Effect/Black.txt", "data/texture/EFFECT/black.TXT"}) {
+        uint32_t size = 0;
+        void* data = hge->Resource_Load(name, &size);
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_EQ(size, 3u);
+        EXPECT_EQ(std::string(static_cast<const char*>(data), size), "abc");
+        hge->Resource_Free(data);
+    }
+    uint32_t size = 7;
+    EXPECT_EQ(hge->Resource_Load("/texture/effect/white.txt", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(hge->Resource_Load("", &size), nullptr);
+    EXPECT_EQ(hge->Resource_Load("data/texture", &size), nullptr); // a folder is no resource
+    const HEFFECT effect = hge->Effect_Load("/texture/effect/black.txt");
+    EXPECT_NE(effect, 0u);
+    EXPECT_EQ(hge->Music_Load("/nothing.it"), 0u);
+    hge->Effect_Free(effect);
+    hge->Release();
+    fs::current_path(previous);
+}
+
+TEST_F(HgeDummyVideo, InitiateOpensTheWindowAndLogs)
+{
+    EXPECT_EQ(hgetest::VideoDriver(), "dummy");
+    EXPECT_NE(hge->System_GetState(HGE_WINDOWID), 0);
+    hge->System_Log("Texture %s: %d", "a.png", 5);
+    const std::string log = testsupport::ReadTextFile(testsupport::TestFolder() + "/hgelog.txt");
+    EXPECT_NE(log.find("Graphics layer started"), std::string::npos);
+    EXPECT_NE(log.find("Texture a.png: 5\n"), std::string::npos);
+}
+
+TEST_F(HgeDummyVideo, StartWithoutFrameFunctionFails)
+{
+    hge->System_SetState(HGE_FRAMEFUNC, nullptr);
+    EXPECT_FALSE(hge->System_Start());
+    EXPECT_STREQ(hge->System_GetErrorMessage(), "System_Start: No frame function defined");
+}
+
+TEST_F(HgeDummyVideo, StartRunsFramesUntilTheFrameFunctionAnswersTrue)
+{
+    g_framesToRun = 5;
+    EXPECT_TRUE(hge->System_Start());
+    EXPECT_EQ(g_frames, 5);
+}
+
+TEST_F(HgeDummyVideo, FrameRateCapSpacesFramesWithTheInjectedClock)
+{
+    hge->System_SetState(HGE_FPS, 64);
+    g_workPerFrame = 1.0 / 256; // each frame works a quarter of its period
+    for (int i = 0; i < 130; ++i)
+        ASSERT_FALSE(hgetest::StepFrame());
+    ASSERT_EQ(g_frameTimes.size(), 130u);
+    for (size_t i = 1; i < g_frameTimes.size(); ++i)
+        ASSERT_DOUBLE_EQ(g_frameTimes[i] - g_frameTimes[i - 1], 1.0 / 64) << i;
+    EXPECT_DOUBLE_EQ(clock.slept, 129 * (1.0 / 64 - 1.0 / 256));
+    EXPECT_EQ(hge->Timer_GetFPS(), 64);
+    EXPECT_FLOAT_EQ(hge->Timer_GetDelta(), 1.0f / 64);
+
+    // A frame slower than the period is followed at once, then the period holds again: no burst
+    // of catch-up frames.
+    g_workPerFrame = 0.1;
+    ASSERT_FALSE(hgetest::StepFrame());
+    g_workPerFrame = 0;
+    const int sleepsBefore = clock.sleeps;
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(clock.sleeps, sleepsBefore);
+    ASSERT_FALSE(hgetest::StepFrame());
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(clock.sleeps, sleepsBefore + 2);
+    const size_t n = g_frameTimes.size();
+    EXPECT_NEAR(g_frameTimes[n - 3] - g_frameTimes[n - 4], 0.1, 1e-9);
+    EXPECT_NEAR(g_frameTimes[n - 2] - g_frameTimes[n - 3], 1.0 / 64, 1e-9);
+    EXPECT_NEAR(g_frameTimes[n - 1] - g_frameTimes[n - 2], 1.0 / 64, 1e-9);
+}
+
+TEST_F(HgeDummyVideo, WithoutCapFramesFollowEachOther)
+{
+    hge->System_SetState(HGE_FPS, 0);
+    g_workPerFrame = 0.004;
+    for (int i = 0; i < 300; ++i)
+        ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_EQ(hge->Timer_GetFPS(), 250);
+}
+
+TEST_F(HgeDummyVideo, CloseAsksTheExitCallback)
+{
+    hgetest::InjectClose();
+    EXPECT_FALSE(hgetest::StepFrame()); // refused: the loop goes on
+    EXPECT_EQ(g_exitAsked, 1);
+    EXPECT_EQ(g_frames, 1);
+    g_allowExit = true;
+    hgetest::InjectClose();
+    EXPECT_TRUE(hgetest::StepFrame());
+    EXPECT_EQ(g_exitAsked, 2);
+    EXPECT_EQ(g_frames, 1);
+}
+
+TEST_F(HgeDummyVideo, FocusChangesCallTheirCallbacks)
+{
+    hgetest::InjectFocus(false);
+    hgetest::InjectFocus(true);
+    hgetest::InjectFocus(false);
+    EXPECT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(g_focusLost, 2);
+    EXPECT_EQ(g_focusGained, 1);
+}
+
+TEST_F(HgeDummyVideo, KeysAreReportedByVirtualKeyCode)
+{
+    hgetest::InjectKey(SDL_SCANCODE_A, SDLK_a, true);
+    hgetest::InjectKey(SDL_SCANCODE_RCTRL, SDLK_RCTRL, true);
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(hge->Input_GetKey(), 'A'); // the first key of the frame
+    EXPECT_TRUE(hge->Input_GetKeyState('A'));
+    EXPECT_TRUE(hge->Input_GetKeyState(0x11));
+    EXPECT_FALSE(hge->Input_GetKeyState(0));
+    EXPECT_FALSE(hge->Input_GetKeyState(999));
+
+    hgetest::InjectKey(SDL_SCANCODE_A, SDLK_a, false);
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(hge->Input_GetKey(), 0); // pressed in an earlier frame only
+    EXPECT_FALSE(hge->Input_GetKeyState('A'));
+    EXPECT_TRUE(hge->Input_GetKeyState(0x11)); // still held
+
+    hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true, true); // auto-repeat counts
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(hge->Input_GetKey(), 0x08);
+}
+
+TEST_F(HgeDummyVideo, TypedCharactersComeInTheCodePage)
+{
+    struct Case {
+        int codePage;
+        const char* utf8;
+        int expected;
+    };
+    const Case cases[] = {
+        {1252, "a", 'a'},       {1252, "\xC3\xA9", 0xE9}, // e acute
+        {1251, "\xD0\x96", 0xC6},                          // Cyrillic Zhe
+        {1252, "\xD0\x96", '?'},                           // not in Western European
+        {1250, "\xC5\x82", 0xB3},                          // Polish l with stroke
+        {1252, "\xE2\x82\xAC", 0x80},                      // euro sign
+    };
+    for (const Case& c : cases) {
+        hge->System_SetState(HGE_CODEPAGE, c.codePage);
+        hgetest::InjectText(c.utf8);
+        ASSERT_FALSE(hgetest::StepFrame());
+        EXPECT_EQ(hge->Input_GetChar(), c.expected) << c.codePage << " " << c.utf8;
+    }
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(hge->Input_GetChar(), 0);
+}
+
+TEST_F(HgeDummyVideo, MouseButtonsAndPosition)
+{
+    hgetest::InjectMouseMove(120, 45);
+    hgetest::InjectMouseButton(SDL_BUTTON_RIGHT, true);
+    hgetest::InjectMouseWheel(2);
+    ASSERT_FALSE(hgetest::StepFrame());
+    float x = 0, y = 0;
+    hge->Input_GetMousePos(&x, &y);
+    EXPECT_EQ(x, 120.0f);
+    EXPECT_EQ(y, 45.0f);
+    EXPECT_TRUE(hge->Input_GetKeyState(2));
+    EXPECT_FALSE(hge->Input_GetKeyState(1));
+    EXPECT_EQ(hge->Input_GetMouseWheel(), 2);
+
+    hge->Input_SetMousePos(300, 200);
+    hge->Input_GetMousePos(&x, &y);
+    EXPECT_EQ(x, 300.0f);
+    EXPECT_EQ(y, 200.0f);
+    hgetest::InjectMouseButton(SDL_BUTTON_RIGHT, false);
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_FALSE(hge->Input_GetKeyState(2));
+    EXPECT_EQ(hge->Input_GetMouseWheel(), 0);
+}
+
+TEST_F(HgeDummyVideo, ShutdownAndInitiateAgainKeepsLoadedTextures)
+{
+    const HTEXTURE texture = hge->Texture_Create(2, 2);
+    uint32_t* pixels = hge->Texture_Lock(texture, false);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = pixels[1] = pixels[2] = pixels[3] = 0xFFFFFFFF;
+    hge->Texture_Unlock(texture);
+    hge->System_Shutdown();
+    ASSERT_TRUE(hge->System_Initiate());
+    hgetest::SetFrameCapture(true);
+    DrawFrame(hge, 0xFF000000, {MakeQuad(0, 0, 10, 10, texture, 0xFFFFFFFF, BLEND_ALPHABLEND)});
+    EXPECT_EQ(FramePixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "platform/hge/hge.h"
+
+#include "platform/hge/HgeTestDriver.h"
+#include "tests/platform/hge/HgeTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+using namespace hgetestsupport;
+
+// A private X server for the test, when Xvfb is installed.
+class XvfbServer
+{
+public:
+    bool Start()
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return false;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int spawned = posix_spawn(&m_pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            m_pid = -1;
+            return false;
+        }
+        // Xvfb writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty())
+            return false;
+        m_display = ":" + number;
+        return true;
+    }
+
+    ~XvfbServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+TEST(HgeWindowXvfb, DrawsAFrameAndSavesAScreenshot)
+{
+    XvfbServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "no X server available (Xvfb not installed or not starting)";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+
+    HGE* hge = hgeCreate(HGE_VERSION);
+    hge->System_SetState(HGE_TITLE, "Window smoke test");
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    EXPECT_EQ(hgetest::VideoDriver(), "x11");
+    hgetest::SetFrameCapture(true);
+
+    const HTEXTURE texture = hge->Texture_Create(2, 2);
+    uint32_t* pixels = hge->Texture_Lock(texture, false);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = pixels[3] = 0xFFFFFF00;
+    pixels[1] = pixels[2] = 0xFF00FFFF;
+    hge->Texture_Unlock(texture);
+    DrawFrame(hge, 0xFF202040,
+              {MakeQuad(100, 100, 200, 200, texture, 0xFFFFFFFF, BLEND_ALPHABLEND),
+               MakeQuad(400, 200, 100, 100, 0, 0xFFFF0000, BLEND_ALPHABLEND)});
+    EXPECT_EQ(FramePixel(450, 250) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(FramePixel(10, 10) & 0xFFFFFF, 0x202040u);
+
+    const char* binDir = std::getenv("TARVIK_BIN_DIR");
+    const std::filesystem::path folder = std::filesystem::path(binDir ? binDir : ".") / ".." / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "hge-window-smoke.png").string();
+    ASSERT_TRUE(hgetest::SaveLastFrame(path));
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    hge->Release();
+}
+
+TEST(HgeWithoutDisplay, FallsBackToTheOffscreenDriverWithOneWarning)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    HGE* hge = hgeCreate(HGE_VERSION);
+    const std::string log = testsupport::TestFolder() + "/hgelog.txt";
+    hge->System_SetState(HGE_LOGFILE, log.c_str());
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    EXPECT_EQ(hgetest::VideoDriver(), "offscreen");
+    hgetest::SetFrameCapture(true);
+    DrawFrame(hge, 0xFF000000, {MakeQuad(0, 0, 10, 10, 0, 0xFF00FF00, BLEND_ALPHABLEND)});
+    EXPECT_EQ(FramePixel(5, 5) & 0xFFFFFF, 0x00FF00u);
+    const std::string text = testsupport::ReadTextFile(log);
+    const size_t first = text.find("Warning: no display available");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Warning: no display available", first + 1), std::string::npos);
+    hge->Release();
+}
+
+} // namespace
