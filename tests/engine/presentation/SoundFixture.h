@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Core.h"
+#include "engine/presentation/SoundManager.h"
 #include "platform/audio/AdrDevice.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "tests/engine/core/FakeClock.h"
@@ -34,6 +35,7 @@ protected:
 
     void TearDown() override
     {
+        SoundManager::DestroyInstance();
         Core::DestroyInstance();
         AdrSetDefaultDevice("sdl");
         platform::ClearAddedAbsoluteFolders();
@@ -45,6 +47,13 @@ protected:
         const std::string path = TestFolder() + "/" + name;
         EXPECT_TRUE(WriteWav(path, kRate, 1, std::vector<int16_t>(static_cast<size_t>(frames), value)));
         return path;
+    }
+
+    /// Moves the fake clock to `ms` and runs one frame of the task kernel (which steps the system timer).
+    void RunFrameAt(int64_t ms)
+    {
+        m_clock.m_now = ms;
+        Core::Instance().GetTaskManager()->Update();
     }
 
     /// Moves the system timer to `ms`.
