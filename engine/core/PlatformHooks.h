@@ -36,13 +36,13 @@ class PlatformHooks : public Singleton<PlatformHooks>
 {
 public:
     /// Puts text on the clipboard; false when the clipboard cannot be opened.
-    std::function<bool(const std::string& utf8)> setClipboardText;
+    std::function<bool(const std::string& utf8)> m_setClipboardText;
     /// Reads the clipboard's text; false when it cannot be opened or holds no text.
-    std::function<bool(std::string& utf8)> getClipboardText;
+    std::function<bool(std::string& utf8)> m_getClipboardText;
     /// Shows a modal message box (no owner window) and returns the button pressed.
     std::function<EMessageBoxAnswer(const std::string& text, const std::string& caption, EMessageBoxButtons buttons,
                                      EMessageBoxIcon icon)>
-        showMessageBox;
+        m_showMessageBox;
 
 private:
     friend Singleton<PlatformHooks>;

@@ -124,7 +124,7 @@ FileTimeParts SplitFileTime(uint64_t fileTime)
 
 bool SetClipboardText(const std::string& text)
 {
-    const auto& hook = PlatformHooks::Instance().setClipboardText;
+    const auto& hook = PlatformHooks::Instance().m_setClipboardText;
     if (!hook)
         return false;
     return hook(FromAnsi(text));
@@ -132,7 +132,7 @@ bool SetClipboardText(const std::string& text)
 
 std::string GetClipboardText()
 {
-    const auto& hook = PlatformHooks::Instance().getClipboardText;
+    const auto& hook = PlatformHooks::Instance().m_getClipboardText;
     std::string utf8;
     if (!hook || !hook(utf8))
         return {};
@@ -148,7 +148,7 @@ EMessageBoxAnswer ShowSystemMessageBox(const std::string& text, const std::strin
     const EMessageBoxAnswer defaultAnswer =
         buttons == EMessageBoxButtons::YesNo ? EMessageBoxAnswer::Yes : EMessageBoxAnswer::Ok;
     *GetLog() << LogLevel::Hint << "Message box \"" << caption << "\": " << text << LogEnd();
-    const auto& hook = PlatformHooks::Instance().showMessageBox;
+    const auto& hook = PlatformHooks::Instance().m_showMessageBox;
     if (!hook || IsUnattended())
         return defaultAnswer;
     return hook(FromAnsi(text), FromAnsi(caption), buttons, icon);

@@ -103,12 +103,12 @@ TEST_F(PlatformUtilsTest, ClipboardExchangesUnicodeAndConvertsToTheAnsiCodePage)
     setenv("LANG", "ru_RU.UTF-8", 1);
     std::string board;
     bool open = true;
-    PlatformHooks::Instance().setClipboardText = [&](const std::string& utf8) {
+    PlatformHooks::Instance().m_setClipboardText = [&](const std::string& utf8) {
         if (open)
             board = utf8;
         return open;
     };
-    PlatformHooks::Instance().getClipboardText = [&](std::string& utf8) {
+    PlatformHooks::Instance().m_getClipboardText = [&](std::string& utf8) {
         utf8 = board;
         return open && !board.empty();
     };
@@ -128,7 +128,7 @@ TEST_F(PlatformUtilsTest, ClipboardExchangesUnicodeAndConvertsToTheAnsiCodePage)
 TEST_F(PlatformUtilsTest, MessageBoxAnswersItsDefaultWhenUnattended)
 {
     int shown = 0;
-    PlatformHooks::Instance().showMessageBox = [&](const std::string&, const std::string&, EMessageBoxButtons,
+    PlatformHooks::Instance().m_showMessageBox = [&](const std::string&, const std::string&, EMessageBoxButtons,
                                                    EMessageBoxIcon) {
         ++shown;
         return EMessageBoxAnswer::No;
@@ -153,7 +153,7 @@ TEST_F(PlatformUtilsTest, MessageBoxGoesThroughTheHookInUtf8)
     std::string seenText;
     std::string seenCaption;
     EMessageBoxButtons seenButtons = EMessageBoxButtons::Ok;
-    PlatformHooks::Instance().showMessageBox = [&](const std::string& text, const std::string& caption,
+    PlatformHooks::Instance().m_showMessageBox = [&](const std::string& text, const std::string& caption,
                                                    EMessageBoxButtons buttons, EMessageBoxIcon) {
         seenText = text;
         seenCaption = caption;
