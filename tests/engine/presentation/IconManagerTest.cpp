@@ -19,6 +19,11 @@ IntrusivePtr<Node> ReadTestNode(const XMLElement& element, const std::string&)
     return node;
 }
 
+size_t ChildCount(const Node& node)
+{
+    return node.GetChildren() ? node.GetChildren()->size() : 0;
+}
+
 class IconManagerTest : public testsupport::LanguageFixture
 {
 protected:
@@ -114,7 +119,7 @@ TEST_F(IconManagerTest, EmptyIconsStayInTheListWithAWarning)
     // A text naming it gets a node without picture.
     IntrusivePtr<Node> node = icons.CreateIconNode("blank", 0xFFFFFFFF, 12.0f, -1, 0);
     ASSERT_TRUE(node);
-    EXPECT_EQ(node->GetChildren()->size(), 0u);
+    EXPECT_EQ(ChildCount(*node), 0u);
 }
 
 TEST_F(IconManagerTest, UnknownIconNameGivesNoNodeAndAWarning)
@@ -136,7 +141,7 @@ TEST_F(IconManagerTest, IconNodesTakeTheLineHeightAndColourUnlessFixed)
     EXPECT_FLOAT_EQ(plain->GetSpriteInfo().boundHeight, 10.0f);
     EXPECT_FLOAT_EQ(plain->GetSpriteInfo().boundWidth, 10.0f);
     EXPECT_EQ(plain->GetSpriteInfo().colors[0], 0xFF112233u);
-    EXPECT_EQ(plain->GetChildren()->size(), 0u); // no shadow for type -1
+    EXPECT_EQ(ChildCount(*plain), 0u); // no shadow for type -1
     // The icon itself is untouched: every text gets its own copy.
     EXPECT_FLOAT_EQ(icons.FindIcon("plain")->GetNode()->GetSpriteInfo().boundHeight, 20.0f);
     EXPECT_EQ(icons.FindIcon("plain")->GetNode()->GetSpriteInfo().colors[0], 0xFFFFFFFFu);
@@ -163,7 +168,7 @@ TEST_F(IconManagerTest, ShadowCopiesFollowTheShadowType)
     {
         IntrusivePtr<Node> node = icons.CreateIconNode("plain", 0xFFFFFFFF, 10.0f, c.type, 0x80000000);
         ASSERT_TRUE(node);
-        ASSERT_EQ(node->GetChildren()->size(), 1u) << c.type;
+        ASSERT_EQ(ChildCount(*node), 1u) << c.type;
         HierarchyNode* child = node->GetChildren()->begin()->Get();
         auto* shadow = dynamic_cast<Node*>(child);
         ASSERT_NE(shadow, nullptr);

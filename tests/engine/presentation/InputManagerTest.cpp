@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kKeyApps = 133;
+
 bool NoFrameWork()
 {
     return false;
@@ -97,7 +99,10 @@ TEST_F(InputManagerTest, ModifierPriority)
         const char* what;
         std::vector<std::pair<SDL_Scancode, SDL_Keycode>> held;
         int modifier;
+        int pressed = 0; ///< what hotkey capture reports besides the modifier
     };
+    // The application key shares its virtual key with both menu keys: a modifier, and also KEY_APPS,
+    // which is no modifier and so is captured as a hotkey.
     const std::vector<Case> cases = {
         {"nothing", {}, 0},
         {"left shift", {{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT}}, kKeyRShift},
@@ -106,13 +111,13 @@ TEST_F(InputManagerTest, ModifierPriority)
         {"control and shift", {{SDL_SCANCODE_LCTRL, SDLK_LCTRL}, {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT}}, kKeyRShift},
         {"alt", {{SDL_SCANCODE_LALT, SDLK_LALT}}, kKeyAlt},
         {"alt and control", {{SDL_SCANCODE_LALT, SDLK_LALT}, {SDL_SCANCODE_RCTRL, SDLK_RCTRL}}, kKeyRControl},
-        {"application key", {{SDL_SCANCODE_APPLICATION, SDLK_APPLICATION}}, kKeyRMenu},
+        {"application key", {{SDL_SCANCODE_APPLICATION, SDLK_APPLICATION}}, kKeyRMenu, kKeyApps},
         {"application key and alt", {{SDL_SCANCODE_APPLICATION, SDLK_APPLICATION}, {SDL_SCANCODE_LALT, SDLK_LALT}},
-         kKeyAlt},
+         kKeyAlt, kKeyApps},
         {"left windows key", {{SDL_SCANCODE_LGUI, SDLK_LGUI}}, kKeyLWin},
         {"both windows keys", {{SDL_SCANCODE_LGUI, SDLK_LGUI}, {SDL_SCANCODE_RGUI, SDLK_RGUI}}, kKeyRWin},
         {"windows key and application key", {{SDL_SCANCODE_RGUI, SDLK_RGUI}, {SDL_SCANCODE_APPLICATION, SDLK_APPLICATION}},
-         kKeyRMenu},
+         kKeyRMenu, kKeyApps},
     };
     for (const Case& c : cases)
     {
@@ -121,7 +126,7 @@ TEST_F(InputManagerTest, ModifierPriority)
         Step();
         EXPECT_EQ(Keyboard().GetModifier(), c.modifier) << c.what;
         int modifier = -1;
-        EXPECT_EQ(Keyboard().GetPressedKey(modifier), 0) << c.what << ": modifiers are no hotkeys";
+        EXPECT_EQ(Keyboard().GetPressedKey(modifier), c.pressed) << c.what;
         EXPECT_EQ(modifier, c.modifier) << c.what;
         for (const auto& [scancode, keycode] : c.held)
             Key(scancode, keycode, false);

@@ -7,6 +7,7 @@
 #include "tests/engine/presentation/LanguageFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -260,6 +261,43 @@ TEST_F(LanguageManagerTest, IconSetsWithGapsAllLoadAndASwitchReplacesThem)
     ASSERT_TRUE(languages.SwitchLanguage(LanguageRussian));
     ASSERT_EQ(icons.GetIcons().size(), 1u);
     EXPECT_TRUE(icons.FindIcon("ru"));
+}
+
+TEST_F(LanguageManagerTest, TheDataSetLoadsInBothLanguages)
+{
+    const char* bin = std::getenv("TARVIK_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::current_path(bin);
+    Core::Instance().SetStoragePath(testsupport::TestFolder() + "/"); // config.xml goes there, not into bin
+
+    LanguageManager& languages = LanguageManager::Instance();
+    EXPECT_EQ(languages.GetAvailableLanguages(), (std::set<int>{LanguageEnglish, LanguageRussian}));
+    EXPECT_EQ(languages.GetCurrentLanguage(), LanguageEnglish);
+    EXPECT_EQ(languages.GetText("Common.ok"), "OK");
+    for (int index = 0; index < LanguageManager::kFontCount; ++index)
+    {
+        ASSERT_TRUE(languages.GetFont(index)) << index;
+        EXPECT_TRUE(languages.GetFont(index)->GetGlyph('A')) << index;
+    }
+    const std::vector<IntrusivePtr<Icon>>& icons = IconManager::Instance().GetIcons();
+    ASSERT_FALSE(icons.empty());
+    for (const IntrusivePtr<Icon>& icon : icons)
+        EXPECT_TRUE(std::filesystem::exists(std::string(bin) + "/data/texture/icons/" + icon->GetName() + ".png"))
+            << icon->GetName();
+    EXPECT_TRUE(IconManager::Instance().FindIcon("s_trap"));
+
+    ASSERT_TRUE(languages.SwitchLanguage(LanguageRussian));
+    EXPECT_EQ(languages.GetText("Common.cancel"), "\xCE\xF2\xEC\xE5\xED\xE0");
+    for (int index = 0; index < LanguageManager::kFontCount; ++index)
+        EXPECT_TRUE(languages.GetFont(index)->GetGlyph(0xC0)) << index; // Cyrillic capital A
+    // (A first start has no "config.xml" yet; the configuration reports that itself.)
+    for (const std::string& line : m_log->Messages())
+    {
+        if (line.find("config.xml") != std::string::npos)
+            continue;
+        EXPECT_TRUE(line.find("Error:") == std::string::npos && line.find("Local resources") == std::string::npos)
+            << line;
+    }
 }
 
 // The language table.
