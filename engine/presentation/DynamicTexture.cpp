@@ -63,16 +63,14 @@ DynamicTexture::~DynamicTexture()
 {
     if (!m_texture)
         return;
-    HgeRef hge;
     if (m_drawing)
-        hge->Texture_Unlock(m_texture);
-    hge->Texture_Free(m_texture);
+        m_hge->Texture_Unlock(m_texture);
+    m_hge->Texture_Free(m_texture);
 }
 
 void DynamicTexture::Create(int width, int height)
 {
-    HgeRef hge;
-    m_texture = hge->Texture_Create(width, height);
+    m_texture = m_hge->Texture_Create(width, height);
     if (!m_texture)
         *GetLog() << LogLevel::Error << "Failed to create dynamic texture of size " << width << ":" << height << LogEnd();
     m_width = width;
@@ -94,8 +92,7 @@ void DynamicTexture::BeginDraw(int x, int y, int w, int h)
     uint32_t* pixels = nullptr;
     if (m_texture && !m_drawing)
     {
-        HgeRef hge;
-        pixels = reinterpret_cast<uint32_t*>(hge->Texture_Lock(m_texture, false, x, y, w, h));
+            pixels = reinterpret_cast<uint32_t*>(m_hge->Texture_Lock(m_texture, false, x, y, w, h));
     }
     if (!pixels)
     {
@@ -115,8 +112,7 @@ void DynamicTexture::EndDraw()
         *GetLog() << LogLevel::Error << "You must call DynamicTexture::BeginDraw before DynamicTexture::EndDraw." << LogEnd();
         return;
     }
-    HgeRef hge;
-    hge->Texture_Unlock(m_texture);
+    m_hge->Texture_Unlock(m_texture);
     m_drawing = false;
     m_pixels = nullptr;
 }
@@ -171,8 +167,7 @@ void DynamicTexture::PutTexture(TextureHandle source, int x, int y, int w, int h
     if (w <= 0 || h <= 0 || srcX < 0 || srcY < 0 || (mode != 0 && mode != 1 && mode != 2))
         return;
 
-    HgeRef hge;
-    const auto* pixels = reinterpret_cast<const uint32_t*>(hge->Texture_Lock(source, true, srcX, srcY, w, h));
+    const auto* pixels = reinterpret_cast<const uint32_t*>(m_hge->Texture_Lock(source, true, srcX, srcY, w, h));
     if (!pixels)
     {
         *GetLog() << LogLevel::Error << "DynamicTexture::PutTexture - failed to lock source texture" << LogEnd();
@@ -183,7 +178,7 @@ void DynamicTexture::PutTexture(TextureHandle source, int x, int y, int w, int h
         Blend(pixels, pitch, x, y, w, h, false);
     if (mode == 2 || mode == 1)
         Blend(pixels, pitch, x, y, w, h, true);
-    hge->Texture_Unlock(source);
+    m_hge->Texture_Unlock(source);
 }
 
 void DynamicTexture::Blend(const uint32_t* source, int sourcePitch, int x, int y, int w, int h, bool tint)

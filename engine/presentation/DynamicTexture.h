@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/RefCountedObject.h"
+#include "engine/presentation/HgeRef.h"
 #include "engine/presentation/TextureRef.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 /// A texture made at run time whose pixels the program writes (the minimap, recoloured and copied
 /// textures). Pixel work happens between BeginDraw and EndDraw on the locked rectangle; a pixel
 /// (x, y) is given in texture coordinates and must lie inside that rectangle (no bounds check).
+/// Holds its own reference to the graphics library, so its texture lives exactly as long as it.
 class DynamicTexture : public RefCountedObject
 {
 public:
@@ -49,6 +51,7 @@ private:
     /// One pass of PutTexture's blending over the clipped rectangle.
     void Blend(const uint32_t* source, int sourcePitch, int x, int y, int w, int h, bool tint);
 
+    HgeRef m_hge;
     TextureHandle m_texture = 0;
     int m_width = 0;
     int m_height = 0;

@@ -202,7 +202,8 @@ void Node::Emit(bool force, RenderList* scene)
         {
             copy->SetPosition(GetWorldPosition(), false);
             copy->SetRotation(GetWorldRotation(), false);
-            copy->SetScale(GetWorldScale(), true);
+            copy->SetScale(GetWorldScale(), false);
+            copy->UpdateWorldTransform();
             if (RenderList* target = ResolveScene(scene))
                 target->AddToRenderList(copy, true, true);
         }

@@ -90,7 +90,7 @@ ParticleSystem& ParticleSystem::operator=(const ParticleSystem& other)
 {
     if (this == &other)
         return *this;
-    HGE* own = m_hge;
+    // The interface reference stays this system's own.
     info = other.info;
     m_fixedStep = other.m_fixedStep;
     m_accumulator = other.m_accumulator;
@@ -103,7 +103,6 @@ ParticleSystem& ParticleSystem::operator=(const ParticleSystem& other)
     m_boundingBox = other.m_boundingBox;
     m_boundsTracking = other.m_boundsTracking;
     m_particles = other.m_particles;
-    m_hge = own;
     return *this;
 }
 

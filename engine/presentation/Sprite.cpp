@@ -40,16 +40,14 @@ Sprite::Sprite(HTEXTURE texture, float x, float y, float w, float h) : m_hge(hge
 
 Sprite::Sprite(const Sprite& other) : m_hge(hgeCreate(HGE_VERSION))
 {
-    HGE* own = m_hge;
     *this = other;
-    m_hge = own;
 }
 
 Sprite& Sprite::operator=(const Sprite& other)
 {
     if (this == &other)
         return *this;
-    HGE* own = m_hge;
+    // The interface reference stays this sprite's own.
     m_quad = other.m_quad;
     m_textureX = other.m_textureX;
     m_textureY = other.m_textureY;
@@ -62,7 +60,6 @@ Sprite& Sprite::operator=(const Sprite& other)
     m_mirrorX = other.m_mirrorX;
     m_mirrorY = other.m_mirrorY;
     m_drawable = other.m_drawable;
-    m_hge = own;
     return *this;
 }
 

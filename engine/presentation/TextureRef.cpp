@@ -16,7 +16,8 @@ TextureHandle TextureRef::GetHandle() const
 {
     if (m_dynamic)
         return m_dynamicTexture ? m_dynamicTexture->GetTexture() : 0;
-    if (m_name.empty())
+    // Named textures live in the application's cache; there is none before it starts.
+    if (m_name.empty() || !Application::HasInstance())
         return 0;
     return Application::Instance().GetResourceManager().GetTexture(NormalizeResourcePath(m_name).c_str());
 }

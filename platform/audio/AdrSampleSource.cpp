@@ -41,7 +41,7 @@ AdrSampleSourcePtr DecodeSoundFile(const char* path)
 
     // Files with more than two channels keep their first two (front left and right).
     const int outChannels = std::min(info.channels, 2);
-    const size_t maxFrames = static_cast<size_t>(info.samplerate) * kAdrMaxSoundSeconds;
+    const size_t maxFrames = kAdrMaxSoundFrames;
     std::vector<float> chunk(kChunkFrames * static_cast<size_t>(info.channels));
     std::vector<float> samples;
     size_t frames = 0;
@@ -94,7 +94,7 @@ AdrSampleSourcePtr DecodeTrackerModule(const char* path)
     if (!module)
         return nullptr;
 
-    const size_t maxFrames = static_cast<size_t>(kModuleRate) * kAdrMaxSoundSeconds;
+    const size_t maxFrames = kAdrMaxSoundFrames;
     std::vector<float> samples;
     size_t frames = 0;
     std::vector<float> chunk(kChunkFrames * 2);

@@ -34,9 +34,9 @@ enum class AdrFileFormat
     TrackerModule, ///< Only the tracker-module renderer (".it", ".xm", ".s3m", ".mod", ...).
 };
 
-/// Upper bound of a decoded sound, in seconds; longer files are cut there. Bounds the memory a hostile
-/// or broken file can make the program take, since every sound is decoded whole.
-inline constexpr int kAdrMaxSoundSeconds = 600;
+/// Upper bound of a decoded sound, in frames (ten minutes at 48 kHz); longer files are cut there. Bounds
+/// the memory a hostile or broken file can make the program take, since every sound is decoded whole.
+inline constexpr size_t kAdrMaxSoundFrames = size_t{600} * 48000;
 
 /// Decodes the whole file at `path` (looked up ignoring letter case when the exact name is missing). Null when the file is missing, unreadable or in no known format.
 [[nodiscard]] AdrSampleSourcePtr AdrOpenSampleSource(const char* path, AdrFileFormat format = AdrFileFormat::AutoDetect);

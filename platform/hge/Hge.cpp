@@ -152,7 +152,6 @@ void Log(State& state, const char* format, ...)
     va_end(args);
 }
 
-// One turn of the loop; true when the loop ends.
 bool RunFrame(State& state)
 {
     double now = Now(state);
@@ -241,9 +240,6 @@ bool HGE::System_Initiate()
     State& state = GetState();
     if (state.initiated)
         return true;
-    if (!state.logFile.empty())
-        if (FILE* file = std::fopen(state.logFile.c_str(), "w"))
-            std::fclose(file);
     Log(state, "Graphics layer started: SDL %d.%d.%d", SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL);
 
     if (!StartVideo(state))
@@ -364,7 +360,6 @@ void HGE::System_SetState(hgeBoolState which, bool value)
         if (state.initiated)
             SDL_ShowCursor(value ? SDL_DISABLE : SDL_ENABLE);
         break;
-    case HGE_DONTSUSPEND: state.dontSuspend = value; break;
     }
 }
 
@@ -422,7 +417,13 @@ void HGE::System_SetState(hgeStringState which, const char* value)
         if (state.window)
             SDL_SetWindowTitle(state.window, text.c_str());
         break;
-    case HGE_LOGFILE: state.logFile = text; break;
+    case HGE_LOGFILE:
+        // A new log file starts empty: one session per file.
+        if (!text.empty() && text != state.logFile)
+            if (FILE* file = std::fopen(text.c_str(), "w"))
+                std::fclose(file);
+        state.logFile = text;
+        break;
     }
 }
 
@@ -434,7 +435,6 @@ bool HGE::System_GetState(hgeBoolState which) const
     case HGE_ZBUFFER: return state.zbuffer;
     case HGE_TEXTUREFILTER: return state.textureFilter;
     case HGE_HIDEMOUSE: return state.hideMouse;
-    case HGE_DONTSUSPEND: return state.dontSuspend;
     }
     return false;
 }
@@ -558,7 +558,9 @@ int HGE::Random_Int(int min, int max)
     if (max <= min)
         return min;
     const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
-    const uint64_t value = (static_cast<uint64_t>(NextRandom(GetState())) << 24 | NextRandom(GetState())) % range;
+    const uint64_t high = NextRandom(GetState());
+    const uint64_t low = NextRandom(GetState());
+    const uint64_t value = (high << 24 | low) % range;
     return static_cast<int>(min + static_cast<int64_t>(value));
 }
 

@@ -41,7 +41,6 @@ struct State {
     bool zbuffer = false;
     bool textureFilter = true;
     bool hideMouse = false;
-    bool dontSuspend = true;
     hgeCallback frameFunc = nullptr;
     hgeCallback focusLostFunc = nullptr;
     hgeCallback focusGainFunc = nullptr;
@@ -109,6 +108,9 @@ void DestroyState();
 HGE* Interface();
 
 double Now(State& state);
+/// One turn of the loop: waits for the frame-rate cap, reads events, calls the frame callback.
+/// True when the loop ends.
+bool RunFrame(State& state);
 void Log(State& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Graphics (HgeGraphics.cpp).

@@ -7,10 +7,6 @@
 
 #include <cstring>
 
-namespace hgeimpl {
-bool RunFrame(State& state);
-}
-
 namespace hgetest {
 
 using namespace hgeimpl;

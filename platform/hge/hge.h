@@ -29,7 +29,6 @@ enum hgeBoolState {
     HGE_ZBUFFER = 18,       ///< Kept; quads are drawn in call order whatever it says.
     HGE_TEXTUREFILTER = 24, ///< true: textures are scaled with linear filtering.
     HGE_HIDEMOUSE = 25,     ///< true: the system cursor is hidden over the window.
-    HGE_DONTSUSPEND = 26,   ///< true: the loop keeps drawing while the window has no focus.
 };
 
 /// Function states: the four callbacks, each answering a bool.
@@ -55,7 +54,7 @@ enum hgeIntState {
 enum hgeStringState {
     HGE_ICON = 6,    ///< Window icon: an image file.
     HGE_TITLE = 7,   ///< Window title.
-    HGE_LOGFILE = 16 ///< File System_Log appends to; empty: no log.
+    HGE_LOGFILE = 16 ///< File System_Log appends to, emptied when set; empty name: no log.
 };
 
 struct hgeVertex {

@@ -197,6 +197,19 @@ TEST_F(XMLLoaderTest, LargeFileParsesAcrossChunks)
     }
 }
 
+TEST_F(XMLLoaderTest, FileOfExactlyOneChunkEndsWithAnEmptyFinalChunk)
+{
+    LogCapture capture;
+    std::string contents = "<a>";
+    contents += std::string(XMLLoader::kChunkSize - contents.size() - 4, 'x');
+    contents += "</a>";
+    ASSERT_EQ(contents.size(), static_cast<size_t>(XMLLoader::kChunkSize));
+    const IntrusivePtr<XMLElement> root = Load(Write("chunk.xml", contents));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->FindChild("a")->GetText().size(), static_cast<size_t>(XMLLoader::kChunkSize - 7));
+    EXPECT_TRUE(capture.Messages().empty());
+}
+
 TEST_F(XMLLoaderTest, GetByPathReportsTheMissingPart)
 {
     LogCapture capture;

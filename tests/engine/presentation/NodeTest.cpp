@@ -208,6 +208,29 @@ TEST_F(NodeTest, AttachedCopiesJoinTheEmittersParent)
     }
 }
 
+TEST_F(NodeTest, UnattachedCopiesOfANestedEmitterTakeItsWorldPlaceAsRoots)
+{
+    RenderList scene;
+    IntrusivePtr<Node> holder = MakeNode(100, 0, 0);
+    holder->SetRotation(0.5f, true);
+    IntrusivePtr<Node> emitter = MakeEmitter(1, 0);
+    holder->AddChild(emitter);
+    scene.AddToRenderList(holder, true, true);
+    emitter->Burst();
+    int roots = 0;
+    for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
+    {
+        if (node.Get() == holder.Get() || node->GetParent() != nullptr)
+            continue;
+        ++roots;
+        EXPECT_FLOAT_EQ(node->GetPosition().x, emitter->GetWorldPosition().x);
+        EXPECT_FLOAT_EQ(node->GetWorldPosition().x, emitter->GetWorldPosition().x);
+        EXPECT_FLOAT_EQ(node->GetWorldPosition().y, emitter->GetWorldPosition().y);
+        EXPECT_FLOAT_EQ(node->GetWorldRotation(), 0.5f);
+    }
+    EXPECT_EQ(roots, 1);
+}
+
 TEST_F(NodeTest, RandomVelocityKeepsTheEmittersSpeedPlusTheRange)
 {
     RenderList scene;

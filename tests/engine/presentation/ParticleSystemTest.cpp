@@ -1,6 +1,8 @@
 #include "engine/presentation/ParticleSystem.h"
 
+#include "platform/hge/HgeTestDriver.h"
 #include "platform/os/AbsoluteFolders.h"
+#include "tests/platform/hge/HgeTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,38 @@ TEST_F(ParticleSystemTest, RenderRestoresTheSpriteColour)
     EXPECT_EQ(sprite.GetColor(3), 0xFF102030u);
     ParticleSystem copy(system);
     EXPECT_EQ(copy.GetParticlesAlive(), system.GetParticlesAlive());
+}
+
+ParticleSystem* g_loopSystem = nullptr;
+HGE* g_loopHge = nullptr;
+std::vector<int> g_alivePerFrame;
+
+bool ParticleFrame()
+{
+    g_loopSystem->Update(g_loopHge->Timer_GetDelta());
+    g_alivePerFrame.push_back(g_loopSystem->GetParticlesAlive());
+    return false;
+}
+
+TEST(ParticleSystemDummyVideo, EmissionFollowsTheFrameLoopClock)
+{
+    hgetestsupport::FakeClock clock;
+    clock.Install();
+    HGE* hge = hgetestsupport::OpenWindow();
+    ASSERT_NE(hge, nullptr);
+    hge->System_SetState(HGE_FPS, 64);
+    hge->System_SetState(HGE_FRAMEFUNC, ParticleFrame);
+    ParticleSystem system(Description(48, -1, 100), 0); // three particles every four frames
+    system.Fire();
+    g_loopSystem = &system;
+    g_loopHge = hge;
+    for (int i = 0; i < 9; ++i)
+        ASSERT_FALSE(hgetest::StepFrame());
+    // Deltas 0, then 1/64 s: 0.75 per frame, rounded with the rest carried.
+    const std::vector<int> expected = {0, 1, 2, 2, 3, 4, 5, 5, 6};
+    EXPECT_EQ(g_alivePerFrame, expected);
+    g_loopSystem = nullptr;
+    hgetestsupport::Close(hge);
 }
 
 TEST(UtilityMath, FastInverseSqrtAndColours)

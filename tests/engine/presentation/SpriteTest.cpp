@@ -1,5 +1,7 @@
 #include "engine/presentation/Sprite.h"
 
+#include "tests/platform/hge/HgeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +139,36 @@ TEST_F(SpriteTest, ColoursDepthsAndCopies)
     assigned = copy;
     EXPECT_EQ(assigned.GetTexture(), texture);
     EXPECT_FLOAT_EQ(assigned.GetDepth(1), 0.25f);
+}
+
+TEST(SpriteDummyVideo, DrawsMirroredAtItsHotSpot)
+{
+    HGE* hge = hgetestsupport::OpenWindow();
+    ASSERT_NE(hge, nullptr);
+    // A 2 x 1 texture: red left, green right.
+    const HTEXTURE texture = hge->Texture_Create(2, 1);
+    uint32_t* pixels = hge->Texture_Lock(texture, false);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = 0xFFFF0000;
+    pixels[1] = 0xFF00FF00;
+    hge->Texture_Unlock(texture);
+
+    Sprite sprite(texture, 0, 0, 2, 1);
+    sprite.SetHotSpot(1, 0.5f);
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(0xFF000000);
+    sprite.RenderTransformed(100, 100, 0, 20); // 40 x 20 centred on (100, 100)
+    sprite.SetMirror(true, false);
+    sprite.RenderTransformed(300, 100, 0, 20);
+    hge->Gfx_EndScene();
+
+    EXPECT_EQ(hgetestsupport::FramePixel(85, 100) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(hgetestsupport::FramePixel(115, 100) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(hgetestsupport::FramePixel(100, 85) & 0xFFFFFF, 0u);  // above the sprite
+    EXPECT_EQ(hgetestsupport::FramePixel(121, 100) & 0xFFFFFF, 0u); // right of it
+    EXPECT_EQ(hgetestsupport::FramePixel(285, 100) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(hgetestsupport::FramePixel(315, 100) & 0xFFFFFF, 0xFF0000u);
+    hgetestsupport::Close(hge);
 }
 
 TEST(RectTest, EncapsulateTestPointAndIntersect)

@@ -79,6 +79,21 @@ TEST(AdrSampleSourceTest, WavFilesDecodeToTheirSamples)
     EXPECT_FLOAT_EQ(source->GetSamples()[1], -0.5f);
     EXPECT_FLOAT_EQ(source->GetSamples()[2], 0.25f);
 
+    // More than two channels: the first two (front left and right) are kept.
+    const std::string surround = testsupport::TestFolder() + "/surround.wav";
+    ASSERT_TRUE(testsupport::WriteWav(surround, 48000, 3, {16384, -16384, 8192, -8192, 4096, 2048}));
+    source = AdrOpenSampleSource(surround.c_str());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetChannelCount(), 2);
+    const std::vector<float> firstTwo = {0.5f, -0.5f, -0.25f, 0.125f};
+    ASSERT_EQ(source->GetSamples().size(), firstTwo.size());
+    for (size_t i = 0; i < firstTwo.size(); ++i)
+        EXPECT_FLOAT_EQ(source->GetSamples()[i], firstTwo[i]) << i;
+
+    // Names are found whatever their letter case, as the data set expects.
+    const std::string otherCase = testsupport::TestFolder() + "/MONO.WAV";
+    EXPECT_TRUE(AdrOpenSampleSource(otherCase.c_str()));
+
     EXPECT_FALSE(AdrOpenSampleSource(mono.c_str(), AdrFileFormat::TrackerModule));
 }
 
