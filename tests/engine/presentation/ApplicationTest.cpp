@@ -42,7 +42,7 @@ protected:
         EngineConfig::DestroyInstance();
         Core::DestroyInstance();
         platform::SetShellOpenOverride(nullptr);
-        PlatformHooks::Instance().showMessageBox = nullptr;
+        PlatformHooks::Instance().m_showMessageBox = nullptr;
         platform::SetSleepOverride(nullptr);
         platform::SetClockOverride(nullptr, 0);
     }
@@ -238,7 +238,7 @@ protected:
         // No such video driver: the library cannot start. Boxes go to the recording hook.
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
         unsetenv("CI");
-        PlatformHooks::Instance().showMessageBox = [this](const std::string&, const std::string& caption,
+        PlatformHooks::Instance().m_showMessageBox = [this](const std::string&, const std::string& caption,
                                                           EMessageBoxButtons, EMessageBoxIcon) {
             m_captions.push_back(caption);
             return m_answer;
