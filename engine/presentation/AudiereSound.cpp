@@ -42,8 +42,13 @@ void AudiereSound::PushSound()
     const AdrDevicePtr& device = m_device ? m_device->GetAudioDevice() : AdrDevicePtr();
     AdrStreamPtr stream;
     if (device)
-        if (AdrSampleSourcePtr source = AdrOpenSampleSource(path.c_str(), AdrFileFormat::AutoDetect))
+    {
+        // Instances of one sound share its decoded samples: a stack costs one copy of the file.
+        AdrSampleSourcePtr source = m_streams.empty() ? AdrOpenSampleSource(path.c_str(), AdrFileFormat::AutoDetect)
+                                                      : m_streams.front()->GetSource();
+        if (source)
             stream = AdrOpenSound(device, source, false);
+    }
     if (!stream)
     {
         LogErrorAtLocation("Failed to create Audiere sound object from file \"" + m_fileName + "\".");

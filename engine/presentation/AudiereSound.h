@@ -21,7 +21,8 @@ public:
 
     /// Drops every instance, remembers `fileName` and opens one instance of it.
     void Open(const std::string& fileName);
-    /// Opens one more instance of the file; logs and adds nothing when the file cannot be decoded.
+    /// Opens one more instance of the file, sharing the decoded samples of the instances already open;
+    /// logs and adds nothing when the file cannot be decoded.
     void PushSound();
     [[nodiscard]] const std::string& GetFileName() const { return m_fileName; }
 

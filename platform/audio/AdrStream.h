@@ -36,6 +36,9 @@ public:
     void SetPitchShift(float pitch);
     [[nodiscard]] float GetPitchShift() const;
 
+    /// The decoded sound it plays.
+    [[nodiscard]] const AdrSampleSourcePtr& GetSource() const { return m_voice.source; }
+
     /// Current read position in source frames.
     [[nodiscard]] double GetPosition() const;
 
