@@ -4,6 +4,8 @@
 #include "engine/presentation/Font.h"
 #include "engine/presentation/Icon.h"
 #include "engine/presentation/Languages.h"
+#include "engine/presentation/Node.h"
+#include "engine/presentation/TextureRef.h"
 #include "tests/engine/presentation/LanguageFixture.h"
 
 #include <cstdlib>
@@ -269,6 +271,10 @@ TEST_F(LanguageManagerTest, TheDataSetLoadsInBothLanguages)
     ASSERT_NE(bin, nullptr);
     std::filesystem::current_path(bin);
     Core::Instance().SetStoragePath(testsupport::TestFolder() + "/"); // config.xml goes there, not into bin
+    // A window first, so that the icons' generated textures load.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_TRUE(Application::Instance().IsInitialized());
 
     LanguageManager& languages = LanguageManager::Instance();
     EXPECT_EQ(languages.GetAvailableLanguages(), (std::set<int>{LanguageEnglish, LanguageRussian}));
@@ -282,8 +288,14 @@ TEST_F(LanguageManagerTest, TheDataSetLoadsInBothLanguages)
     const std::vector<IntrusivePtr<Icon>>& icons = IconManager::Instance().GetIcons();
     ASSERT_FALSE(icons.empty());
     for (const IntrusivePtr<Icon>& icon : icons)
+    {
+        ASSERT_TRUE(icon->GetNode()) << icon->GetName();
+        const IntrusivePtr<Node> node = IconManager::Instance().CreateIconNode(icon->GetName(), 0xFFFFFFFF, 12, -1, 0);
+        ASSERT_TRUE(node && node->GetTextureRef()) << icon->GetName();
+        EXPECT_EQ(TextureRef::GetImageWidth(node->GetTextureRef()->GetHandle()), 12) << icon->GetName();
         EXPECT_TRUE(std::filesystem::exists(std::string(bin) + "/data/texture/icons/" + icon->GetName() + ".png"))
             << icon->GetName();
+    }
     EXPECT_TRUE(IconManager::Instance().FindIcon("s_trap"));
 
     ASSERT_TRUE(languages.SwitchLanguage(LanguageRussian));
