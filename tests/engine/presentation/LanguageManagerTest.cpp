@@ -297,6 +297,42 @@ TEST_F(LanguageManagerTest, TheDataSetLoadsInBothLanguages)
             << icon->GetName();
     }
     EXPECT_TRUE(IconManager::Instance().FindIcon("s_trap"));
+    {
+        // The generated file decodes to the pixmap's colours: a red cross on white, clear corners.
+        const IntrusivePtr<Node> kit = IconManager::Instance().CreateIconNode("s_medikit", 0xFFFFFFFF, 12, -1, 0);
+        HGE* hge = Application::Instance().GetHge();
+        const HTEXTURE texture = kit->GetTextureRef()->GetHandle();
+        const uint32_t* pixels = hge->Texture_Lock(texture, true);
+        ASSERT_NE(pixels, nullptr);
+        const int pitch = hge->Texture_GetWidth(texture);
+        EXPECT_EQ(pixels[5 * pitch + 5], 0xFFD02020u);
+        EXPECT_EQ(pixels[1 * pitch + 1], 0xFFF0F0F0u);
+        EXPECT_EQ(pixels[0] >> 24, 0u);
+        hge->Texture_Unlock(texture);
+    }
+
+    {
+        // Glyph rectangles hold ink where the letter is and none for the space.
+        const IntrusivePtr<Font> font = languages.GetFont(0);
+        HGE* hge = Application::Instance().GetHge();
+        const HTEXTURE texture = font->GetTexture()->GetHandle();
+        ASSERT_NE(texture, 0u);
+        const uint32_t* pixels = hge->Texture_Lock(texture, true);
+        ASSERT_NE(pixels, nullptr);
+        const int pitch = hge->Texture_GetWidth(texture);
+        auto ink = [&](uint8_t character) {
+            const FontGlyph& glyph = *font->GetGlyph(character);
+            uint32_t sum = 0;
+            for (int y = static_cast<int>(glyph.y); y < static_cast<int>(glyph.y + glyph.height); ++y)
+                for (int x = static_cast<int>(glyph.x); x < static_cast<int>(glyph.x + glyph.width); ++x)
+                    sum += pixels[y * pitch + x] >> 24;
+            return sum;
+        };
+        EXPECT_GT(ink('A'), 255u * 10);
+        EXPECT_GT(ink('W'), ink('.'));
+        EXPECT_EQ(ink(' '), 0u);
+        hge->Texture_Unlock(texture);
+    }
 
     ASSERT_TRUE(languages.SwitchLanguage(LanguageRussian));
     EXPECT_EQ(languages.GetText("Common.cancel"), "\xCE\xF2\xEC\xE5\xED\xE0");
