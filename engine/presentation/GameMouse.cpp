@@ -1,0 +1,153 @@
+#include "engine/presentation/GameMouse.h"
+
+#include "engine/core/EngineConfig.h"
+#include "engine/presentation/Application.h"
+#include "engine/presentation/InputManager.h"
+#include "engine/presentation/Node.h"
+#include "engine/presentation/RenderList.h"
+#include "engine/presentation/SpriteInfo.h"
+
+#include <cmath>
+
+namespace {
+
+/// Size of the cursor pictures and their hot spot (the arrow's tip), in pixels.
+constexpr float kCursorSize = 64.0f;
+constexpr float kHotSpot = 16.0f;
+/// Cursor pictures lie just in front of the cursor node.
+constexpr float kCursorDepth = -10.0f;
+
+} // namespace
+
+GameMouse::GameMouse() : Task("*GameMouse")
+{
+    m_cursorNode = MakeIntrusive<Node>();
+    m_cursorNode->SetPositionXYZ(0.0f, 0.0f, 0.0f);
+
+    m_arrowNode = MakeIntrusive<Node>();
+    SpriteInfo info = m_arrowNode->GetSpriteInfo();
+    info.Set(kCursorSize, kCursorSize, -1.0f, -1.0f);
+    info.anchorX = kHotSpot;
+    info.anchorY = kHotSpot;
+    m_arrowNode->ApplySpriteInfo(info);
+    m_arrowNode->SetPositionXYZ(0.0f, 0.0f, kCursorDepth);
+    m_arrowNode->SetLayer(kCursorLayer, false);
+    m_arrowNode->SetTexture(kArrowTexture);
+    m_cursorNode->AddChild(m_arrowNode);
+
+    Application::Instance().AddToRenderList(m_cursorNode, true, true);
+    SetCursor(kArrow, std::string());
+}
+
+GameMouse::~GameMouse()
+{
+    if (m_hintNode)
+        DropHintNode();
+    if (m_customNode)
+        m_customNode->Kill(true);
+    m_cursorNode->Kill(true);
+}
+
+bool GameMouse::IsSystemCursorUsed()
+{
+    return EngineConfig::Instance().GetSettings().systemcursor != 0;
+}
+
+void GameMouse::Execute()
+{
+    InputManager& input = InputManager::Instance();
+    const Vector3 position(static_cast<float>(input.GetMouseX() - 400), static_cast<float>(input.GetMouseY() - 300),
+                           0.0f);
+    const Vector3& current = m_cursorNode->GetPosition();
+    bool moved = false;
+    if (std::fabs(position.x - current.x) > 1.0f || std::fabs(position.y - current.y) > 1.0f) {
+        m_cursorNode->SetPosition(position, true);
+        moved = true;
+    }
+    RefreshCursor();
+    if (moved)
+        PlaceHint();
+}
+
+void GameMouse::RefreshCursor()
+{
+    if (m_arrowNode->GetTextureName() != m_cursorTexture)
+        m_arrowNode->SetTexture(m_cursorTexture);
+    const bool drawn = m_ownCursorOn && !IsSystemCursorUsed();
+    m_arrowNode->SetVisible(!m_customNode && drawn, false, true);
+    if (m_customNode)
+        m_customNode->SetVisible(drawn, true, true);
+    m_appliedKind = m_requestedKind;
+}
+
+void GameMouse::SetCursor(int kind, const std::string& textureName)
+{
+    m_requestedKind = kind;
+    if (m_customNode) {
+        m_customNode->Kill(true);
+        m_customNode = nullptr;
+    }
+    if (kind == kArrow)
+        m_cursorTexture = kArrowTexture;
+    else if (kind == kHand)
+        m_cursorTexture = kHandTexture;
+    else if (kind == kCustom && !textureName.empty())
+        m_cursorTexture = textureName;
+}
+
+void GameMouse::SetCursorNode(const IntrusivePtr<Node>& node)
+{
+    if (node == m_customNode)
+        return;
+    if (m_customNode)
+        m_customNode->Kill(true);
+    m_customNode = nullptr;
+    m_requestedKind = kCustom;
+    m_appliedKind = kCustom;
+    if (!node)
+        return;
+    m_customNode = node;
+    m_customNode->SetPositionXYZ(0.0f, 0.0f, kCursorDepth);
+    m_customNode->SetLayer(kCursorLayer, true);
+    m_customNode->SetVisible(m_ownCursorOn && !IsSystemCursorUsed(), true, true);
+    m_cursorNode->AddChild(m_customNode);
+}
+
+void GameMouse::SetCustomCursor(bool on)
+{
+    m_ownCursorOn = on;
+    RefreshCursor();
+}
+
+Vector3 GameMouse::HintOffsetFromCursor() const
+{
+    return m_customNode ? Vector3(6.0f, 26.0f, 0.0f) : Vector3(6.0f, 16.0f, 0.0f);
+}
+
+void GameMouse::DropHintNode()
+{
+    m_hintNode->ResetKeyframes();
+    RenderList::UpdateInRenderList(*m_hintNode, true, true, false);
+    m_cursorNode->RemoveChild(m_hintNode, true);
+    m_hintNode = nullptr;
+}
+
+void GameMouse::PlaceHint()
+{
+    if (!m_hintNode)
+        return;
+    const float w = m_hintSize.x + 10.0f;
+    const float h = m_hintSize.y + 10.0f + 20.0f;
+    const Vector3 offset = HintOffsetFromCursor();
+    const Vector3& cursor = m_cursorNode->GetPosition();
+    Vector3 candidate = cursor + offset + m_hintOffset;
+    if (candidate.x + w > 400.0f)
+        candidate.x = 400.0f - w;
+    if (candidate.x < -400.0f)
+        candidate.x = -400.0f;
+    if (candidate.y + h > 300.0f)
+        candidate.y = 300.0f - h;
+    if (candidate.y < -300.0f)
+        candidate.y = -300.0f;
+    m_hintNode->SetPosition(candidate - cursor + offset, true);
+}
