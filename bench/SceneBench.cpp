@@ -1,0 +1,156 @@
+// One frame of the scene graph (update plus drawing) for a tree of 2,000 sprite nodes, against
+// drawing the same 2,000 quads straight through the graphics layer, measured in the same run: the
+// "ratio_to_direct" counter says what the node tree, the render list and the sprites cost on top
+// of the drawing itself.
+#include "engine/core/Core.h"
+#include "engine/presentation/DynamicTexture.h"
+#include "engine/presentation/Node.h"
+#include "engine/presentation/RenderList.h"
+#include "platform/hge/hge.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kGroups = 40;
+constexpr int kPerGroup = 49; // 40 group nodes + 40 * 49 children = 2,000 nodes
+
+struct Fixture
+{
+    Fixture()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        hge = hgeCreate(HGE_VERSION);
+        hge->System_SetState(HGE_FPS, 0);
+        ready = hge->System_Initiate();
+        if (!ready)
+            return;
+        texture = MakeIntrusive<DynamicTexture>(16, 16);
+        texture->BeginDraw(0, 0, 0, 0);
+        texture->FillRect(0xFF808080u, 0, 0, 0, 0);
+        texture->EndDraw();
+
+        for (int g = 0; g < kGroups; ++g)
+        {
+            IntrusivePtr<Node> group = MakeNode(static_cast<float>(g % 8) * 90.0f - 360.0f,
+                                                static_cast<float>(g / 8) * 110.0f - 250.0f);
+            group->SetMotionVector(Vector3(5.0f, 3.0f, 0.0f));
+            for (int c = 0; c < kPerGroup; ++c)
+            {
+                IntrusivePtr<Node> child = MakeNode(static_cast<float>(c % 7) * 10.0f - 30.0f,
+                                                    static_cast<float>(c / 7) * 10.0f - 30.0f);
+                child->SetMotionVector(Vector3(-1.0f, 2.0f, 0.0f));
+                group->AddChild(child);
+            }
+            scene.AddToRenderList(group, true, true);
+        }
+        for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
+        {
+            const Vector3& p = node->GetWorldPosition();
+            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
+        }
+    }
+
+    ~Fixture()
+    {
+        scene.KillLayerRange(0, 0);
+        scene.UpdateNodes();
+        texture.Reset();
+        if (ready)
+            hge->System_Shutdown();
+        hge->Release();
+    }
+
+    IntrusivePtr<Node> MakeNode(float x, float y)
+    {
+        IntrusivePtr<Node> node = MakeIntrusive<Node>();
+        node->SetPosition(Vector3(x, y, 0.0f), true);
+        SpriteInfo info;
+        info.Set(8.0f, 8.0f, -1.0f, -1.0f);
+        node->ApplySpriteInfo(info);
+        node->SetTextureObject(texture);
+        return node;
+    }
+
+    hgeQuad MakeQuad(float x, float y) const
+    {
+        hgeQuad quad{};
+        const float corners[4][4] = {{x - 4, y - 4, 0, 0}, {x + 4, y - 4, 0.5f, 0}, {x + 4, y + 4, 0.5f, 0.5f},
+                                     {x - 4, y + 4, 0, 0.5f}};
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu, corners[i][2], corners[i][3]};
+        quad.tex = texture->GetTexture();
+        quad.blend = BLEND_DEFAULT;
+        return quad;
+    }
+
+    void SceneFrame()
+    {
+        Core::Instance().GetTaskManager()->GetSystemTimer()->Execute();
+        scene.UpdateNodes();
+        hge->Gfx_BeginScene();
+        hge->Gfx_Clear(0);
+        scene.RenderScene();
+        hge->Gfx_EndScene();
+    }
+
+    void DirectFrame()
+    {
+        hge->Gfx_BeginScene();
+        hge->Gfx_Clear(0);
+        for (const hgeQuad& quad : quads)
+            hge->Gfx_RenderQuad(&quad);
+        hge->Gfx_EndScene();
+    }
+
+    HGE* hge = nullptr;
+    bool ready = false;
+    IntrusivePtr<DynamicTexture> texture;
+    RenderList scene;
+    std::vector<hgeQuad> quads;
+};
+
+void BM_SceneUpdateAndRender2000Nodes(benchmark::State& state)
+{
+    Fixture fixture;
+    if (!fixture.ready)
+    {
+        state.SkipWithError("the graphics layer did not start");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration sceneTime{};
+    Clock::duration directTime{};
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        fixture.SceneFrame();
+        const auto middle = Clock::now();
+        fixture.DirectFrame();
+        sceneTime += middle - start;
+        directTime += Clock::now() - middle;
+    }
+    state.counters["ratio_to_direct"] =
+        static_cast<double>(sceneTime.count()) / static_cast<double>(std::max<Clock::rep>(directTime.count(), 1));
+}
+BENCHMARK(BM_SceneUpdateAndRender2000Nodes)->Unit(benchmark::kMillisecond);
+
+void BM_DirectQuads2000Baseline(benchmark::State& state)
+{
+    Fixture fixture;
+    if (!fixture.ready)
+    {
+        state.SkipWithError("the graphics layer did not start");
+        return;
+    }
+    for (auto _ : state)
+        fixture.DirectFrame();
+}
+BENCHMARK(BM_DirectQuads2000Baseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
