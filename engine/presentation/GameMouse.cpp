@@ -42,9 +42,9 @@ GameMouse::GameMouse() : Task("*GameMouse")
 GameMouse::~GameMouse()
 {
     if (m_hintNode)
-        DropHintNode();
-    if (m_customNode)
-        m_customNode->Kill(true);
+        RemoveHintNode();
+    if (m_customCursorNode)
+        m_customCursorNode->Kill(true);
     m_cursorNode->Kill(true);
 }
 
@@ -73,19 +73,19 @@ void GameMouse::RefreshCursor()
 {
     if (m_arrowNode->GetTextureName() != m_cursorTexture)
         m_arrowNode->SetTexture(m_cursorTexture);
-    const bool drawn = m_ownCursorOn && !IsSystemCursorUsed();
-    m_arrowNode->SetVisible(!m_customNode && drawn, false, true);
-    if (m_customNode)
-        m_customNode->SetVisible(drawn, true, true);
-    m_appliedKind = m_requestedKind;
+    const bool drawn = m_ownCursor && !IsSystemCursorUsed();
+    m_arrowNode->SetVisible(!m_customCursorNode && drawn, false, true);
+    if (m_customCursorNode)
+        m_customCursorNode->SetVisible(drawn, true, true);
+    m_cursorKind = m_requestedCursorKind;
 }
 
 void GameMouse::SetCursor(int kind, const std::string& textureName)
 {
-    m_requestedKind = kind;
-    if (m_customNode) {
-        m_customNode->Kill(true);
-        m_customNode = nullptr;
+    m_requestedCursorKind = kind;
+    if (m_customCursorNode) {
+        m_customCursorNode->Kill(true);
+        m_customCursorNode = nullptr;
     }
     if (kind == kArrow)
         m_cursorTexture = kArrowTexture;
@@ -97,34 +97,34 @@ void GameMouse::SetCursor(int kind, const std::string& textureName)
 
 void GameMouse::SetCursorNode(const IntrusivePtr<Node>& node)
 {
-    if (node == m_customNode)
+    if (node == m_customCursorNode)
         return;
-    if (m_customNode)
-        m_customNode->Kill(true);
-    m_customNode = nullptr;
-    m_requestedKind = kCustom;
-    m_appliedKind = kCustom;
+    if (m_customCursorNode)
+        m_customCursorNode->Kill(true);
+    m_customCursorNode = nullptr;
+    m_requestedCursorKind = kCustom;
+    m_cursorKind = kCustom;
     if (!node)
         return;
-    m_customNode = node;
-    m_customNode->SetPositionXYZ(0.0f, 0.0f, kCursorDepth);
-    m_customNode->SetLayer(kCursorLayer, true);
-    m_customNode->SetVisible(m_ownCursorOn && !IsSystemCursorUsed(), true, true);
-    m_cursorNode->AddChild(m_customNode);
+    m_customCursorNode = node;
+    m_customCursorNode->SetPositionXYZ(0.0f, 0.0f, kCursorDepth);
+    m_customCursorNode->SetLayer(kCursorLayer, true);
+    m_customCursorNode->SetVisible(m_ownCursor && !IsSystemCursorUsed(), true, true);
+    m_cursorNode->AddChild(m_customCursorNode);
 }
 
 void GameMouse::SetCustomCursor(bool on)
 {
-    m_ownCursorOn = on;
+    m_ownCursor = on;
     RefreshCursor();
 }
 
-Vector3 GameMouse::HintOffsetFromCursor() const
+Vector3 GameMouse::GetHintBaseOffset() const
 {
-    return m_customNode ? Vector3(6.0f, 26.0f, 0.0f) : Vector3(6.0f, 16.0f, 0.0f);
+    return m_customCursorNode ? Vector3(6.0f, 26.0f, 0.0f) : Vector3(6.0f, 16.0f, 0.0f);
 }
 
-void GameMouse::DropHintNode()
+void GameMouse::RemoveHintNode()
 {
     m_hintNode->ResetKeyframes();
     RenderList::UpdateInRenderList(*m_hintNode, true, true, false);
@@ -138,7 +138,7 @@ void GameMouse::PlaceHint()
         return;
     const float w = m_hintSize.x + 10.0f;
     const float h = m_hintSize.y + 10.0f + 20.0f;
-    const Vector3 offset = HintOffsetFromCursor();
+    const Vector3 offset = GetHintBaseOffset();
     const Vector3& cursor = m_cursorNode->GetPosition();
     Vector3 candidate = cursor + offset + m_hintOffset;
     if (candidate.x + w > 400.0f)

@@ -38,12 +38,12 @@ public:
     /// custom cursor node. Takes effect on the next step.
     void SetCursor(int kind, const std::string& textureName);
     /// The cursor kind applied by the last step.
-    [[nodiscard]] int GetCursor() const { return m_appliedKind; }
+    [[nodiscard]] int GetCursor() const { return m_cursorKind; }
     /// Makes `node` the cursor (a screen's animated cursor); keeps a reference to it.
     void SetCursorNode(const IntrusivePtr<Node>& node);
     /// Whether the game draws its own cursor at all; refreshes at once.
     void SetCustomCursor(bool on);
-    [[nodiscard]] bool IsCustomCursorOn() const { return m_ownCursorOn; }
+    [[nodiscard]] bool IsCustomCursorOn() const { return m_ownCursor; }
 
     /// Shows `text` beside the cursor; the same text as the one shown, or "", hides the hint.
     void ShowHint(const std::string& text);
@@ -58,26 +58,26 @@ public:
 
     [[nodiscard]] const IntrusivePtr<Node>& GetCursorNode() const { return m_cursorNode; }
     [[nodiscard]] const IntrusivePtr<Node>& GetArrowNode() const { return m_arrowNode; }
-    [[nodiscard]] const IntrusivePtr<Node>& GetCustomCursorNode() const { return m_customNode; }
+    [[nodiscard]] const IntrusivePtr<Node>& GetCustomCursorNode() const { return m_customCursorNode; }
     [[nodiscard]] const IntrusivePtr<Node>& GetHintNode() const { return m_hintNode; }
     [[nodiscard]] const std::string& GetCursorTexture() const { return m_cursorTexture; }
 
-private:
+protected:
     /// Offset of the hint from the cursor: lower while a custom cursor node is set.
-    [[nodiscard]] Vector3 HintOffsetFromCursor() const;
-    /// Resets, unlists and detaches the current hint node, then drops it.
-    void DropHintNode();
+    [[nodiscard]] Vector3 GetHintBaseOffset() const;
+    /// Takes the hint node out of the scene and drops it.
+    void RemoveHintNode();
     [[nodiscard]] static bool IsSystemCursorUsed();
 
-    bool m_ownCursorOn = true;
+    bool m_ownCursor = true;
     std::string m_cursorTexture = kArrowTexture;
     IntrusivePtr<Node> m_cursorNode;
     IntrusivePtr<Node> m_arrowNode;
-    IntrusivePtr<Node> m_customNode;
+    IntrusivePtr<Node> m_customCursorNode;
     IntrusivePtr<Node> m_hintNode;
     Vector2 m_hintSize;
-    int m_appliedKind = kArrow;
-    int m_requestedKind = kArrow;
+    int m_cursorKind = kArrow;
+    int m_requestedCursorKind = kArrow;
     std::string m_hintText;
     Vector3 m_hintOffset;
 };
