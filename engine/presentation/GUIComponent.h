@@ -273,6 +273,7 @@ public:
     [[nodiscard]] const IntrusivePtr<Node>& GetSelectionNode() const { return m_selectionNode; }
     void SetSelectionNode(const IntrusivePtr<Node>& node) { m_selectionNode = node; }
     [[nodiscard]] int GetCaretPosition() const { return m_caretPosition; }
+    void SetCaretPosition(int position) { m_caretPosition = position; }
     [[nodiscard]] std::pair<int, int> GetSelection() const { return {m_selectionAnchor, m_selectionEnd}; }
     [[nodiscard]] int GetFirstVisibleChar() const { return m_firstVisibleChar; }
     void SetFirstVisibleChar(int index) { m_firstVisibleChar = index; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineConfig.h"
 #include "engine/presentation/Application.h"
+#include "engine/presentation/GUIHint.h"
 #include "engine/presentation/InputManager.h"
 #include "engine/presentation/Node.h"
 #include "engine/presentation/RenderList.h"
@@ -130,6 +131,40 @@ void GameMouse::RemoveHintNode()
     RenderList::UpdateInRenderList(*m_hintNode, true, true, false);
     m_cursorNode->RemoveChild(m_hintNode, true);
     m_hintNode = nullptr;
+}
+
+void GameMouse::ShowHint(const std::string& text)
+{
+    if (m_hintNode)
+        RemoveHintNode();
+    // The same text again builds nothing: a second call with the shown text hides the hint.
+    if (text != m_hintText) {
+        Vector2 size;
+        m_hintNode = CreateHintNode(text, size, GetHintDelay() > 0);
+        m_hintSize = size;
+        if (m_hintNode) {
+            m_hintNode->SetPosition(GetHintBaseOffset(), true);
+            m_cursorNode->AddChild(m_hintNode);
+        }
+    }
+    m_hintText = text;
+    PlaceHint();
+}
+
+void GameMouse::SetHintNode(const IntrusivePtr<Node>& node)
+{
+    if (m_hintNode)
+        RemoveHintNode();
+    m_hintNode = node;
+    if (!m_hintNode)
+        return;
+    Vector2 min;
+    Vector2 max;
+    m_hintNode->GetBounds(min, max);
+    m_hintSize = Vector2(max.x - min.x, max.y - min.y);
+    m_hintNode->SetPosition(GetHintBaseOffset(), true);
+    m_cursorNode->AddChild(m_hintNode);
+    PlaceHint();
 }
 
 void GameMouse::PlaceHint()

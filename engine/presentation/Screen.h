@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/presentation/GUIComponent.h"
+#include "engine/presentation/Node.h"
 #include "engine/presentation/ScreenTask.h"
 
 #include <cstdint>
