@@ -16,6 +16,9 @@ public:
     GameMouse();
     ~GameMouse() override;
 
+    /// Every frame: the cursor follows the mouse and the requested cursor kind is applied.
+    void Execute() override;
+
     /// Requests a cursor kind (0 arrow, 1 hand, 2 the texture named); takes effect on the next step.
     void SetCursor(int kind, const std::string& textureName);
     /// The applied cursor kind.
