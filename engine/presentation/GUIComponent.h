@@ -3,6 +3,8 @@
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
 #include "engine/core/Vector3.h"
+#include "engine/presentation/GUIEventReaction.h"
+#include "engine/presentation/Node.h"
 
 #include <array>
 #include <cstdint>
@@ -13,9 +15,6 @@
 #include <vector>
 
 class GUIComponent;
-class GUIEventReaction;
-class HierarchyNode;
-class Node;
 class Screen;
 
 /// Kinds of component (attribute "type"; the position in kGUIComponentTypeNames is the value).

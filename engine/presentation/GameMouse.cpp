@@ -2,7 +2,6 @@
 
 #include "engine/core/EngineConfig.h"
 #include "engine/presentation/Application.h"
-#include "engine/presentation/GUIHint.h"
 #include "engine/presentation/InputManager.h"
 #include "engine/presentation/Node.h"
 #include "engine/presentation/RenderList.h"
@@ -36,7 +35,9 @@ GameMouse::GameMouse() : Task("*GameMouse")
     m_arrowNode->SetTexture(kArrowTexture);
     m_cursorNode->AddChild(m_arrowNode);
 
-    Application::Instance().AddToRenderList(m_cursorNode, true, true);
+    // Drawn once there is an application; the game creates it before any screen.
+    if (Application::HasInstance())
+        Application::Instance().AddToRenderList(m_cursorNode, true, true);
     SetCursor(kArrow, std::string());
 }
 
@@ -118,71 +119,4 @@ void GameMouse::SetCustomCursor(bool on)
 {
     m_ownCursor = on;
     RefreshCursor();
-}
-
-Vector3 GameMouse::GetHintBaseOffset() const
-{
-    return m_customCursorNode ? Vector3(6.0f, 26.0f, 0.0f) : Vector3(6.0f, 16.0f, 0.0f);
-}
-
-void GameMouse::RemoveHintNode()
-{
-    m_hintNode->ResetKeyframes();
-    RenderList::UpdateInRenderList(*m_hintNode, true, true, false);
-    m_cursorNode->RemoveChild(m_hintNode, true);
-    m_hintNode = nullptr;
-}
-
-void GameMouse::ShowHint(const std::string& text)
-{
-    if (m_hintNode)
-        RemoveHintNode();
-    // The same text again builds nothing: a second call with the shown text hides the hint.
-    if (text != m_hintText) {
-        Vector2 size;
-        m_hintNode = CreateHintNode(text, size, GetHintDelay() > 0);
-        m_hintSize = size;
-        if (m_hintNode) {
-            m_hintNode->SetPosition(GetHintBaseOffset(), true);
-            m_cursorNode->AddChild(m_hintNode);
-        }
-    }
-    m_hintText = text;
-    PlaceHint();
-}
-
-void GameMouse::SetHintNode(const IntrusivePtr<Node>& node)
-{
-    if (m_hintNode)
-        RemoveHintNode();
-    m_hintNode = node;
-    if (!m_hintNode)
-        return;
-    Vector2 min;
-    Vector2 max;
-    m_hintNode->GetBounds(min, max);
-    m_hintSize = Vector2(max.x - min.x, max.y - min.y);
-    m_hintNode->SetPosition(GetHintBaseOffset(), true);
-    m_cursorNode->AddChild(m_hintNode);
-    PlaceHint();
-}
-
-void GameMouse::PlaceHint()
-{
-    if (!m_hintNode)
-        return;
-    const float w = m_hintSize.x + 10.0f;
-    const float h = m_hintSize.y + 10.0f + 20.0f;
-    const Vector3 offset = GetHintBaseOffset();
-    const Vector3& cursor = m_cursorNode->GetPosition();
-    Vector3 candidate = cursor + offset + m_hintOffset;
-    if (candidate.x + w > 400.0f)
-        candidate.x = 400.0f - w;
-    if (candidate.x < -400.0f)
-        candidate.x = -400.0f;
-    if (candidate.y + h > 300.0f)
-        candidate.y = 300.0f - h;
-    if (candidate.y < -300.0f)
-        candidate.y = -300.0f;
-    m_hintNode->SetPosition(candidate - cursor + offset, true);
 }

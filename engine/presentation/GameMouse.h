@@ -2,7 +2,6 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/Task.h"
-#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 
 #include <string>
@@ -25,7 +24,8 @@ public:
     /// Layer of every cursor and hint node: above everything a screen draws.
     static constexpr int kCursorLayer = 101;
 
-    /// Builds the cursor node with the arrow below it and adds them to the application's render list.
+    /// Builds the cursor node with the arrow below it and adds them to the application's render list
+    /// (when the application exists).
     GameMouse();
     ~GameMouse() override;
 
@@ -75,7 +75,8 @@ protected:
     IntrusivePtr<Node> m_arrowNode;
     IntrusivePtr<Node> m_customCursorNode;
     IntrusivePtr<Node> m_hintNode;
-    Vector2 m_hintSize;
+    float m_hintWidth = 0.0f;
+    float m_hintHeight = 0.0f;
     int m_cursorKind = kArrow;
     int m_requestedCursorKind = kArrow;
     std::string m_hintText;

@@ -22,7 +22,8 @@ ScreenManager::ScreenManager()
             (void)ScreenManager::Instance().RemoveAllScreens();
     };
     hooks.screenCount = [] { return ScreenManager::HasInstance() ? ScreenManager::Instance().GetScreenCount() : 0; };
-    Application::Instance().SetScreenHooks(std::move(hooks));
+    if (Application::HasInstance())
+        Application::Instance().SetScreenHooks(std::move(hooks));
 }
 
 ScreenManager::~ScreenManager()

@@ -62,6 +62,7 @@ protected:
         EngineConfig::Instance().GetSettings().fullscreen = 0;
         EngineConfig::Instance().GetSettings().systemcursor = 0;
         Advance(1000);
+        ASSERT_TRUE(Application::Instance().IsInitialized());
         m_log = std::make_unique<LogCapture>();
     }
 
@@ -85,9 +86,6 @@ protected:
         EngineConfig::DestroyInstance();
         Core::DestroyInstance();
     }
-
-    /// Starts the application (graphics layer, render list, texture cache).
-    void Start() { ASSERT_TRUE(Application::Instance().IsInitialized()); }
 
     /// Moves the fake clock on and lets the system timer see it.
     static void Advance(int64_t milliseconds)
