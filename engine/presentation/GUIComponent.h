@@ -20,6 +20,8 @@ class Screen;
 /// Kinds of component (attribute "type"; the position in kGUIComponentTypeNames is the value).
 enum EGUIComponentType
 {
+    /// A "type" the layout reader does not know; behaves as no kind at all.
+    GUIUnknownType = -1,
     GUIPanel = 0,
     /// Plays the GUI sounds on mouse in, mouse out and click when it has no reaction of its own.
     GUIButton = 1,

@@ -64,6 +64,8 @@ protected:
         Advance(1000);
         ASSERT_TRUE(Application::Instance().IsInitialized());
         m_log = std::make_unique<LogCapture>();
+        // Without a language the language manager stops the program.
+        WriteLanguage("English_1252.xml", "<Common><ok>OK</ok></Common>");
     }
 
     void TearDown() override

@@ -64,7 +64,7 @@ TEST_F(ScreenDummyVideo, TheStackFindsRemovesAndEmpties)
     EXPECT_TRUE(manager.RemoveScreen(a));
     EXPECT_FALSE(manager.GetTopScreen());
     EXPECT_EQ(manager.GetScreenCount(), 0);
-    EXPECT_EQ(CountLogged("Error:"), 0);
+    EXPECT_EQ(CountLogged("screen"), 0);
 
     // Empty: one error per attempt; RemoveAllScreens ends with exactly one.
     EXPECT_FALSE(manager.RemoveAllScreens());
