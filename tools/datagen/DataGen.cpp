@@ -1,4 +1,4 @@
-// The data generator: makes the data set's binary files (font atlases per code page, icon, cursor and GUI textures)
+// The data generator: makes the data set's binary files (font atlases per code page, icon and cursor textures)
 // from the sources in tools/datagen/art and merges the text files of data/ beside them, so that the
 // build tree's bin/data is a complete data folder for the programs next to it.
 //
@@ -135,8 +135,7 @@ int main(int argc, char** argv)
     fs::create_directories(output);
     if (!MergeTextFiles(dataSource, output) || !BuildFonts(art / "fonts.xml", faceFolder, output) ||
         !BuildPixmaps(art / "icons", output / "texture" / "icons") ||
-        !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
-        !BuildPixmaps(art / "gui", output / "texture" / "gui"))
+        !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor"))
         return 1;
     return 0;
 }

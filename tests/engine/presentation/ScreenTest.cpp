@@ -146,10 +146,10 @@ TEST_F(ScreenDummyVideo, InputIsReadAtMostOnceInThreeMilliseconds)
     hgetest::StepFrame(); // reads the move; the clock stands
     screen->ProcessInput();
     EXPECT_EQ(screen->GetMouseX(), 10);
-    s_ticks += 2;
+    Advance(2);
     screen->ProcessInput();
     EXPECT_EQ(screen->GetMouseX(), 10);
-    s_ticks += 1;
+    Advance(1);
     screen->ProcessInput();
     EXPECT_EQ(screen->GetMouseX(), 20);
 }
