@@ -540,11 +540,16 @@ TEST_F(GUIComponentTest, ShowingTheSameHintAgainOrAnEmptyOneHidesIt)
     EXPECT_EQ((*box)->GetSpriteInfo().colors[0], 0xAA000000u);
     Mouse().ShowHint("Hi");
     EXPECT_FALSE(Mouse().GetHintNode());
+    EXPECT_EQ(Mouse().GetHintText(), "Hi"); // the text stays stored, so the same text keeps it hidden
     Mouse().ShowHint("Hi");
+    EXPECT_FALSE(Mouse().GetHintNode());
+    Mouse().ShowHint("Ho");
     EXPECT_TRUE(Mouse().GetHintNode());
     Mouse().ShowHint("");
     EXPECT_FALSE(Mouse().GetHintNode());
     EXPECT_EQ(Mouse().GetHintText(), "");
+    Mouse().ShowHint("Hi");
+    EXPECT_TRUE(Mouse().GetHintNode());
 }
 
 TEST_F(GUIComponentTest, HintIsKeptInsideTheScreen)
