@@ -168,7 +168,7 @@ TEST_F(TextBuilderTest, IconFormsInsertIconsAndUnknownNamesAreDrawnLiterally)
 
 TEST_F(TextBuilderTest, ShortAndEmptyFormsAreDrawnLiterally)
 {
-    for (const std::string& text : {std::string("A#{"), std::string("#{}"), std::string("A#{B")})
+    for (const std::string& text : {std::string("#{"), std::string("A#{"), std::string("#{}"), std::string("A#{B")})
     {
         m_target = MakeIntrusive<Node>();
         EXPECT_EQ(Build(text).size(), text.size()) << text;
