@@ -37,7 +37,8 @@ constexpr int kDebugLayer = 100;
 bool g_gameTimerWasRunning = true;
 bool g_systemTimerWasRunning = true;
 
-[[nodiscard]] const char* kFileNames() { return "\"hgelog.txt\" and \"log.txt\""; }
+/// The two files the player is asked to send: the library's log and the engine's.
+constexpr const char* kFileNames = "\"hgelog.txt\" and \"log.txt\"";
 
 [[nodiscard]] int64_t SystemTime()
 {
@@ -102,7 +103,7 @@ std::string Application::BuildFailureText(const std::string& hgeError, const std
     std::string text = "There was an error trying to start the game:\n";
     text += hgeError + "\n";
     text += "If you would like to help us fixing it please send us files\n";
-    text += std::string(kFileNames()) + " from folder\n";
+    text += std::string(kFileNames) + " from folder\n";
     text += storagePath + "\n";
     text += std::string("to our e-mail address ") + kSupportAddress + "\n";
     text += "\n";
@@ -122,7 +123,7 @@ void Application::ReportStartFailure()
         // An empty storage path means the working folder.
         if (!platform::OpenInShell(storagePath.empty() ? "." : storagePath))
             *GetLog() << LogLevel::Warning << "Failed to open folder \"" << storagePath << "\"" << LogEnd();
-        const std::string thanks = std::string("Please send us files ") + kFileNames() + "\n" +
+        const std::string thanks = std::string("Please send us files ") + kFileNames + "\n" +
                                    "to our e-mail address " + kSupportAddress + "\n\nThank you!";
         (void)ShowSystemMessageBox(thanks, "Thank you!", EMessageBoxButtons::Ok, EMessageBoxIcon::Information);
     }

@@ -81,7 +81,8 @@ public:
     static bool FocusLostCallback();
     static bool FocusGainedCallback();
 
-    /// The first line of the failure box's text, then the library's message and the advice.
+    /// The text of the box shown when the library cannot start: what failed, the library's
+    /// message, which files to send from where, and the question whether to open that folder.
     [[nodiscard]] static std::string BuildFailureText(const std::string& hgeError, const std::string& storagePath);
 
 protected:

@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
-#include "engine/presentation/IconManager.h"
 #include "engine/presentation/Node.h"
+#include "engine/presentation/NodeManager.h"
 
 Icon::Icon(const XMLElement& element, const std::string& fileName)
 {
@@ -22,10 +22,7 @@ Icon::Icon(const XMLElement& element, const std::string& fileName)
         else if (child.name == "fixedcolor")
             m_fixedColor = StringToBool(child.element->GetText());
         else if (child.name == "node")
-        {
-            const IconManager::NodeReader& reader = IconManager::GetNodeReader();
-            m_node = reader ? reader(*child.element, fileName) : nullptr;
-        }
+            m_node = NodeManager::Instance().ParseNode(*child.element, nullptr, fileName);
     }
     if (!m_node)
         *GetLog() << LogLevel::Warning << "Icon \"" << m_name << "\" is empty" << LogEnd();

@@ -13,8 +13,9 @@ class XMLElement;
 class Icon : public RefCountedObject
 {
 public:
-    /// Reads an <icon> element; `fileName` (the icon set's) is handed to the node reader for its
-    /// messages. An element without children or without <node> gives an icon without picture
+    /// Reads an <icon> element; its <node> is built by the node manager from the element's own
+    /// content (a node file comes in through an <apply> inside it). `fileName` (the icon set's) is
+    /// only used in messages. An element without children or without <node> gives an icon without picture
     /// (both logged as warnings).
     Icon(const XMLElement& element, const std::string& fileName);
     ~Icon() override;

@@ -8,12 +8,6 @@
 
 namespace {
 
-IconManager::NodeReader& Reader()
-{
-    static IconManager::NodeReader reader;
-    return reader;
-}
-
 // Scales the node's quad and bounds about its anchor.
 void ScaleSprite(Node& node, float factor)
 {
@@ -31,16 +25,6 @@ void ScaleSprite(Node& node, float factor)
 
 IconManager::IconManager() = default;
 IconManager::~IconManager() = default;
-
-void IconManager::SetNodeReader(NodeReader reader)
-{
-    Reader() = std::move(reader);
-}
-
-const IconManager::NodeReader& IconManager::GetNodeReader()
-{
-    return Reader();
-}
 
 bool IconManager::LoadIconSet(const std::string& fileName)
 {

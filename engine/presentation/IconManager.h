@@ -5,27 +5,16 @@
 #include "engine/presentation/Icon.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 class Node;
-class XMLElement;
 
 /// The icons of the current language's icon sets, in the order read (set after set), found by name.
 /// Every language load clears the list and reads the language's sets again.
 class IconManager : public Singleton<IconManager>
 {
 public:
-    /// Builds a node from the content of a <node> element; null when it cannot.
-    using NodeReader = std::function<IntrusivePtr<Node>(const XMLElement& element, const std::string& fileName)>;
-
-    /// Installs the reader that turns an icon's <node> element into its picture. The node-file
-    /// service installs itself here; without a reader icons are read without pictures.
-    static void SetNodeReader(NodeReader reader);
-    /// The reader in use; empty when none is installed.
-    [[nodiscard]] static const NodeReader& GetNodeReader();
-
     /// Empties the list.
     void Clear() { m_icons.clear(); }
 

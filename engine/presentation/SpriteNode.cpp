@@ -266,11 +266,6 @@ void SpriteNode::SetBlendMode(int mode, bool children)
         m_sprite->SetBlendMode(mode);
 }
 
-bool SpriteNode::IsAnimated() const
-{
-    return m_animation.enabled;
-}
-
 void SpriteNode::SetAnimation(const SpriteAnimation& animation)
 {
     if (animation.enabled == m_animation.enabled)

@@ -94,7 +94,6 @@ private:
     void ApplyCornerColors();
     /// Takes this node out of the render order for re-sorting when it is in a render list.
     void ResortSelf();
-    [[nodiscard]] bool IsAnimated() const;
     /// One step of the frame animation; false when the frame is not due yet.
     [[nodiscard]] bool StepFrameAnimation();
 

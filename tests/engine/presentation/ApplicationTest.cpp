@@ -3,13 +3,16 @@
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/PlatformHooks.h"
+#include "engine/presentation/DynamicTexture.h"
 #include "engine/presentation/Node.h"
+#include "engine/presentation/TextureRef.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "platform/hge/hge.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "platform/os/Clock.h"
 #include "platform/os/ShellOpen.h"
 #include "tests/engine/core/LogCapture.h"
+#include "tests/engine/presentation/TextureFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +216,49 @@ TEST_F(ApplicationDummyVideo, DebugLineNodeOnlyWithTheFlag)
     Advance(1);
     application.UpdateScene();
     EXPECT_EQ(application.GetRenderList().GetSize() + application.GetRenderList().GetPendingSize(), 2u);
+}
+
+TEST_F(ApplicationDummyVideo, NamedTexturesLoadOnceThroughTheApplicationsCache)
+{
+    Application& application = Application::Instance();
+    ASSERT_TRUE(application.IsInitialized());
+    const std::string path = testsupport::TestFolder() + "/grey.dds";
+    ASSERT_TRUE(presentationtest::WriteSolidDds(path, 4, 2, 0xFF808080u));
+    const TextureRef first(path);
+    const TextureRef second(path);
+    ASSERT_NE(first.GetHandle(), 0u);
+    EXPECT_EQ(first.GetHandle(), second.GetHandle());
+    EXPECT_TRUE(first.Equals(second));
+    EXPECT_TRUE(TextureRef(std::string()).IsEmpty());
+    EXPECT_EQ(TextureRef(std::string()).GetHandle(), 0u);
+
+    // A private copy, blended over the new texture's transparent black: opaque 0x80 becomes
+    // (0x80 * 255) >> 8 = 0x7F and alpha (255 * 255) >> 8 = 0xFE.
+    DynamicTexture copy(path);
+    ASSERT_NE(copy.GetTexture(), 0u);
+    EXPECT_EQ(copy.GetWidth(), 4);
+    EXPECT_EQ(copy.GetHeight(), 2);
+    copy.BeginDraw(0, 0, 0, 0);
+    EXPECT_EQ(copy.GetPixel(0, 0), 0xFE7F7F7Fu);
+    EXPECT_EQ(copy.GetPixel(3, 1), 0xFE7F7F7Fu);
+    copy.EndDraw();
+}
+
+TEST_F(ApplicationDummyVideo, MissingNamedTexturesAreLogged)
+{
+    testsupport::LogCapture capture;
+    Application& application = Application::Instance();
+    ASSERT_TRUE(application.IsInitialized());
+    const std::string missing = testsupport::TestFolder() + "/missing.png";
+    DynamicTexture copy(missing);
+    EXPECT_EQ(copy.GetTexture(), 0u);
+    EXPECT_TRUE(capture.Contains("Error: Failed to open texture \"" + missing + "\" in DynamicTexture constructor"));
+
+    IntrusivePtr<Node> node = MakeIntrusive<Node>();
+    node->ApplySpriteInfo(SpriteInfo(0xFFFFFFFFu));
+    node->SetTexture(missing);
+    EXPECT_TRUE(capture.Contains("Error: Texture not found: " + missing));
+    ASSERT_NE(node->GetSprite(), nullptr);
 }
 
 TEST(ApplicationFailureText, AsksForTheHgeLogAndTheTextLog)

@@ -254,6 +254,36 @@ TEST_F(GUIComponentTest, MouseInSetsTheCursorAndShowsTheHintWhichLeavesWithTheMo
     EXPECT_FALSE(Mouse().GetHintNode());
 }
 
+TEST_F(GUIComponentTest, MouseOutKeepsAnotherComponentsHintAndSetHintShowsAtOnceUnderTheMouse)
+{
+    IntrusivePtr<GUIComponent> c = Make(20, 20);
+    c->SetHint("Mine");
+    m_screen->Step(0, 0);
+    ASSERT_EQ(Mouse().GetHintText(), "Mine");
+    c->SetHint("Changed");
+    EXPECT_EQ(Mouse().GetHintText(), "Changed");
+    Mouse().ShowHint("Other");
+    m_screen->Step(100, 100);
+    EXPECT_EQ(Mouse().GetHintText(), "Other");
+    c->SetHint("Away"); // not under the mouse: nothing shown
+    EXPECT_EQ(Mouse().GetHintText(), "Other");
+}
+
+TEST_F(GUIComponentTest, SetParentNodeMovesTheSceneNodeAndNullBringsItBack)
+{
+    IntrusivePtr<GUIComponent> parent = Make(50, 50);
+    IntrusivePtr<GUIComponent> child = Make(10, 10, 0, 0, GUIPanel, parent);
+    ASSERT_EQ(child->GetSceneNode()->GetParent(), parent->GetSceneNode().Get());
+    IntrusivePtr<Node> holder = Box(1, 1, 200, 100);
+    child->SetParentNode(holder);
+    EXPECT_EQ(child->GetSceneNode()->GetParent(), holder.Get());
+    EXPECT_EQ(child->GetWorldPosition(), Vector3(200, 100, 0));
+    EXPECT_EQ(ChildrenByPosition(*parent->GetSceneNode()).size(), 1u); // only the caption is left
+    child->SetParentNode(nullptr);
+    EXPECT_EQ(child->GetSceneNode()->GetParent(), parent->GetSceneNode().Get());
+    EXPECT_FALSE(holder->GetChildren() && holder->GetChildren()->size() > 0);
+}
+
 TEST_F(GUIComponentTest, DisabledComponentShowsItsHintOnlyWithForceHint)
 {
     for (const bool force : {false, true})
@@ -540,11 +570,16 @@ TEST_F(GUIComponentTest, ShowingTheSameHintAgainOrAnEmptyOneHidesIt)
     EXPECT_EQ((*box)->GetSpriteInfo().colors[0], 0xAA000000u);
     Mouse().ShowHint("Hi");
     EXPECT_FALSE(Mouse().GetHintNode());
+    EXPECT_EQ(Mouse().GetHintText(), "Hi"); // the text stays stored, so the same text keeps it hidden
     Mouse().ShowHint("Hi");
+    EXPECT_FALSE(Mouse().GetHintNode());
+    Mouse().ShowHint("Ho");
     EXPECT_TRUE(Mouse().GetHintNode());
     Mouse().ShowHint("");
     EXPECT_FALSE(Mouse().GetHintNode());
     EXPECT_EQ(Mouse().GetHintText(), "");
+    Mouse().ShowHint("Hi");
+    EXPECT_TRUE(Mouse().GetHintNode());
 }
 
 TEST_F(GUIComponentTest, HintIsKeptInsideTheScreen)

@@ -9,6 +9,7 @@
 #include "engine/presentation/GameMouse.h"
 #include "engine/presentation/IconManager.h"
 #include "engine/presentation/LanguageManager.h"
+#include "engine/presentation/Font.h"
 #include "engine/presentation/Node.h"
 #include "engine/presentation/Screen.h"
 #include "engine/presentation/ScreenManager.h"
@@ -89,6 +90,12 @@ protected:
         m_root = m_screen->GetRootComponent();
     }
 
+public:
+    /// The direct children of a node that are nodes, sorted by y then x.
+    static std::vector<IntrusivePtr<Node>> ChildrenByPosition(const HierarchyNode& node);
+
+protected:
+
     void TearDown() override
     {
         m_root.Reset();
@@ -157,8 +164,17 @@ protected:
         return node;
     }
 
-    /// The direct children of a node that are nodes, sorted by x then y.
-    static std::vector<IntrusivePtr<Node>> ChildrenByPosition(const HierarchyNode& node)
+    [[nodiscard]] bool Logged(const std::string& text) const { return m_log.Contains(text); }
+
+    FakeClock m_clock;
+    LogCapture m_log;
+    std::filesystem::path m_previousFolder;
+    std::string m_folder;
+    IntrusivePtr<TestScreen> m_screen;
+    IntrusivePtr<GUIComponent> m_root;
+};
+
+inline std::vector<IntrusivePtr<Node>> GUIFixture::ChildrenByPosition(const HierarchyNode& node)
     {
         std::vector<IntrusivePtr<Node>> result;
         if (IntrusivePtr<NodeChildren> children = node.GetChildren())
@@ -173,14 +189,5 @@ protected:
         return result;
     }
 
-    [[nodiscard]] bool Logged(const std::string& text) const { return m_log.Contains(text); }
-
-    FakeClock m_clock;
-    LogCapture m_log;
-    std::filesystem::path m_previousFolder;
-    std::string m_folder;
-    IntrusivePtr<TestScreen> m_screen;
-    IntrusivePtr<GUIComponent> m_root;
-};
 
 } // namespace testsupport

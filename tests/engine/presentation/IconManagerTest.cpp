@@ -4,20 +4,10 @@
 #include "engine/core/XMLElement.h"
 #include "engine/presentation/Icon.h"
 #include "engine/presentation/Node.h"
+#include "engine/presentation/NodeManager.h"
 #include "tests/engine/presentation/LanguageFixture.h"
 
 namespace {
-
-// Stands in for the node-file reader: <size> gives a square quad of that size.
-IntrusivePtr<Node> ReadTestNode(const XMLElement& element, const std::string&)
-{
-    IntrusivePtr<Node> node = MakeIntrusive<Node>();
-    const float size = StringToFloat(element.FindChild("size") ? element.FindChild("size")->GetText() : "10");
-    SpriteInfo info = node->GetSpriteInfo();
-    info.Set(size, size, size, size);
-    node->ApplySpriteInfo(info);
-    return node;
-}
 
 size_t ChildCount(const Node& node)
 {
@@ -27,21 +17,11 @@ size_t ChildCount(const Node& node)
 class IconManagerTest : public testsupport::LanguageFixture
 {
 protected:
-    void SetUp() override
-    {
-        LanguageFixture::SetUp();
-        IconManager::SetNodeReader(ReadTestNode);
-    }
-    void TearDown() override
-    {
-        IconManager::SetNodeReader(nullptr);
-        LanguageFixture::TearDown();
-    }
-
     static std::string IconElement(const std::string& name, const std::string& extra = "", int size = 10)
     {
-        return "<icon><name>" + name + "</name>" + extra + "<node><size>" + std::to_string(size) +
-               "</size></node></icon>";
+        const std::string side = std::to_string(size);
+        return "<icon><name>" + name + "</name>" + extra + "<node><mesh><width>" + side + "</width><height>" + side +
+               "</height></mesh></node></icon>";
     }
 };
 
@@ -180,16 +160,6 @@ TEST_F(IconManagerTest, ShadowCopiesFollowTheShadowType)
         EXPECT_TRUE(shadow->IsVivid()) << c.type;
         EXPECT_FLOAT_EQ(shadow->GetSpriteInfo().boundHeight, 10.0f) << c.type;
     }
-}
-
-TEST_F(IconManagerTest, WithoutNodeReaderIconsHaveNoPicture)
-{
-    IconManager::SetNodeReader(nullptr);
-    Write("set.xml", "<icons>" + IconElement("plain") + "</icons>");
-    IconManager& icons = IconManager::Instance();
-    ASSERT_TRUE(icons.LoadIconSet("set.xml"));
-    ASSERT_TRUE(icons.FindIcon("plain"));
-    EXPECT_FALSE(icons.FindIcon("plain")->GetNode());
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
+#include "engine/presentation/Application.h"
 #include "engine/presentation/IconManager.h"
 #include "engine/presentation/LanguageManager.h"
+#include "engine/presentation/NodeManager.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,7 +18,7 @@
 namespace testsupport {
 
 /// Runs a test in a fresh working folder of its own (the programs find "data/" there), with fresh
-/// language, icon, configuration and core singletons and the log captured.
+/// language, icon, node, configuration and core singletons and the log captured.
 class LanguageFixture : public ::testing::Test
 {
 protected:
@@ -40,8 +42,10 @@ protected:
 
     static void DestroySingletons()
     {
+        Application::DestroyInstance();
         LanguageManager::DestroyInstance();
         IconManager::DestroyInstance();
+        NodeManager::DestroyInstance();
         EngineConfig::DestroyInstance();
         Core::DestroyInstance();
     }

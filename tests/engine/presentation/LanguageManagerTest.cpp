@@ -4,6 +4,8 @@
 #include "engine/presentation/Font.h"
 #include "engine/presentation/Icon.h"
 #include "engine/presentation/Languages.h"
+#include "engine/presentation/Node.h"
+#include "engine/presentation/TextureRef.h"
 #include "tests/engine/presentation/LanguageFixture.h"
 
 #include <cstdlib>
@@ -269,6 +271,10 @@ TEST_F(LanguageManagerTest, TheDataSetLoadsInBothLanguages)
     ASSERT_NE(bin, nullptr);
     std::filesystem::current_path(bin);
     Core::Instance().SetStoragePath(testsupport::TestFolder() + "/"); // config.xml goes there, not into bin
+    // A window first, so that the icons' generated textures load.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_TRUE(Application::Instance().IsInitialized());
 
     LanguageManager& languages = LanguageManager::Instance();
     EXPECT_EQ(languages.GetAvailableLanguages(), (std::set<int>{LanguageEnglish, LanguageRussian}));
@@ -282,9 +288,51 @@ TEST_F(LanguageManagerTest, TheDataSetLoadsInBothLanguages)
     const std::vector<IntrusivePtr<Icon>>& icons = IconManager::Instance().GetIcons();
     ASSERT_FALSE(icons.empty());
     for (const IntrusivePtr<Icon>& icon : icons)
+    {
+        ASSERT_TRUE(icon->GetNode()) << icon->GetName();
+        const IntrusivePtr<Node> node = IconManager::Instance().CreateIconNode(icon->GetName(), 0xFFFFFFFF, 12, -1, 0);
+        ASSERT_TRUE(node && node->GetTextureRef()) << icon->GetName();
+        EXPECT_EQ(TextureRef::GetImageWidth(node->GetTextureRef()->GetHandle()), 12) << icon->GetName();
         EXPECT_TRUE(std::filesystem::exists(std::string(bin) + "/data/texture/icons/" + icon->GetName() + ".png"))
             << icon->GetName();
+    }
     EXPECT_TRUE(IconManager::Instance().FindIcon("s_trap"));
+    {
+        // The generated file decodes to the pixmap's colours: a red cross on white, clear corners.
+        const IntrusivePtr<Node> kit = IconManager::Instance().CreateIconNode("s_medikit", 0xFFFFFFFF, 12, -1, 0);
+        HGE* hge = Application::Instance().GetHge();
+        const HTEXTURE texture = kit->GetTextureRef()->GetHandle();
+        const uint32_t* pixels = hge->Texture_Lock(texture, true);
+        ASSERT_NE(pixels, nullptr);
+        const int pitch = hge->Texture_GetWidth(texture);
+        EXPECT_EQ(pixels[5 * pitch + 5], 0xFFD02020u);
+        EXPECT_EQ(pixels[1 * pitch + 1], 0xFFF0F0F0u);
+        EXPECT_EQ(pixels[0] >> 24, 0u);
+        hge->Texture_Unlock(texture);
+    }
+
+    {
+        // Glyph rectangles hold ink where the letter is and none for the space.
+        const IntrusivePtr<Font> font = languages.GetFont(0);
+        HGE* hge = Application::Instance().GetHge();
+        const HTEXTURE texture = font->GetTexture()->GetHandle();
+        ASSERT_NE(texture, 0u);
+        const uint32_t* pixels = hge->Texture_Lock(texture, true);
+        ASSERT_NE(pixels, nullptr);
+        const int pitch = hge->Texture_GetWidth(texture);
+        auto ink = [&](uint8_t character) {
+            const FontGlyph& glyph = *font->GetGlyph(character);
+            uint32_t sum = 0;
+            for (int y = static_cast<int>(glyph.y); y < static_cast<int>(glyph.y + glyph.height); ++y)
+                for (int x = static_cast<int>(glyph.x); x < static_cast<int>(glyph.x + glyph.width); ++x)
+                    sum += pixels[y * pitch + x] >> 24;
+            return sum;
+        };
+        EXPECT_GT(ink('A'), 255u * 10);
+        EXPECT_GT(ink('W'), ink('.'));
+        EXPECT_EQ(ink(' '), 0u);
+        hge->Texture_Unlock(texture);
+    }
 
     ASSERT_TRUE(languages.SwitchLanguage(LanguageRussian));
     EXPECT_EQ(languages.GetText("Common.cancel"), "\xCE\xF2\xEC\xE5\xED\xE0");

@@ -9,17 +9,6 @@ namespace {
 
 using testsupport::GUIFixture;
 
-// Icons for the mark-up tests: <size> gives a square quad of that size.
-IntrusivePtr<Node> ReadTestIcon(const XMLElement& element, const std::string&)
-{
-    IntrusivePtr<Node> node = MakeIntrusive<Node>();
-    const float size = StringToFloat(element.FindChild("size") ? element.FindChild("size")->GetText() : "10");
-    SpriteInfo info;
-    info.Set(size, size, size, size);
-    node->ApplySpriteInfo(info);
-    return node;
-}
-
 class TextBuilderTest : public GUIFixture
 {
 protected:
@@ -33,7 +22,6 @@ protected:
     {
         m_font.Reset();
         m_target.Reset();
-        IconManager::SetNodeReader(nullptr);
         GUIFixture::TearDown();
     }
 
@@ -149,8 +137,8 @@ TEST_F(TextBuilderTest, PenFormMovesTheNextGlyphAndZeroMovesNothing)
 
 TEST_F(TextBuilderTest, IconFormsInsertIconsAndUnknownNamesAreDrawnLiterally)
 {
-    IconManager::SetNodeReader(ReadTestIcon);
-    Write("icons.xml", "<icons><icon><name>coin</name><node><size>20</size></node></icon></icons>");
+    Write("icons.xml", "<icons><icon><name>coin</name><node><mesh><width>20</width><height>20</height></mesh></node>"
+                       "</icon></icons>");
     ASSERT_TRUE(IconManager::Instance().LoadIconSet("icons.xml"));
 
     const std::vector<IntrusivePtr<Node>> withIcon = Build("A#{coin}B");
@@ -168,7 +156,7 @@ TEST_F(TextBuilderTest, IconFormsInsertIconsAndUnknownNamesAreDrawnLiterally)
 
 TEST_F(TextBuilderTest, ShortAndEmptyFormsAreDrawnLiterally)
 {
-    for (const std::string& text : {std::string("A#{"), std::string("#{}"), std::string("A#{B")})
+    for (const std::string& text : {std::string("#{"), std::string("A#{"), std::string("#{}"), std::string("A#{B")})
     {
         m_target = MakeIntrusive<Node>();
         EXPECT_EQ(Build(text).size(), text.size()) << text;
