@@ -2,11 +2,13 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/core/Vector2.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+class Node;
 class TextureRef;
 
 /// One glyph's rectangle in its font's texture, in texture pixels.
@@ -49,6 +51,23 @@ public:
     /// The four corner colours (ARGB) glyphs take instead of the text colour while any is not 0.
     void SetColors(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
     [[nodiscard]] const std::array<uint32_t, 4>& GetColors() const { return m_colors; }
+
+    /// Lays `text` out into new children of `target`, one glyph node per byte (one icon node per
+    /// icon form), starting at (0, 0); a carriage return or line feed starts a new line one line
+    /// height lower. With `markup` the inline forms in "#{" ... "}" change the colour ("!"), the
+    /// corner colours ("!" with two to four numbers), the shadow ("~") and the pen x ("^"), or
+    /// insert an icon by name. Bytes without glyph (and without space glyph) are skipped. Always true.
+    bool BuildText(const std::string& text, const IntrusivePtr<Node>& target, uint32_t color, int shadowType,
+                   uint32_t shadowColor, bool markup);
+    /// Width and height of `text` laid out with mark-up, colour 0xFFFFFFFF and no shadow.
+    [[nodiscard]] Vector2 MeasureText(const std::string& text);
+    /// The sum of the glyph widths of every byte (no mark-up); 0 for an empty text.
+    [[nodiscard]] float GetTextWidth(const std::string& text) const;
+    /// A node drawing the byte's glyph (the space glyph for a byte without one) in `color`, or in the
+    /// corner colours while any is set, with a shadow copy as its child unless `shadowType` is -1 or
+    /// the font has no shadows. Null when neither the glyph nor the space glyph exists.
+    [[nodiscard]] IntrusivePtr<Node> CreateGlyphNode(uint8_t character, uint32_t color, int shadowType,
+                                                     uint32_t shadowColor) const;
 
 private:
     int m_noShadow = 0;

@@ -1,4 +1,4 @@
-// The data generator: makes the data set's binary files (font atlases per code page, icon textures)
+// The data generator: makes the data set's binary files (font atlases per code page, icon and cursor textures)
 // from the sources in tools/datagen/art and merges the text files of data/ beside them, so that the
 // build tree's bin/data is a complete data folder for the programs next to it.
 //
@@ -94,7 +94,8 @@ bool BuildFonts(const fs::path& description, const std::string& faceFolder, cons
     return true;
 }
 
-bool BuildIcons(const fs::path& source, const fs::path& output)
+// Every pixmap source of the folder becomes a PNG of the same name.
+bool BuildPixmaps(const fs::path& source, const fs::path& output)
 {
     fs::create_directories(output);
     std::error_code error;
@@ -133,7 +134,8 @@ int main(int argc, char** argv)
 
     fs::create_directories(output);
     if (!MergeTextFiles(dataSource, output) || !BuildFonts(art / "fonts.xml", faceFolder, output) ||
-        !BuildIcons(art / "icons", output / "texture" / "icons"))
+        !BuildPixmaps(art / "icons", output / "texture" / "icons") ||
+        !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor"))
         return 1;
     return 0;
 }
