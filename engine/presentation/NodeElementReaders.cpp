@@ -12,12 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-/// The x, y and z children of a vector element; missing components keep `fallback`.
-[[nodiscard]] Vector3 ReadVector(const XMLElement& element, float fallback)
+Vector3 ReadVectorElement(const XMLElement& element, const Vector3& defaults)
 {
-    Vector3 value(fallback, fallback, fallback);
+    Vector3 value = defaults;
     for (const XMLElement::Child& child : element.GetChildren())
     {
         if (child.name == "x")
@@ -29,8 +26,6 @@ namespace {
     }
     return value;
 }
-
-} // namespace
 
 uint32_t ParseColorText(const std::string& text)
 {
@@ -52,7 +47,7 @@ IntrusivePtr<Keyframe> ReadKeyframe(const XMLElement& element)
             return nullptr;
         if (child.name == "position")
         {
-            keyframe->SetPosition(ReadVector(value, 0.0f));
+            keyframe->SetPosition(ReadVectorElement(value, Vector3(0.0f, 0.0f, 0.0f)));
         }
         else if (child.name == "rotation")
         {
@@ -60,7 +55,7 @@ IntrusivePtr<Keyframe> ReadKeyframe(const XMLElement& element)
         }
         else if (child.name == "scale")
         {
-            const Vector3 scale = ReadVector(value, 1.0f);
+            const Vector3 scale = ReadVectorElement(value, Vector3(1.0f, 1.0f, 1.0f));
             keyframe->SetScale(Vector2(scale.x, scale.y));
         }
         else if (child.name == "color")
@@ -173,7 +168,7 @@ void ReadSpriteInfoElement(const XMLElement& element, SpriteInfo& info)
         }
         else if (name.size() == 7 && name.compare(0, 6, "vertex") == 0 && name[6] >= '1' && name[6] <= '4')
         {
-            const Vector3 offset = ReadVector(*child.element, 0.0f);
+            const Vector3 offset = ReadVectorElement(*child.element, Vector3(0.0f, 0.0f, 0.0f));
             info.offsets[name[6] - '1'] = Vector2(offset.x, offset.y);
         }
         else if (name == "color")

@@ -15,21 +15,6 @@ namespace {
 /// The trail length of a "trail" element that gives none.
 constexpr float kDefaultTrailLength = 400.0f;
 
-/// The x, y and z children of a vector element; missing components keep the given defaults.
-[[nodiscard]] Vector3 ReadVector(const XMLElement& element, const Vector3& defaults)
-{
-    Vector3 value = defaults;
-    for (const XMLElement::Child& child : element.GetChildren())
-    {
-        if (child.name == "x")
-            value.x = StringToFloat(child.element->GetText());
-        else if (child.name == "y")
-            value.y = StringToFloat(child.element->GetText());
-        else if (child.name == "z")
-            value.z = StringToFloat(child.element->GetText());
-    }
-    return value;
-}
 
 /// A scale: x and y children over the defaults, or, without either of them, the element's own
 /// text as the one factor of both axes.
@@ -43,7 +28,7 @@ constexpr float kDefaultTrailLength = 400.0f;
         const float factor = StringToFloat(element.GetText());
         return {factor, factor};
     }
-    const Vector3 value = ReadVector(element, Vector3(defaults.x, defaults.y, 0.0f));
+    const Vector3 value = ReadVectorElement(element, Vector3(defaults.x, defaults.y, 0.0f));
     return {value.x, value.y};
 }
 
@@ -52,7 +37,7 @@ constexpr float kDefaultTrailLength = 400.0f;
 {
     if (element.HasNoChildren())
         return {StringToFloat(element.GetText()), 0.0f, 0.0f};
-    return ReadVector(element, Vector3(0.0f, 0.0f, 0.0f));
+    return ReadVectorElement(element, Vector3(0.0f, 0.0f, 0.0f));
 }
 
 void LogFileError(const std::string& fileName, const char* what)
@@ -182,7 +167,7 @@ IntrusivePtr<Node> NodeManager::ParseNode(const XMLElement& element, IntrusivePt
         }
         else if (name == "position")
         {
-            current->SetPosition(ReadVector(value, Vector3(0.0f, 0.0f, 0.0f)), true);
+            current->SetPosition(ReadVectorElement(value, Vector3(0.0f, 0.0f, 0.0f)), true);
         }
         else if (name == "rotation")
         {
@@ -272,7 +257,7 @@ IntrusivePtr<Node> NodeManager::ParseNode(const XMLElement& element, IntrusivePt
                 else if (part.name == "frequency")
                     frequency = StringToInt(partText);
                 else if (part.name == "position")
-                    position = ReadVector(*part.element, Vector3(0.0f, 0.0f, 0.0f));
+                    position = ReadVectorElement(*part.element, Vector3(0.0f, 0.0f, 0.0f));
                 else if (part.name == "scale")
                     scale = ReadScale(*part.element, Vector2(0.0f, 0.0f));
             }
