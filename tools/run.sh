@@ -64,7 +64,7 @@ fi
 # The release the update server offers: this build's programs and the game data, packed by the
 # launcher itself in its maintenance mode "mk".
 cp "$build/bin/core" "$build/bin/tarvik" "$root/release/"
-cp -r data "$root/release/data"
+cp -r "$build/bin/data" "$root/release/data"
 (cd "$root/release" && ./tarvik -mk "$root/update") >"$root/logs/pack.txt" 2>&1
 echo "Packed the release: $(ls "$root/update" | wc -l) entries in $root/update"
 
