@@ -129,3 +129,17 @@ TEST_F(ScrollBarTest, DraggingMovesTheCursorWithTheMouseAndTheValueByWholeSteps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollBarTest, PartsLeftInTheTreeAfterTheBarIsGoneIgnoreInput)
+{
+    const IntrusivePtr<GUIComponent> increment = m_bar->GetPart(ScrollBar::PartIncrement);
+    m_bar.Reset();
+    EXPECT_EQ(increment->GetOwner(), nullptr);
+    ClickAt(100, 390);
+    ClickAt(100, 340);
+    EXPECT_EQ(m_calls, 0);
+}
+
+} // namespace
