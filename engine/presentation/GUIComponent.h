@@ -269,6 +269,15 @@ public:
     void ExtendSelectionTo(int x);
     /// Re-lays the caret and selection nodes after the caption changed.
     void UpdateSelectionNode();
+    /// Moves the caret of a focused, visible and enabled edit box, kept within the caption.
+    void MoveCaret(int delta);
+    /// Moves the caret to the start of the next (direction +1) or the current or previous word (-1).
+    void MoveCaretWord(const std::string& text, int direction);
+    /// Moves the first visible character so that the caret stays inside the box for `text`.
+    void ScrollToCaret(const std::string& text, bool keepRight);
+    /// When not empty, only these characters can be typed or pasted.
+    [[nodiscard]] const std::string& GetAllowedCharacters() const { return m_allowedCharacters; }
+    void SetAllowedCharacters(const std::string& characters) { m_allowedCharacters = characters; }
     [[nodiscard]] const IntrusivePtr<Node>& GetCaretNode() const { return m_caretNode; }
     void SetCaretNode(const IntrusivePtr<Node>& node) { m_caretNode = node; }
     [[nodiscard]] const IntrusivePtr<Node>& GetSelectionNode() const { return m_selectionNode; }
@@ -295,6 +304,10 @@ public:
 protected:
     /// Caret blinking and key editing of a focused edit box, once per input step.
     void ProcessEditKeys(int key, int modifier, int character);
+    /// Erases a non-empty selection from `text` and puts the caret at its start; false when none.
+    bool RemoveSelectionFrom(std::string& text);
+    /// The caption characters from the first visible one that the box shows.
+    [[nodiscard]] std::string GetVisibleWindow() const;
 
 private:
     /// The node under which the scene node hangs: the attach node, else the parent's scene node.
@@ -339,6 +352,7 @@ private:
     bool m_visible = true;
     bool m_hasFocus = false;
     int m_maxChars = 20;
+    std::string m_allowedCharacters;
     std::map<std::string, IntrusivePtr<GUIEventReaction>> m_reactions;
     std::array<GUIEventHandler, GUIEventCount> m_handlers;
 
