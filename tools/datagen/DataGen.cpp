@@ -135,7 +135,8 @@ int main(int argc, char** argv)
     fs::create_directories(output);
     if (!MergeTextFiles(dataSource, output) || !BuildFonts(art / "fonts.xml", faceFolder, output) ||
         !BuildPixmaps(art / "icons", output / "texture" / "icons") ||
-        !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor"))
+        !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
+        !BuildPixmaps(art / "effect", output / "texture" / "effect"))
         return 1;
     return 0;
 }
