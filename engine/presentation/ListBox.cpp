@@ -166,8 +166,18 @@ void ListBox::SetScrollBarEnabled(bool enabled)
     if (enabled == m_scrollBarEnabled)
         return;
     m_scrollBarEnabled = enabled;
-    if (enabled)
-        Refresh();
+    if (!enabled)
+    {
+        // The bar's parts stay in the tree after the bar goes; they must not stay on screen.
+        m_scrollBar->SetVisible(false);
+        m_scrollBar = nullptr;
+        return;
+    }
+    m_scrollBar = MakeIntrusive<ScrollBar>(m_root, kScrollBarWidth, static_cast<float>(m_rows) * m_cellHeight,
+                                           [this](ScrollBar& bar) { ScrollToRow(bar.GetValue()); });
+    m_scrollBar->MoveTo(Vector3((static_cast<float>(m_columns) * m_cellWidth + kScrollBarWidth) / 2.0f, 0.0f, -1.0f));
+    m_scrollBar->SetOwner(this);
+    Refresh();
 }
 
 void ListBox::SetBackgroundColor(uint32_t argb)
@@ -301,5 +311,14 @@ void ListBox::Refresh()
     {
         m_scrollMaximum = rowsNeeded;
         m_scrollValue = m_firstVisible / m_columns;
+    }
+    if (m_scrollBar)
+    {
+        if (m_scrollShown)
+        {
+            m_scrollBar->SetMaximum(GetScrollMaximum());
+            m_scrollBar->SetValue(GetScrollValue());
+        }
+        m_scrollBar->SetVisible(IsScrollShown());
     }
 }

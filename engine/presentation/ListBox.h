@@ -5,6 +5,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/presentation/GUIComponent.h"
 #include "engine/presentation/ListBoxItem.h"
+#include "engine/presentation/ScrollBar.h"
 
 #include <array>
 #include <cstdint>
@@ -85,6 +86,8 @@ public:
     /// Turns the scroll range on or off.
     void SetScrollBarEnabled(bool enabled);
     [[nodiscard]] bool IsScrollBarEnabled() const { return m_scrollBarEnabled; }
+    /// The scroll bar widget; null while the scroll range is off.
+    [[nodiscard]] const IntrusivePtr<ScrollBar>& GetScrollBar() const { return m_scrollBar; }
 
     // ---- look ----
 
@@ -140,4 +143,5 @@ private:
     bool m_scrollShown = false;
     int m_scrollMaximum = 0;
     int m_scrollValue = 0;
+    IntrusivePtr<ScrollBar> m_scrollBar;
 };

@@ -141,7 +141,7 @@ void TextBox::SetFirstVisibleLine(int index)
 
 void TextBox::ScrollToEnd()
 {
-    if (m_scrollDragging)
+    if (m_scrollDragging || (m_scrollBar && m_scrollBar->IsDragging()))
         return;
     SetFirstVisibleLine(GetLineCount() - GetVisibleRowCount());
 }
@@ -172,7 +172,18 @@ void TextBox::SetScrollBarEnabled(bool enabled)
         return;
     m_scrollBarEnabled = enabled;
     if (!enabled)
+    {
         m_scrollDragging = false;
+        // The bar's parts stay in the tree after the bar goes; they must not stay on screen.
+        m_scrollBar->SetVisible(false);
+        m_scrollBar = nullptr;
+        return;
+    }
+    m_scrollBar = MakeIntrusive<ScrollBar>(m_root, kScrollBarWidth, static_cast<float>(m_height),
+                                           [this](ScrollBar& bar) { SetFirstVisibleLine(bar.GetValue()); });
+    m_scrollBar->MoveTo(Vector3(static_cast<float>(m_width) / 2.0f, 0.0f, -1.0f));
+    m_scrollBar->SetOwner(this);
+    Refresh();
 }
 
 void TextBox::SetBackgroundColor(uint32_t argb)
@@ -235,6 +246,15 @@ void TextBox::Refresh()
     {
         m_scrollMaximum = steps;
         m_scrollValue = m_firstVisible;
+    }
+    if (m_scrollBar)
+    {
+        if (m_scrollShown)
+        {
+            m_scrollBar->SetMaximum(GetScrollMaximum());
+            m_scrollBar->SetValue(GetScrollValue());
+        }
+        m_scrollBar->SetVisible(IsScrollShown());
     }
 
     if (const TextBoxHandler handler = m_handlers[GUIEventChange])

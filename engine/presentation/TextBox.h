@@ -4,6 +4,7 @@
 #include "engine/core/RefCountedObject.h"
 #include "engine/core/Vector3.h"
 #include "engine/presentation/GUIComponent.h"
+#include "engine/presentation/ScrollBar.h"
 
 #include <array>
 #include <cstdint>
@@ -85,6 +86,8 @@ public:
     [[nodiscard]] int GetScrollValue() const { return m_scrollValue; }
     [[nodiscard]] bool IsScrollShown() const { return m_scrollBarEnabled && m_scrollShown; }
     void SetScrollBarEnabled(bool enabled);
+    /// The scroll bar widget; null while the scroll range is off.
+    [[nodiscard]] const IntrusivePtr<ScrollBar>& GetScrollBar() const { return m_scrollBar; }
     /// The scroll bar's cursor is being dragged by the user.
     void SetScrollDragging(bool dragging) { m_scrollDragging = dragging; }
 
@@ -128,4 +131,5 @@ private:
     bool m_scrollDragging = false;
     int m_scrollMaximum = 0;
     int m_scrollValue = 0;
+    IntrusivePtr<ScrollBar> m_scrollBar;
 };

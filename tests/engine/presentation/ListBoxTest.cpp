@@ -273,6 +273,48 @@ TEST_F(ListBoxTest, TheScrollRangeFollowsTheRowsAndCanBeTurnedOff)
     EXPECT_TRUE(m_list->IsScrollShown());
 }
 
+TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhenRowsAreHiddenAndMovingItScrollsTheList)
+{
+    // Pictures give the bar's buttons their hit size; the bar is rebuilt to pick them up.
+    for (const char* name : {"scrollbar-background.xml", "scrollbar-minmax.xml", "scrollbar-minmax-hl.xml",
+                             "scrollbar-cursor.xml", "scrollbar-cursor-hl.xml"})
+        Write(std::string("data/object/") + name,
+              "<node><mesh><width>20</width><height>20</height><color>0xFF808080</color></mesh></node>");
+    m_list->SetScrollBarEnabled(false);
+    EXPECT_FALSE(m_list->GetScrollBar());
+    m_list->SetScrollBarEnabled(true);
+    const IntrusivePtr<ScrollBar> bar = m_list->GetScrollBar();
+    ASSERT_TRUE(bar);
+    const IntrusivePtr<GUIComponent> track = bar->GetPart(ScrollBar::PartTrack);
+    // At the list's right edge: (4 x 40 + 20) / 2 right of its centre.
+    EXPECT_EQ(track->GetSceneNode()->GetPosition(), Vector3(90, 0, -1));
+    EXPECT_EQ(track->GetHeight(), 60 - 2 * 20);
+
+    Fill(8);
+    EXPECT_FALSE(track->GetVisibleFlag());
+    Fill(5);
+    // 13 items need 4 rows.
+    EXPECT_TRUE(track->GetVisibleFlag());
+    EXPECT_EQ(bar->GetMaximum(), 2);
+    EXPECT_EQ(bar->GetValue(), m_list->GetScrollValue());
+    m_list->SetFirstVisibleRow(0);
+    EXPECT_EQ(bar->GetValue(), 0);
+
+    // The increment button sits at the bar's lower end, (290, 120).
+    Click(290, 120);
+    EXPECT_EQ(bar->GetValue(), 1);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 4);
+    EXPECT_EQ(m_list->GetScrollValue(), 1);
+
+    for (int i = 0; i < 5; ++i)
+        m_list->RemoveItem(0);
+    EXPECT_FALSE(track->GetVisibleFlag());
+
+    m_list->SetScrollBarEnabled(false);
+    EXPECT_FALSE(m_list->GetScrollBar());
+    EXPECT_FALSE(track->GetVisibleFlag());
+}
+
 TEST_F(ListBoxTest, DestroyingTheListUnbindsItsCells)
 {
     Fill(1);

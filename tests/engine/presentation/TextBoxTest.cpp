@@ -129,6 +129,42 @@ TEST_F(TextBoxTest, AppendingWhileTheScrollBarIsDraggedLeavesTheView)
     EXPECT_EQ(m_box->GetRows()[4]->GetCaption(), "line 8");
 }
 
+TEST_F(TextBoxTest, TheScrollBarFollowsTheLinesAndMovingItScrollsTheBox)
+{
+    // Pictures give the bar's buttons their hit size.
+    for (const char* name : {"scrollbar-background.xml", "scrollbar-minmax.xml", "scrollbar-minmax-hl.xml",
+                             "scrollbar-cursor.xml", "scrollbar-cursor-hl.xml"})
+        Write(std::string("data/object/") + name,
+              "<node><mesh><width>20</width><height>20</height><color>0xFF808080</color></mesh></node>");
+    MakeBox();
+    const IntrusivePtr<ScrollBar> bar = m_box->GetScrollBar();
+    ASSERT_TRUE(bar);
+    const IntrusivePtr<GUIComponent> track = bar->GetPart(ScrollBar::PartTrack);
+    // At the box's right edge: half its width right of its centre.
+    EXPECT_EQ(track->GetSceneNode()->GetPosition(), Vector3(60, 0, -1));
+
+    AddLines(3);
+    EXPECT_FALSE(track->GetVisibleFlag());
+    AddLines(4);
+    EXPECT_TRUE(track->GetVisibleFlag());
+    EXPECT_EQ(bar->GetMaximum(), 2);
+    EXPECT_EQ(bar->GetValue(), 2);
+    m_box->SetFirstVisibleLine(0);
+    EXPECT_EQ(bar->GetValue(), 0);
+
+    // The increment button sits at the bar's lower end, (260, 130).
+    Click(260, 130);
+    EXPECT_EQ(bar->GetValue(), 1);
+    EXPECT_EQ(m_box->GetFirstVisibleLine(), 1);
+    EXPECT_EQ(m_box->GetRows()[0]->GetCaption(), "line 1");
+    EXPECT_EQ(m_changes.back(), 1);
+
+    m_box->Clear();
+    EXPECT_FALSE(track->GetVisibleFlag());
+    m_box->SetScrollBarEnabled(false);
+    EXPECT_FALSE(m_box->GetScrollBar());
+}
+
 TEST_F(TextBoxTest, SelectionDrawsTheBarAndClearsForAnIndexBeyondTheLines)
 {
     MakeBox();
