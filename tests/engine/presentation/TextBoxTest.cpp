@@ -159,6 +159,19 @@ TEST_F(TextBoxTest, TheScrollBarFollowsTheLinesAndMovingItScrollsTheBox)
     EXPECT_EQ(m_box->GetRows()[0]->GetCaption(), "line 1");
     EXPECT_EQ(m_changes.back(), 1);
 
+    // Holding the cursor (at the bar's centre for value 1) keeps appended lines from moving the view.
+    m_screen->Step(260, 100);
+    m_mouse->m_left = true;
+    m_screen->Step(260, 100, true);
+    ASSERT_TRUE(bar->IsDragging());
+    AddLines(1);
+    EXPECT_EQ(m_box->GetFirstVisibleLine(), 1);
+    m_mouse->m_left = false;
+    m_screen->Step(260, 100);
+    EXPECT_FALSE(bar->IsDragging());
+    AddLines(1);
+    EXPECT_EQ(m_box->GetFirstVisibleLine(), 4);
+
     m_box->Clear();
     EXPECT_FALSE(track->GetVisibleFlag());
     m_box->SetScrollBarEnabled(false);
