@@ -9,17 +9,6 @@
 
 namespace {
 
-/// A plain coloured node of w x h, anchored at its centre.
-IntrusivePtr<Node> ColoredBox(float width, float height, uint32_t argb)
-{
-    IntrusivePtr<Node> node = MakeIntrusive<Node>();
-    SpriteInfo info;
-    info.Set(width, height, width, height);
-    info.SetColor(argb);
-    node->ApplySpriteInfo(info);
-    return node;
-}
-
 constexpr std::array<EGUIEvent, 8> kForwardedEvents = {
     GUIEventMouseMove, GUIEventClick,    GUIEventRightClick,       GUIEventDoubleClick,
     GUIEventMouseIn,   GUIEventMouseOut, GUIEventMouseLeftPressed, GUIEventMouseLeftReleased,
@@ -40,7 +29,7 @@ ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows
     rows = m_rows;
     const float totalWidth = static_cast<float>(columns) * cellWidth;
     const float totalHeight = static_cast<float>(rows) * cellHeight;
-    IntrusivePtr<Node> background = ColoredBox(totalWidth, totalHeight, kBackgroundColor);
+    IntrusivePtr<Node> background = CreateColoredBoxNode(totalWidth, totalHeight, kBackgroundColor);
     background->SetPosition(Vector3(0.0f, 0.0f, 1.0f), true);
     m_root = MakeIntrusive<GUIComponent>(parent, background, GUIPanel);
     m_root->SetWidth(0);
@@ -52,7 +41,7 @@ ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows
         {
             const uint32_t color = (r + c) % 2 == 0 ? kEvenCellColor : kOddCellColor;
             IntrusivePtr<GUIComponent> cell =
-                MakeIntrusive<GUIComponent>(m_root, ColoredBox(cellWidth, cellHeight, color), GUIPanel);
+                MakeIntrusive<GUIComponent>(m_root, CreateColoredBoxNode(cellWidth, cellHeight, color), GUIPanel);
             cell->SetPosition((static_cast<float>(c) + 0.5f) * cellWidth - totalWidth / 2.0f,
                               (static_cast<float>(r) + 0.5f) * cellHeight - totalHeight / 2.0f, -0.5f);
             cell->SetWidth(static_cast<int>(cellWidth) - kCellInset);
@@ -73,7 +62,7 @@ ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows
         }
     }
 
-    m_marker = MakeIntrusive<GUIComponent>(m_root, ColoredBox(cellWidth, cellHeight, kMarkerColor), GUIPanel);
+    m_marker = MakeIntrusive<GUIComponent>(m_root, CreateColoredBoxNode(cellWidth, cellHeight, kMarkerColor), GUIPanel);
     m_marker->SetWidth(0);
     m_marker->SetHeight(0);
     m_marker->SetVisible(false);

@@ -5,6 +5,7 @@
 #include "engine/presentation/PlayList.h"
 #include "engine/presentation/RenderList.h"
 #include "engine/presentation/Sound.h"
+#include "engine/presentation/SpriteInfo.h"
 
 #include <cstdlib>
 #include <numbers>
@@ -361,4 +362,14 @@ void Node::UpdateNoise(int64_t now)
     SetPosition(position, true);
     const Vector2& scale = GetScale();
     SetScale(Vector2(scale.x + noise.scaleOffset.x, scale.y + noise.scaleOffset.y), true);
+}
+
+IntrusivePtr<Node> CreateColoredBoxNode(float width, float height, uint32_t argb)
+{
+    IntrusivePtr<Node> node = MakeIntrusive<Node>();
+    SpriteInfo info;
+    info.Set(width, height, width, height);
+    info.SetColor(argb);
+    node->ApplySpriteInfo(info);
+    return node;
 }

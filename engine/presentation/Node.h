@@ -73,3 +73,6 @@ private:
 
     static inline int s_liveCount = 0;
 };
+
+/// A plain coloured node of `width` x `height`, anchored at its centre (widget backgrounds, bars).
+[[nodiscard]] IntrusivePtr<Node> CreateColoredBoxNode(float width, float height, uint32_t argb);

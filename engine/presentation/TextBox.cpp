@@ -11,16 +11,6 @@
 
 namespace {
 
-IntrusivePtr<Node> ColoredBox(float width, float height, uint32_t argb)
-{
-    IntrusivePtr<Node> node = MakeIntrusive<Node>();
-    SpriteInfo info;
-    info.Set(width, height, width, height);
-    info.SetColor(argb);
-    node->ApplySpriteInfo(info);
-    return node;
-}
-
 constexpr std::array<EGUIEvent, 8> kForwardedEvents = {
     GUIEventMouseMove, GUIEventClick,    GUIEventDoubleClick,       GUIEventMouseIn,
     GUIEventMouseOut,  GUIEventMouseLeftPressed, GUIEventMouseLeftReleased, GUIEventRightClick,
@@ -39,7 +29,7 @@ TextBox::TextBox(const IntrusivePtr<GUIComponent>& parent, int width, int height
     : m_font(font), m_width(width), m_height(height), m_rowHeight(rowHeight < 1.0f ? MeasureRowHeight(font) : rowHeight)
 {
     IntrusivePtr<Node> background =
-        ColoredBox(static_cast<float>(width), static_cast<float>(height), kBackgroundColor);
+        CreateColoredBoxNode(static_cast<float>(width), static_cast<float>(height), kBackgroundColor);
     background->SetPosition(Vector3(0.0f, 0.0f, 1.0f), true);
     m_root = MakeIntrusive<GUIComponent>(parent, background, GUIPanel);
     m_root->SetWidth(0);
@@ -74,7 +64,7 @@ TextBox::TextBox(const IntrusivePtr<GUIComponent>& parent, int width, int height
         m_rows.push_back(row);
     }
 
-    m_bar = MakeIntrusive<GUIComponent>(m_root, ColoredBox(static_cast<float>(width), m_rowHeight, kBarColor), GUIPanel);
+    m_bar = MakeIntrusive<GUIComponent>(m_root, CreateColoredBoxNode(static_cast<float>(width), m_rowHeight, kBarColor), GUIPanel);
     m_bar->SetWidth(0);
     m_bar->SetHeight(0);
     m_bar->SetVisible(false);
