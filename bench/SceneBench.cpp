@@ -3,9 +3,9 @@
 // "ratio_to_direct" counter says what the node tree, the render list and the sprites cost on top
 // of the drawing itself.
 #include "engine/core/Core.h"
-#include "engine/presentation/DynamicTexture.h"
-#include "engine/presentation/Node.h"
-#include "engine/presentation/RenderList.h"
+#include "engine/presentation/scene/DynamicTexture.h"
+#include "engine/presentation/scene/Node.h"
+#include "engine/presentation/scene/RenderList.h"
 #include "platform/hge/hge.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/EngineConfig.h"
-#include "engine/presentation/Application.h"
-#include "engine/presentation/NodeManager.h"
+#include "engine/presentation/nodes/NodeManager.h"
+#include "engine/presentation/scene/Application.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "tests/engine/presentation/SceneFixture.h"
 #include "tests/support/TestEnvironment.h"

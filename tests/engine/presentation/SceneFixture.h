@@ -2,7 +2,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Timer.h"
-#include "engine/presentation/Node.h"
+#include "engine/presentation/scene/Node.h"
 #include "platform/os/Clock.h"
 
 #include <gtest/gtest.h>

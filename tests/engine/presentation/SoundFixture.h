@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Core.h"
-#include "engine/presentation/SoundManager.h"
+#include "engine/presentation/sound/SoundManager.h"
 #include "platform/audio/AdrDevice.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "tests/engine/core/FakeClock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/presentation/InputManager.h"
-#include "engine/presentation/MouseState.h"
+#include "engine/presentation/input/InputManager.h"
+#include "engine/presentation/input/MouseState.h"
 #include "tests/engine/presentation/GUIFixture.h"
 
 namespace testsupport {

@@ -1,8 +1,0 @@
-#include "engine/presentation/InputDevice.h"
-
-bool InputDevice::SetEnabled(bool enabled)
-{
-    const bool changed = m_enabled != enabled;
-    m_enabled = enabled;
-    return changed;
-}

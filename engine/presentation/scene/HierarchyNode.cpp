@@ -1,0 +1,180 @@
+#include "engine/presentation/scene/HierarchyNode.h"
+
+#include "engine/core/Core.h"
+#include "engine/core/Log.h"
+#include "engine/core/Timer.h"
+#include "engine/presentation/scene/NodePrototype.h"
+#include "engine/presentation/scene/RenderList.h"
+
+#include <vector>
+
+HierarchyNode::HierarchyNode() : m_timer(Core::Instance().GetSystemTimer()) {}
+
+HierarchyNode::HierarchyNode(const HierarchyNode& other)
+    : RefCountedObject(),
+      m_currentTime(other.m_currentTime),
+      m_cleanupPending(true),
+      m_timer(other.m_timer),
+      m_deathTime(other.m_deathTime)
+{
+}
+
+HierarchyNode::~HierarchyNode()
+{
+    if (m_children)
+    {
+        for (const IntrusivePtr<HierarchyNode>& child : m_children->nodes)
+        {
+            if (child->m_parent == this)
+                child->m_parent = nullptr;
+        }
+    }
+}
+
+bool HierarchyNode::AddChild(IntrusivePtr<HierarchyNode> child)
+{
+    if (!child)
+        return true;
+    if (!m_children)
+        m_children = MakeIntrusive<NodeChildren>();
+    child->m_parent = this;
+    m_children->nodes.insert(child);
+    if (m_renderList)
+        m_renderList->AddToRenderList(child, true, true);
+    return true;
+}
+
+bool HierarchyNode::RemoveChild(IntrusivePtr<HierarchyNode> child, bool removeFromRenderList)
+{
+    if (!child)
+        return false;
+    if (removeFromRenderList)
+        RenderList::UpdateInRenderList(*child, true, true, false);
+    if (!m_children)
+        return false;
+    auto found = m_children->nodes.find(child);
+    if (found == m_children->nodes.end())
+        return false;
+    m_children->nodes.erase(found);
+    child->m_parent = nullptr;
+    return true;
+}
+
+void HierarchyNode::RemoveAllChildren()
+{
+    RenderList::UpdateInRenderList(*this, true, false, false);
+    if (!m_children)
+        return;
+    // Hold the set while unlinking: a child may be the last reference to nodes we still walk.
+    IntrusivePtr<NodeChildren> children = m_children;
+    m_children.Reset();
+    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    {
+        if (child->m_parent == this)
+            child->m_parent = nullptr;
+    }
+}
+
+void HierarchyNode::Update()
+{
+    m_currentTime = GetTimerTime();
+    if (m_children && m_cleanupPending)
+    {
+        const std::vector<IntrusivePtr<HierarchyNode>> children(m_children->begin(), m_children->end());
+        for (const IntrusivePtr<HierarchyNode>& child : children)
+        {
+            if (child->IsEmitter() || child->m_deathTime == 0 || child->m_renderList != nullptr)
+                continue;
+            if (child->m_deathTime <= child->GetTimerTime())
+                (void)RemoveChild(child, false);
+        }
+    }
+    m_cleanupPending = false;
+}
+
+IntrusivePtr<HierarchyNode> HierarchyNode::CloneTree(bool withEmitterRule) const
+{
+    IntrusivePtr<HierarchyNode> copy = Clone(withEmitterRule);
+    CloneChildrenInto(*copy, withEmitterRule);
+    return copy;
+}
+
+void HierarchyNode::CloneChildrenInto(HierarchyNode& copy, bool withEmitterRule) const
+{
+    if (!m_children)
+        return;
+    // A snapshot: the copy's AddChild must not see this set change under it.
+    const std::vector<IntrusivePtr<HierarchyNode>> children(m_children->begin(), m_children->end());
+    for (const IntrusivePtr<HierarchyNode>& child : children)
+        copy.AddChild(child->CloneTree(withEmitterRule));
+}
+
+void HierarchyNode::ShiftTime(int64_t delta, bool children)
+{
+    if (m_deathTime != 0)
+        m_deathTime += delta;
+    m_currentTime += delta;
+    if (!children || !m_children)
+        return;
+    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(m_children->begin(), m_children->end());
+    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+    {
+        if (!child->IsEmitter())
+            child->ShiftTime(delta, true);
+    }
+}
+
+IntrusivePtr<Timer> HierarchyNode::GetTimer() const
+{
+    return m_timer;
+}
+
+void HierarchyNode::SetTimer(IntrusivePtr<Timer> timer, bool children, bool quiet)
+{
+    if (m_timerAssigned && !quiet)
+        *GetLog() << LogLevel::Warning << "Another HierarchyNode::SetTimer invoke on node where timer was already assigned. "
+                        "See function details."
+                     << LogEnd();
+    const bool hadTimer = m_timerAssigned;
+    m_timer = timer;
+    if (hadTimer && m_currentTime != 0)
+        m_currentTime = GetTimerTime() - 1;
+    m_timerAssigned = true;
+    if (!children || !m_children)
+        return;
+    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(m_children->begin(), m_children->end());
+    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+        child->SetTimer(timer, true, true);
+}
+
+int64_t HierarchyNode::GetTimerTime() const
+{
+    return m_timer ? static_cast<int64_t>(m_timer->GetTime()) : 0;
+}
+
+bool HierarchyNode::IsAlive() const
+{
+    return m_deathTime == 0 || GetTimerTime() < m_deathTime;
+}
+
+void HierarchyNode::Kill(bool children)
+{
+    m_deathTime = 1;
+    if (!children || !m_children)
+        return;
+    for (const IntrusivePtr<HierarchyNode>& child : m_children->nodes)
+        child->m_deathTime = 1;
+}
+
+void HierarchyNode::KillAfter(int64_t delay)
+{
+    m_deathTime = GetTimerTime() + delay;
+}
+
+void HierarchyNode::SetEmitterRule(IntrusivePtr<NodePrototype> rule)
+{
+    // Being an emitter is a sort key: the render list must find the node by its old one.
+    if (m_renderList && (rule != nullptr) != (m_emitterRule != nullptr))
+        RenderList::UpdateInRenderList(*this, false, true, true);
+    m_emitterRule = rule;
+}

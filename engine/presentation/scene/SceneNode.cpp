@@ -1,0 +1,119 @@
+#include "engine/presentation/scene/SceneNode.h"
+
+#include "engine/core/MathUtils.h"
+#include "engine/presentation/scene/RenderList.h"
+
+#include <vector>
+
+bool SceneNode::AddChild(IntrusivePtr<HierarchyNode> child)
+{
+    const bool result = HierarchyNode::AddChild(child);
+    if (!child)
+        return result;
+    // The child's world z follows from ours: re-sort it before its keys change.
+    if (child->GetRenderListOwner())
+        RenderList::UpdateInRenderList(*child, true, true, true);
+    if (auto* scene = dynamic_cast<SceneNode*>(child.Get()))
+        scene->UpdateWorldTransform();
+    return result;
+}
+
+bool SceneNode::RemoveChild(IntrusivePtr<HierarchyNode> child, bool removeFromRenderList)
+{
+    const bool removed = HierarchyNode::RemoveChild(child, removeFromRenderList);
+    if (removed)
+        OnDetachedChild(*child);
+    return removed;
+}
+
+void SceneNode::RemoveAllChildren()
+{
+    IntrusivePtr<NodeChildren> children = GetChildren();
+    HierarchyNode::RemoveAllChildren();
+    if (!children)
+        return;
+    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+        OnDetachedChild(*child);
+}
+
+void SceneNode::OnDetachedChild(HierarchyNode& formerChild)
+{
+    if (auto* scene = dynamic_cast<SceneNode*>(&formerChild))
+        scene->UpdateWorldTransform();
+}
+
+void SceneNode::SetPosition(const Vector3& position, bool update)
+{
+    if (position.x == m_position.x && position.y == m_position.y && position.z == m_position.z)
+        return;
+    if (position.z != m_position.z)
+        RenderList::UpdateInRenderList(*this, true, true, true);
+    m_position = position;
+    if (update)
+        UpdateWorldTransform();
+}
+
+void SceneNode::SetPositionXYZ(float x, float y, float z)
+{
+    SetPosition(Vector3(x, y, z), true);
+}
+
+void SceneNode::SetRotation(const float& radians, bool update)
+{
+    if (radians == m_rotation)
+        return;
+    RenderList::UpdateInRenderList(*this, true, true, true);
+    m_rotation = radians;
+    if (update)
+        UpdateWorldTransform();
+}
+
+void SceneNode::SetScale(const Vector2& scale, bool update)
+{
+    if (scale.x == m_scale.x && scale.y == m_scale.y)
+        return;
+    RenderList::UpdateInRenderList(*this, true, true, true);
+    m_scale = scale;
+    if (update)
+        UpdateWorldTransform();
+}
+
+void SceneNode::SetScaleXY(float x, float y)
+{
+    SetScale(Vector2(x, y), true);
+}
+
+void SceneNode::SetScaleUniform(float scale)
+{
+    SetScale(Vector2(scale, scale), true);
+}
+
+void SceneNode::UpdateWorldTransform()
+{
+    Vector3 parentPosition(0.0f, 0.0f, 0.0f);
+    float parentRotation = 0.0f;
+    Vector2 parentScale(1.0f, 1.0f);
+    if (auto* parent = dynamic_cast<SceneNode*>(GetParent()))
+    {
+        parentPosition = parent->m_worldPosition;
+        parentRotation = parent->m_worldRotation;
+        parentScale = parent->m_worldScale;
+    }
+    const float a = m_position.x * parentScale.x;
+    const float b = m_position.y * parentScale.y;
+    const float cosR = FastCos(parentRotation);
+    const float sinR = FastSin(parentRotation);
+    m_worldPosition = Vector3(parentPosition.x + a * cosR - b * sinR, parentPosition.y + a * sinR + b * cosR,
+                              parentPosition.z + m_position.z);
+    m_worldRotation = parentRotation + m_rotation;
+    m_worldScale = Vector2(parentScale.x * m_scale.x, parentScale.y * m_scale.y);
+
+    IntrusivePtr<NodeChildren> children = GetChildren();
+    if (!children)
+        return;
+    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    {
+        if (auto* scene = dynamic_cast<SceneNode*>(child.Get()))
+            scene->UpdateWorldTransform();
+    }
+}

@@ -1,0 +1,327 @@
+#include "engine/presentation/gui/ListBox.h"
+
+#include "tests/engine/presentation/WidgetFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ListBoxTest : public testsupport::WidgetFixture
+{
+protected:
+    /// A 4 x 2 list of 40 x 30 cells whose root sits at (200, 100): cell centres at x 140, 180,
+    /// 220, 260 and y 85, 115.
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        m_list = MakeIntrusive<ListBox>(m_root, 4, 2, 40.0f, 30.0f);
+        m_list->SetPosition(Vector3(200, 100, 0));
+        m_list->SetHandler(GUIEventChange, [this](IntrusivePtr<ListBox>, int index) { m_changes.push_back(index); });
+    }
+    void TearDown() override
+    {
+        m_list.Reset();
+        WidgetFixture::TearDown();
+    }
+
+    static IntrusivePtr<ListBoxItem> Item(int64_t id, bool picture = true)
+    {
+        return MakeIntrusive<ListBoxItem>(picture ? Box(16, 16) : nullptr, "item " + std::to_string(id), id);
+    }
+    void Fill(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_list->AddItem(Item(i));
+    }
+    /// The ids of the items in list order.
+    std::vector<int64_t> Ids() const
+    {
+        std::vector<int64_t> ids;
+        for (int i = 0; i < m_list->GetItemCount(); ++i)
+            ids.push_back(m_list->GetItem(i)->GetId());
+        return ids;
+    }
+    /// The picture drawn in a cell, null when the cell is empty.
+    IntrusivePtr<Node> CellPicture(int cell) const
+    {
+        const std::vector<IntrusivePtr<Node>> children =
+            ChildrenByPosition(*m_list->GetCells()[static_cast<size_t>(cell)]->GetSceneNode());
+        return children.empty() ? nullptr : children[0];
+    }
+
+    IntrusivePtr<ListBox> m_list;
+    std::vector<int> m_changes;
+};
+
+TEST_F(ListBoxTest, BuildsAGridOfCellsRowByRowWithInsetHitSizesAndParityColours)
+{
+    ASSERT_EQ(m_list->GetCellCount(), 8);
+    ASSERT_EQ(m_list->GetCells().size(), 8u);
+    EXPECT_EQ(m_list->GetRootComponent()->GetWidth(), 0);
+    EXPECT_EQ(m_list->GetRootComponent()->GetSceneNode()->GetSpriteInfo().colors[0], ListBox::kBackgroundColor);
+    for (int i = 0; i < 8; ++i)
+    {
+        const IntrusivePtr<GUIComponent>& cell = m_list->GetCells()[static_cast<size_t>(i)];
+        const int r = i / 4;
+        const int c = i % 4;
+        EXPECT_EQ(cell->GetUserData(), i);
+        EXPECT_EQ(cell->GetPosition(), Vector3(-60.0f + 40.0f * static_cast<float>(c), r == 0 ? -15.0f : 15.0f, -0.5f));
+        EXPECT_EQ(cell->GetWidth(), 38);
+        EXPECT_EQ(cell->GetHeight(), 28);
+        EXPECT_EQ(cell->GetSceneNode()->GetSpriteInfo().colors[0],
+                  (r + c) % 2 == 0 ? ListBox::kEvenCellColor : ListBox::kOddCellColor);
+    }
+    m_list->SetCellColors(0x11111111u, 0x22222222u);
+    EXPECT_EQ(m_list->GetCells()[0]->GetSceneNode()->GetSpriteInfo().colors[0], 0x22222222u);
+    EXPECT_EQ(m_list->GetCells()[1]->GetSceneNode()->GetSpriteInfo().colors[0], 0x11111111u);
+    EXPECT_EQ(m_list->GetCells()[5]->GetSceneNode()->GetSpriteInfo().colors[0], 0x22222222u);
+    EXPECT_FALSE(m_list->GetMarker()->GetVisibleFlag());
+    EXPECT_FALSE(m_list->IsScrollShown());
+}
+
+TEST_F(ListBoxTest, NineItemsScrollOneRowAndRemovingAnItemScrollsBack)
+{
+    Fill(9);
+    EXPECT_TRUE(m_list->IsScrollShown());
+    EXPECT_EQ(m_list->GetScrollMaximum(), 1);
+
+    m_list->ScrollToRow(1);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 4);
+    EXPECT_EQ(m_list->GetScrollValue(), 1);
+    for (int cell = 0; cell < 8; ++cell)
+    {
+        const IntrusivePtr<GUIComponent>& c = m_list->GetCells()[static_cast<size_t>(cell)];
+        if (cell < 5)
+        {
+            EXPECT_TRUE(CellPicture(cell)) << cell;
+            EXPECT_EQ(c->GetHint(), "item " + std::to_string(cell + 4));
+            EXPECT_EQ(c->GetCursor(), 1);
+        }
+        else
+        {
+            EXPECT_FALSE(CellPicture(cell)) << cell;
+            EXPECT_EQ(c->GetHint(), "");
+            EXPECT_EQ(c->GetCursor(), 0);
+        }
+    }
+
+    m_list->RemoveItem(0);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 0);
+    EXPECT_FALSE(m_list->IsScrollShown());
+    EXPECT_TRUE(CellPicture(7));
+    EXPECT_EQ(m_list->GetCells()[7]->GetHint(), "item 8");
+
+    // An item without a picture leaves its cell empty but still gives the hint and the hand.
+    m_list->ReplaceItem(7, Item(99, false));
+    EXPECT_FALSE(CellPicture(7));
+    EXPECT_EQ(m_list->GetCells()[7]->GetHint(), "item 99");
+    EXPECT_EQ(m_list->GetCells()[7]->GetCursor(), 1);
+
+    m_list->SetCellCursors(2, 1);
+    EXPECT_EQ(m_list->GetCells()[0]->GetCursor(), 2);
+}
+
+TEST_F(ListBoxTest, PicturesAreVividCopiesOnTheScreenLayerDimmedWhileDisabled)
+{
+    Fill(2);
+    IntrusivePtr<Node> picture = CellPicture(0);
+    ASSERT_TRUE(picture);
+    EXPECT_NE(picture, m_list->GetItem(0)->GetPicture());
+    EXPECT_TRUE(picture->IsVivid());
+    EXPECT_EQ(picture->GetLayer(), m_screen->GetLayer());
+    EXPECT_EQ(picture->GetPosition(), Vector3(0, 0, -0.03f));
+    EXPECT_EQ(picture->GetAlpha(), 255);
+
+    m_list->SetEnabled(false);
+    EXPECT_FALSE(m_list->IsEnabled());
+    EXPECT_EQ(CellPicture(0)->GetAlpha(), 170);
+    EXPECT_EQ(CellPicture(1)->GetAlpha(), 170);
+
+    // Disabled cells ignore the mouse.
+    m_list->SetSelectOnClick(true);
+    int clicks = 0;
+    m_list->SetHandler(GUIEventClick, [&clicks](IntrusivePtr<ListBox>, int) { ++clicks; });
+    Click(140, 85);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+
+    m_list->SetEnabled(true);
+    EXPECT_EQ(CellPicture(0)->GetAlpha(), 255);
+    Click(180, 85);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(m_list->GetSelectedIndex(), 1);
+}
+
+TEST_F(ListBoxTest, SelectionMovesTheMarkerAndAnInvalidIndexClearsIt)
+{
+    Fill(9);
+    m_list->ScrollToRow(1);
+    m_changes.clear();
+
+    m_list->SetSelectedIndex(8);
+    EXPECT_EQ(m_list->GetSelectedIndex(), 8);
+    EXPECT_EQ(m_changes, std::vector<int>{8});
+    EXPECT_TRUE(m_list->GetMarker()->GetVisibleFlag());
+    // Item 8 is in cell 4 (first visible 4).
+    const Vector3 cell = m_list->GetCells()[4]->GetPosition();
+    const Vector3 marker = m_list->GetMarker()->GetPosition();
+    EXPECT_EQ(marker.x, cell.x);
+    EXPECT_EQ(marker.y, cell.y);
+    EXPECT_FLOAT_EQ(marker.z, cell.z - 0.01f);
+
+    m_list->SetSelectedIndex(8);
+    EXPECT_EQ(m_changes.size(), 1u);
+
+    // Scrolled out of view: the marker hides but the selection stays.
+    m_list->ScrollToRow(0);
+    EXPECT_FALSE(m_list->GetMarker()->GetVisibleFlag());
+    EXPECT_EQ(m_list->GetSelectedIndex(), 8);
+    m_list->ScrollToRow(1);
+    EXPECT_TRUE(m_list->GetMarker()->GetVisibleFlag());
+
+    m_list->SetSelectedIndex(9);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+    EXPECT_FALSE(m_list->GetMarker()->GetVisibleFlag());
+    EXPECT_EQ(m_changes.back(), -1);
+}
+
+TEST_F(ListBoxTest, CellEventsAreForwardedAsItemIndexesAndSelectOnClickNeedsTheLeftButton)
+{
+    Fill(9);
+    m_list->ScrollToRow(1);
+    std::vector<std::string> events;
+    for (EGUIEvent event : {GUIEventClick, GUIEventMouseIn, GUIEventMouseLeftPressed})
+        m_list->SetHandler(event, [&events, event](IntrusivePtr<ListBox> list, int index) {
+            events.push_back(std::string(GetGUIEventName(event)) + " " + std::to_string(index));
+            EXPECT_TRUE(list);
+        });
+
+    // Cell 5 (second row, second column) shows item 9, which does not exist.
+    Click(180, 115);
+    EXPECT_EQ(events, (std::vector<std::string>{"mousein 9", "mouseleftpressed 9", "click 9"}));
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1); // select on click is off
+
+    m_list->SetSelectOnClick(true);
+    events.clear();
+    Click(220, 85);
+    EXPECT_EQ(events, (std::vector<std::string>{"mousein 6", "mouseleftpressed 6", "click 6"}));
+    EXPECT_EQ(m_list->GetSelectedIndex(), 6);
+
+    // A click on an empty cell clears the selection.
+    Click(260, 115);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+
+    // Hovering with the button up selects nothing.
+    m_screen->Step(140, 85);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+}
+
+TEST_F(ListBoxTest, ItemOperationsKeepOrderSelectionAndReportChanges)
+{
+    m_list->InsertItem(0, Item(1));
+    m_list->InsertItem(-5, Item(0));
+    m_list->InsertItem(100, Item(3));
+    m_list->InsertItem(2, Item(2));
+    EXPECT_EQ(Ids(), (std::vector<int64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(m_changes.size(), 4u);
+
+    m_list->SetSelectedIndex(2);
+    m_changes.clear();
+    EXPECT_FALSE(m_list->ReplaceItem(4, Item(9)));
+    EXPECT_FALSE(m_list->ReplaceItem(-1, Item(9)));
+    EXPECT_TRUE(m_changes.empty());
+    EXPECT_TRUE(m_list->ReplaceItem(2, Item(7)));
+    EXPECT_EQ(Ids(), (std::vector<int64_t>{0, 1, 7, 3}));
+    EXPECT_EQ(m_list->GetSelectedIndex(), 2);
+    EXPECT_EQ(m_changes.back(), 2);
+
+    m_changes.clear();
+    m_list->RemoveItem(4);
+    m_list->RemoveItem(-1);
+    m_list->SetFirstVisibleRow(4);
+    EXPECT_TRUE(m_changes.empty());
+    EXPECT_FALSE(m_list->GetItem(4));
+    EXPECT_FALSE(m_list->GetItem(-1));
+
+    m_list->RemoveItem(0);
+    EXPECT_EQ(Ids(), (std::vector<int64_t>{1, 7, 3}));
+    EXPECT_EQ(m_changes.size(), 1u);
+
+    m_list->Clear();
+    EXPECT_EQ(m_list->GetItemCount(), 0);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 0);
+    EXPECT_FALSE(CellPicture(0));
+    EXPECT_FALSE(m_list->GetMarker()->GetVisibleFlag());
+}
+
+TEST_F(ListBoxTest, TheScrollRangeFollowsTheRowsAndCanBeTurnedOff)
+{
+    Fill(17);
+    // ceil(17 / 4) = 5 rows, 2 shown.
+    EXPECT_EQ(m_list->GetScrollMaximum(), 3);
+    m_list->ScrollToRow(3);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 12);
+    EXPECT_EQ(m_list->GetScrollValue(), 3);
+    // Past the items: ignored.
+    m_list->ScrollToRow(5);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 12);
+    m_list->SetScrollBarEnabled(false);
+    EXPECT_FALSE(m_list->IsScrollShown());
+    m_list->SetScrollBarEnabled(true);
+    EXPECT_TRUE(m_list->IsScrollShown());
+}
+
+TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhenRowsAreHiddenAndMovingItScrollsTheList)
+{
+    // Pictures give the bar's buttons their hit size; the bar is rebuilt to pick them up.
+    for (const char* name : {"scrollbar-background.xml", "scrollbar-minmax.xml", "scrollbar-minmax-hl.xml",
+                             "scrollbar-cursor.xml", "scrollbar-cursor-hl.xml"})
+        Write(std::string("data/object/") + name,
+              "<node><mesh><width>20</width><height>20</height><color>0xFF808080</color></mesh></node>");
+    m_list->SetScrollBarEnabled(false);
+    EXPECT_FALSE(m_list->GetScrollBar());
+    m_list->SetScrollBarEnabled(true);
+    const IntrusivePtr<ScrollBar> bar = m_list->GetScrollBar();
+    ASSERT_TRUE(bar);
+    const IntrusivePtr<GUIComponent> track = bar->GetPart(ScrollBar::PartTrack);
+    // At the list's right edge: (4 x 40 + 20) / 2 right of its centre.
+    EXPECT_EQ(track->GetSceneNode()->GetPosition(), Vector3(90, 0, -1));
+    EXPECT_EQ(track->GetHeight(), 60 - 2 * 20);
+
+    Fill(8);
+    EXPECT_FALSE(track->GetVisibleFlag());
+    Fill(5);
+    // 13 items need 4 rows.
+    EXPECT_TRUE(track->GetVisibleFlag());
+    EXPECT_EQ(bar->GetMaximum(), 2);
+    EXPECT_EQ(bar->GetValue(), m_list->GetScrollValue());
+    m_list->SetFirstVisibleRow(0);
+    EXPECT_EQ(bar->GetValue(), 0);
+
+    // The increment button sits at the bar's lower end, (290, 120).
+    Click(290, 120);
+    EXPECT_EQ(bar->GetValue(), 1);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 4);
+    EXPECT_EQ(m_list->GetScrollValue(), 1);
+
+    for (int i = 0; i < 5; ++i)
+        m_list->RemoveItem(0);
+    EXPECT_FALSE(track->GetVisibleFlag());
+
+    m_list->SetScrollBarEnabled(false);
+    EXPECT_FALSE(m_list->GetScrollBar());
+    EXPECT_FALSE(track->GetVisibleFlag());
+}
+
+TEST_F(ListBoxTest, DestroyingTheListUnbindsItsCells)
+{
+    Fill(1);
+    IntrusivePtr<GUIComponent> cell = m_list->GetCells()[0];
+    m_list.Reset();
+    EXPECT_FALSE(cell->GetOwner());
+    Click(140, 85); // the cell stays on the screen; its handlers were unbound
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "engine/presentation/screens/TransitionScreen.h"
+
+#include "engine/presentation/scene/Node.h"
+#include "engine/presentation/screens/MessageBoxScreen.h"
+#include "tests/engine/presentation/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using testsupport::ScreenFixture;
+using testsupport::TestScreen;
+
+/// Runs a function at the switch.
+class CallAction : public TransitionAction
+{
+public:
+    explicit CallAction(std::function<void()> call) : m_call(std::move(call)) {}
+    void Execute() override { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
+
+class TransitionScreenDummyVideo : public ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        const char* bin = std::getenv("TARVIK_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        std::filesystem::current_path(bin);
+    }
+
+    static uint64_t SystemTime() { return Core::Instance().GetSystemTimer()->GetTime(); }
+};
+
+// The old screen stays below the transition (without input) for the first half; at 500 ms it is
+// replaced by the action's screen with the transition still on top; at 1000 ms the transition is gone.
+TEST_F(TransitionScreenDummyVideo, TheActionRunsAtHalfTimeAndTheTransitionEndsAtOneSecond)
+{
+    ScreenManager& manager = ScreenManager::Instance();
+    const IntrusivePtr<TestScreen> oldScreen = Load("mainscreen.xml");
+    ASSERT_TRUE(oldScreen);
+    manager.AddScreen(oldScreen, 0);
+    Frame();
+    Frame();
+    ASSERT_GT(oldScreen->m_inputSteps, 0);
+
+    IntrusivePtr<TransitionScreen> transition = MakeIntrusive<TransitionScreen>();
+    EXPECT_EQ(transition->GetName(), "*TransitionScreen");
+    const uint64_t start = transition->GetStartTime();
+    EXPECT_EQ(start, SystemTime());
+    IntrusivePtr<TestScreen> newScreen;
+    uint64_t actionTime = 0;
+    int actions = 0;
+    transition->SetCallback(std::make_unique<CallAction>([&] {
+        ++actions;
+        actionTime = SystemTime();
+        // The transition and the old screen are out of the list while the action runs.
+        EXPECT_EQ(manager.GetScreenCount(), 0);
+        newScreen = Load("loginscreen.xml");
+        ASSERT_TRUE(newScreen);
+        manager.AddScreen(newScreen, 0);
+    }));
+    manager.AddScreen(transition, 0);
+    const int oldSteps = oldScreen->m_inputSteps;
+
+    while (SystemTime() < start + 1200 && actions == 0) {
+        Frame();
+        if (actions == 0) {
+            EXPECT_LT(SystemTime(), start + 500);
+            EXPECT_EQ(manager.GetTopScreen().Get(), transition.Get());
+            EXPECT_EQ(manager.GetScreenCount(), 2);
+        }
+    }
+    ASSERT_EQ(actions, 1);
+    EXPECT_GE(actionTime, start + 500);
+    EXPECT_LT(actionTime, start + 510);
+    EXPECT_TRUE(transition->IsSwitched());
+    // The old screen read no input behind the transition, and is gone now.
+    EXPECT_EQ(oldScreen->m_inputSteps, oldSteps);
+    EXPECT_EQ(manager.GetScreenCount(), 2);
+    EXPECT_EQ(manager.GetTopScreen().Get(), transition.Get());
+    EXPECT_EQ(manager.FindScreen(newScreen->GetName()).Get(), newScreen.Get());
+
+    while (SystemTime() < start + 990) {
+        Frame();
+        EXPECT_EQ(manager.GetTopScreen().Get(), transition.Get());
+    }
+    // Nobody but the test holds the old screen any more.
+    EXPECT_EQ(oldScreen->GetRefCount(), 1);
+    while (SystemTime() < start + 1010)
+        Frame();
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(manager.GetScreenCount(), 1);
+    EXPECT_EQ(manager.GetTopScreen().Get(), newScreen.Get());
+    EXPECT_FALSE(manager.FindScreen("*TransitionScreen"));
+    const int newSteps = newScreen->m_inputSteps;
+    Frame();
+    Frame();
+    EXPECT_GT(newScreen->m_inputSteps, newSteps);
+
+    // Releasing the transition kills its fade.
+    const IntrusivePtr<Node> fade = transition->GetFadeNode();
+    ASSERT_TRUE(fade);
+    EXPECT_TRUE(fade->IsAlive());
+    Frame();
+    transition = nullptr;
+    EXPECT_FALSE(fade->IsAlive());
+    EXPECT_FALSE(Logged("Error:"));
+}
+
+// A transition started over an open message box removes the box (the top screen), not the screen
+// below it; its fade runs on the system timer although the box has paused game time.
+TEST_F(TransitionScreenDummyVideo, OverAMessageBoxTheBoxIsWhatGoes)
+{
+    ScreenManager& manager = ScreenManager::Instance();
+    const IntrusivePtr<TestScreen> below = Load("mainscreen.xml");
+    ASSERT_TRUE(below);
+    manager.AddScreen(below, 0);
+    IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindInfo, "Note");
+    ASSERT_TRUE(box->IsReady());
+    manager.AddScreen(box, 0);
+    Frame();
+    EXPECT_FALSE(Core::Instance().GetGameTimer()->IsRunning());
+
+    int actions = 0;
+    const IntrusivePtr<TransitionScreen> transition = MakeIntrusive<TransitionScreen>();
+    transition->SetCallback(std::make_unique<CallAction>([&] { ++actions; }));
+    manager.AddScreen(transition, 0);
+    box = nullptr;
+    for (int frame = 0; frame < 110; ++frame)
+        Frame();
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(manager.GetScreenCount(), 1);
+    EXPECT_EQ(manager.GetTopScreen().Get(), below.Get());
+    // The box was destroyed with its removal and let game time run again.
+    EXPECT_TRUE(Core::Instance().GetGameTimer()->IsRunning());
+}
+
+} // namespace
