@@ -26,7 +26,6 @@
 #include <FL/x.H>
 
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 namespace launcher {
@@ -258,18 +257,9 @@ void MainForm::OnTimer(void* self)
 
 void MainForm::timerTimer()
 {
-    if (m_switches.mk)
+    if (m_switches.mk || m_switches.compare)
     {
-        std::string destination = WithTrailingSeparator(ArgumentAt(m_arguments, 2));
-        if (!PackInstallation(m_programFolder, destination, *this))
-            AddLogLine("Packing failed.");
-        Terminate(0);
-        return;
-    }
-    if (m_switches.compare)
-    {
-        CompareLists(ArgumentAt(m_arguments, 2), ArgumentAt(m_arguments, 3), *this);
-        Terminate(0);
+        Terminate(RunMaintenanceMode(m_switches, m_arguments, m_programFolder, *this));
         return;
     }
 
@@ -404,11 +394,8 @@ void MainForm::Terminate(int exitCode)
 
 void MainForm::FormDestroy()
 {
-    std::ofstream out(m_programFolder + "updatelog.txt", std::ios::binary | std::ios::trunc);
-    for (const std::string& line : m_logLines)
-        out << line << "\r\n";
-    if (!out)
-        std::fprintf(stderr, "Cannot write \"%supdatelog.txt\"\n", m_programFolder.c_str());
+    // A log that cannot be written is reported where that fails; nothing more can be done here.
+    static_cast<void>(m_updateLog.Save(m_programFolder));
 }
 
 void MainForm::SetCurrentTask(const std::string& caption)
@@ -440,7 +427,7 @@ void MainForm::SetUpdateInfo(const std::string& caption)
 
 void MainForm::AddLogLine(const std::string& line)
 {
-    m_logLines.push_back(line);
+    m_updateLog.AddLine(line);
     if (m_logBuffer->length() > 0)
         m_logBuffer->append("\n");
     m_logBuffer->append(line.c_str());
@@ -450,9 +437,7 @@ void MainForm::AddLogLine(const std::string& line)
 
 void MainForm::AppendToLastLogLine(const std::string& text)
 {
-    if (m_logLines.empty())
-        m_logLines.emplace_back();
-    m_logLines.back() += text;
+    m_updateLog.AppendToLastLine(text);
     m_logBuffer->append(text.c_str());
 }
 

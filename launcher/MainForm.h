@@ -3,6 +3,7 @@
 #include "launcher/AuthServerDiscovery.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherSettings.h"
+#include "launcher/UpdateLog.h"
 #include "launcher/UpdateProgress.h"
 
 #include <memory>
@@ -110,7 +111,7 @@ private:
     int m_exitCode = 0;
     std::vector<std::string> m_clientArguments;
     std::unique_ptr<Updater> m_updater;
-    std::vector<std::string> m_logLines;
+    UpdateLog m_updateLog;
 
     // The log's text buffer outlives the window, whose log display detaches from it when destroyed.
     std::unique_ptr<Fl_Text_Buffer> m_logBuffer;
