@@ -376,10 +376,17 @@ void MainForm::NewAccountBtnClick(int tag)
 
 void MainForm::OnClose(Fl_Widget*, void* self)
 {
-    // The form may always close; a running download stops at its next chunk.
-    auto* form = static_cast<MainForm*>(self);
-    form->m_closeRequested = true;
-    form->Terminate(0);
+    // FLTK hands an Escape that no widget used to the window's callback: the main form ends only
+    // when it is closed, so Escape does nothing here.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    static_cast<MainForm*>(self)->FormClose();
+}
+
+void MainForm::FormClose()
+{
+    m_closeRequested = true;
+    Terminate(0);
 }
 
 void MainForm::Terminate(int exitCode)

@@ -74,6 +74,8 @@ public:
     void UpdateButtonClick();
     void StartBtnClick();
     void NewAccountBtnClick(int tag);
+    /// The window's close box: the form may always close; a running download stops at its next chunk.
+    void FormClose();
 
     // UpdateProgress
     void SetCurrentTask(const std::string& caption) override;

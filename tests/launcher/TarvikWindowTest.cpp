@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -236,6 +237,57 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
         << log;
     // The client is not started.
     EXPECT_FALSE(fs::exists(record));
+}
+
+TEST(TarvikWindowTest, EscapeNeitherQuitsNorStopsTheUpdateUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    // A file that packs badly, sent slowly: the download runs for a while.
+    std::mt19937 random(7);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string source = folder + "/source/";
+    ASSERT_TRUE(WriteTextFile(source + "data/sound/noise.wav", noise));
+    testsupport::RecordingProgress packing;
+    ASSERT_TRUE(launcher::PackInstallation(source, folder + "/update/", packing));
+    ScriptServerProcess update("updateserver.py",
+                               {"--root", folder + "/update", "--fault", "slow:.z", "--slow-piece", "1024",
+                                "--slow-pause", "0.02"});
+    ASSERT_TRUE(update.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait update\n"
+                                      "click update\n"
+                                      "key escape\n"
+                                      "wait login\n"
+                                      "login tester secret1\n"
+                                      "key escape\n"
+                                      "key escape\n"
+                                      "quit\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    // Exit code 3: the window closed before the script's end.
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+    EXPECT_TRUE(ReadTextFile(install + "data/sound/noise.wav") == noise) << "the update did not complete";
 }
 
 } // namespace
