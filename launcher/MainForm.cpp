@@ -9,7 +9,6 @@
 #include "launcher/NewAccountForm.h"
 #include "launcher/TypedText.h"
 #include "launcher/Updater.h"
-#include "platform/http/HttpClient.h"
 #include "platform/os/Process.h"
 
 #include <FL/Fl.H>
@@ -36,6 +35,7 @@ constexpr int kWidth = 813;
 constexpr int kHeight = 630;
 constexpr int kPanelTop = 500;
 constexpr int kLogHeight = 120;
+constexpr double kStartPagePollSeconds = 0.1;
 
 // The one main form; the web view's link hook has no user data of its own.
 MainForm* g_mainForm = nullptr;
@@ -191,37 +191,33 @@ void MainForm::FormCreate()
 {
     m_closeRequested = false;
     if (!m_switches.mk)
-        Fl::add_timeout(0.01, OnStartPage, this);
+        LoadStartPage();
     // The mode runs on the first tick of the one-second timer.
     Fl::add_timeout(1.0, OnTimer, this);
 }
 
-void MainForm::OnStartPage(void* self)
-{
-    static_cast<MainForm*>(self)->LoadStartPage();
-}
-
 void MainForm::LoadStartPage()
 {
-    std::string page;
-    if (!m_settings.webHost.empty())
+    if (m_settings.webHost.empty())
     {
-        const platform::HttpClient client("tarvik");
-        platform::HttpResult result;
-        const bool loaded = client.Get(
-            m_settings.webHost + kStartPagePath,
-            [&page](const char* data, std::size_t size, std::int64_t) {
-                page.append(data, size);
-                return page.size() < 1024 * 1024;
-            },
-            result);
-        if (!loaded)
-        {
-            std::fprintf(stderr, "Cannot load the start page: %s\n", result.error.c_str());
-            page.clear();
-        }
+        m_webBrowser->value(kNoStartPage);
+        return;
     }
-    m_webBrowser->value(page.empty() ? kNoStartPage : page.c_str());
+    // Fetched in the background: a slow web host must not hold up the window or the update check.
+    m_startPage.Start(m_settings.webHost + kStartPagePath);
+    Fl::add_timeout(kStartPagePollSeconds, OnStartPage, this);
+}
+
+void MainForm::OnStartPage(void* self)
+{
+    auto* form = static_cast<MainForm*>(self);
+    std::string page;
+    if (!form->m_startPage.TakePage(page))
+    {
+        Fl::repeat_timeout(kStartPagePollSeconds, OnStartPage, self);
+        return;
+    }
+    form->m_webBrowser->value(page.empty() ? kNoStartPage : page.c_str());
 }
 
 const char* MainForm::OnLink(Fl_Widget*, const char* uri)

@@ -3,6 +3,7 @@
 #include "launcher/AuthServerDiscovery.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherSettings.h"
+#include "launcher/StartPageLoader.h"
 #include "launcher/UpdateLog.h"
 #include "launcher/UpdateProgress.h"
 
@@ -113,6 +114,7 @@ private:
     int m_exitCode = 0;
     std::vector<std::string> m_clientArguments;
     std::unique_ptr<Updater> m_updater;
+    StartPageLoader m_startPage;
     UpdateLog m_updateLog;
 
     // The log's text buffer outlives the window, whose log display detaches from it when destroyed.

@@ -290,4 +290,43 @@ TEST(TarvikWindowTest, EscapeNeitherQuitsNorStopsTheUpdateUnderXvfb)
     EXPECT_TRUE(ReadTextFile(install + "data/sound/noise.wav") == noise) << "the update did not complete";
 }
 
+TEST(TarvikWindowTest, StuckStartPageNeitherFreezesTheWindowNorKeepsItFromClosingUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    // The installation is up to date; the web host never finishes sending the start page.
+    const std::string folder = testsupport::TestFolder();
+    const std::string install = folder + "/install/";
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main/>"));
+    testsupport::RecordingProgress packing;
+    ASSERT_TRUE(launcher::PackInstallation(install, folder + "/update/", packing));
+    ScriptServerProcess update("updateserver.py", {"--root", folder + "/update"});
+    ASSERT_TRUE(update.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web", "--hold-start-page"});
+    ASSERT_TRUE(webHost.Running());
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+
+    // The update check runs and shows the login panel while the page still loads; the window
+    // then closes at once.
+    const std::string script = folder + "/script.txt";
+    ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "login tester secret1\n"
+                                      "quit\n"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+
+    int pid = 0;
+    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {}, &pid, folder + "/tarvik-output.txt"));
+    int exitCode = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_NE(log.find("* files to load: 0"), std::string::npos) << log;
+}
+
 } // namespace
