@@ -7,6 +7,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <cstdio>
 #include <fstream>
@@ -109,6 +110,11 @@ bool FormDriver::Run(const std::string& step)
         m_form.SetLoginTexts(what, password);
         return true;
     }
+    if (verb == "properties")
+    {
+        PrintWindowProperties();
+        return true;
+    }
     if (verb == "key")
     {
         if (what != "escape")
@@ -160,6 +166,36 @@ bool FormDriver::Run(const std::string& step)
         Fail("unknown step \"" + step + "\"");
     m_clicks.pop_back();
     return false;
+}
+
+void FormDriver::PrintWindowProperties()
+{
+    // Read back from the X server: what a task bar or window manager sees.
+    const Window window = fl_xid(&m_form.Window());
+    std::string title;
+    std::string iconTitle;
+    std::string windowClass;
+    char* text = nullptr;
+    if (XFetchName(fl_display, window, &text) && text)
+    {
+        title = text;
+        XFree(text);
+    }
+    text = nullptr;
+    if (XGetIconName(fl_display, window, &text) && text)
+    {
+        iconTitle = text;
+        XFree(text);
+    }
+    XClassHint hint{};
+    if (XGetClassHint(fl_display, window, &hint))
+    {
+        windowClass = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    std::fprintf(stderr, "Window properties: title \"%s\", icon title \"%s\", class \"%s\"\n", title.c_str(),
+                 iconTitle.c_str(), windowClass.c_str());
 }
 
 int FormDriver::ShownModalForms() const

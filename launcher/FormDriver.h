@@ -14,6 +14,7 @@ class MainForm;
 ///   click update | enter | newaccount | create | cancel | resend
 ///   shot FILE | shot-auth FILE | shot-newaccount FILE   save a window's image as PNG
 ///   key escape                                    press Escape in the front window
+///   properties                                    print the main window's title, icon title and class
 ///   quit                                          close the main window
 /// A step after a click waits until the click has returned, unless the click opened a modal form,
 /// whose steps then follow, or the step is a key (pressed while the click runs). Blank lines and
@@ -39,6 +40,7 @@ private:
     /// already moved on to the next step before clicking.
     [[nodiscard]] bool Run(const std::string& step);
     void Fail(const std::string& why);
+    void PrintWindowProperties();
     /// How many of the modal forms (authorization, new account) are shown.
     [[nodiscard]] int ShownModalForms() const;
 

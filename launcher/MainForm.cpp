@@ -74,6 +74,7 @@ MainForm::~MainForm()
 void MainForm::Build()
 {
     m_window = std::make_unique<Fl_Double_Window>(kWidth, kHeight, "Tarvik Launcher v.0.5");
+    m_window->iconlabel(kApplicationTitle);
     m_window->callback(OnClose, this);
 
     const int browserHeight = m_switches.showlog ? kPanelTop - kLogHeight : kPanelTop;

@@ -38,6 +38,9 @@ class Updater;
 class MainForm : public UpdateProgress
 {
 public:
+    /// The application's title: the main window's icon title and every window's class.
+    static constexpr const char* kApplicationTitle = "Tarvik";
+
     /// `arguments` is the whole command line; `programFolder` ends with "/".
     MainForm(std::vector<std::string> arguments, std::string programFolder, std::string launcherPath);
     ~MainForm() override;

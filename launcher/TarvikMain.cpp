@@ -8,6 +8,7 @@
 #include "platform/os/Process.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <cstdio>
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    Fl_Window::default_xclass(launcher::MainForm::kApplicationTitle);
     auto form = std::make_unique<launcher::MainForm>(arguments, programFolder, launcherPath);
     form->Show();
     block.SetWindowId(static_cast<std::uint32_t>(form->WindowId()));

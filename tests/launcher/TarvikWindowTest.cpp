@@ -208,6 +208,7 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
     fs::create_directories(shots);
     const std::string script = folder + "/script.txt";
     ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "properties\n"
                                       "login new&user secret1\n"
                                       "click enter\n"
                                       "wait auth-done\n"
@@ -237,6 +238,11 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
         << log;
     // The client is not started.
     EXPECT_FALSE(fs::exists(record));
+    // The application's title, as the window system knows it.
+    EXPECT_NE(ReadTextFile(folder + "/tarvik-output.txt")
+                  .find("Window properties: title \"Tarvik Launcher v.0.5\", icon title \"Tarvik\", class \"Tarvik\""),
+              std::string::npos)
+        << ReadTextFile(folder + "/tarvik-output.txt");
 }
 
 TEST(TarvikWindowTest, EscapeNeitherQuitsNorStopsTheUpdateUnderXvfb)
