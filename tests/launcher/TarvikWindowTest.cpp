@@ -61,6 +61,24 @@ std::string WaitForText(const std::string& path, const std::string& needle)
     return text;
 }
 
+// Runs the launcher of `install` on the Xvfb display with `arguments`, driven by the form script
+// `steps`; its output goes to `folder`/tarvik-output.txt. Its exit code, -1 when it could not run.
+int RunLauncher(const testsupport::XvfbProcess& xvfb, const std::string& folder, const std::string& install,
+                const std::vector<std::string>& arguments, const std::string& steps)
+{
+    const std::string script = folder + "/script.txt";
+    if (!WriteTextFile(script, steps))
+        return -1;
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+    int pid = 0;
+    int exitCode = -1;
+    if (!platform::SpawnProcess(install + "tarvik", arguments, &pid, folder + "/tarvik-output.txt") ||
+        !platform::WaitProcess(pid, exitCode))
+        return -1;
+    return exitCode;
+}
+
 TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
 {
     testsupport::XvfbProcess xvfb;
@@ -278,22 +296,15 @@ TEST(TarvikWindowTest, EscapeNeitherQuitsNorStopsTheUpdateUnderXvfb)
     fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
     ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
 
-    const std::string script = folder + "/script.txt";
-    ASSERT_TRUE(WriteTextFile(script, "wait update\n"
-                                      "click update\n"
-                                      "key escape\n"
-                                      "wait login\n"
-                                      "login tester secret1\n"
-                                      "key escape\n"
-                                      "key escape\n"
-                                      "quit\n"));
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
-
-    int pid = 0;
-    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {}, &pid, folder + "/tarvik-output.txt"));
-    int exitCode = -1;
-    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
+    const int exitCode = RunLauncher(xvfb, folder, install, {},
+                                     "wait update\n"
+                                     "click update\n"
+                                     "key escape\n"
+                                     "wait login\n"
+                                     "login tester secret1\n"
+                                     "key escape\n"
+                                     "key escape\n"
+                                     "quit\n");
     // Exit code 3: the window closed before the script's end.
     EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
     EXPECT_TRUE(ReadTextFile(install + "data/sound/noise.wav") == noise) << "the update did not complete";
@@ -322,18 +333,8 @@ TEST(TarvikWindowTest, StuckStartPageNeitherFreezesTheWindowNorKeepsItFromClosin
 
     // The update check runs and shows the login panel while the page still loads; the window
     // then closes at once.
-    const std::string script = folder + "/script.txt";
-    ASSERT_TRUE(WriteTextFile(script, "wait login\n"
-                                      "login tester secret1\n"
-                                      "quit\n"));
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
-
-    int pid = 0;
-    ASSERT_TRUE(platform::SpawnProcess(install + "tarvik", {}, &pid, folder + "/tarvik-output.txt"));
-    int exitCode = -1;
-    ASSERT_TRUE(platform::WaitProcess(pid, exitCode));
-    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+    EXPECT_EQ(RunLauncher(xvfb, folder, install, {}, "wait login\nlogin tester secret1\nquit\n"), 0)
+        << ReadTextFile(folder + "/tarvik-output.txt");
     const std::string log = ReadTextFile(install + "updatelog.txt");
     EXPECT_NE(log.find("* files to load: 0"), std::string::npos) << log;
 }
@@ -356,19 +357,10 @@ int RunUpdateInWindow(const testsupport::XvfbProcess& xvfb, const std::string& f
         return -1;
     ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
     const std::string install = folder + "/install/";
-    const std::string script = folder + "/script.txt";
-    if (!webHost.Running() || !WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n") ||
-        !WriteTextFile(script, "wait update\nclick update\n"))
+    if (!webHost.Running() || !WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"))
         return -1;
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
     setenv("STANDIN_RECORD", (folder + "/client-args.txt").c_str(), 1);
-    int pid = 0;
-    int exitCode = -1;
-    if (!platform::SpawnProcess(install + "tarvik", {}, &pid, folder + "/tarvik-output.txt") ||
-        !platform::WaitProcess(pid, exitCode))
-        return -1;
-    return exitCode;
+    return RunLauncher(xvfb, folder, install, {}, "wait update\nclick update\n");
 }
 
 void InstallLauncherAndClient(const std::string& install)
