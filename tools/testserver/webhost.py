@@ -13,8 +13,11 @@ import http.server
 import os
 import socketserver
 import sys
-import threading
 import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import serverbase  # noqa: E402
 
 
 def make_handler(root):
@@ -57,14 +60,7 @@ def main():
     parser.add_argument("--root", required=True, help="folder whose files are served")
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), make_handler(os.path.realpath(args.root)))
-    print("PORT %d" % server.server_address[1], flush=True)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        sys.stdin.read()
-    except KeyboardInterrupt:
-        pass
-    server.shutdown()
+    serverbase.serve(server)
 
 
 if __name__ == "__main__":
