@@ -110,6 +110,24 @@ TEST_P(ClientStartupDummyVideo, DecidesAsTheTableSays)
     EXPECT_EQ(logText.find(kTicket), std::string::npos);
 }
 
+// The self-update touches the installation the program runs from (as the system reports it), never
+// a folder named by argument 0, which the caller chooses.
+TEST_F(ClientFixture, SelfUpdateIgnoresTheFolderOfArgumentZero)
+{
+    const std::string elsewhere = testsupport::TestFolder() + "/elsewhere";
+    ASSERT_TRUE(WriteTextFile(elsewhere + "/notes-", "pending elsewhere"));
+    ASSERT_TRUE(WriteTextFile(m_install + "/notes-", "pending here"));
+    std::vector<std::string> arguments = kTicketLine;
+    arguments.insert(arguments.begin(), elsewhere + "/core");
+    ClientStartup startup(arguments);
+    int32_t exitCode = 99;
+    EXPECT_TRUE(startup.Start(exitCode));
+    EXPECT_EQ(ReadTextFile(m_install + "/notes"), "pending here");
+    EXPECT_TRUE(std::filesystem::exists(elsewhere + "/notes-"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/notes"));
+    EXPECT_EQ(m_sleeps, std::vector<uint32_t>{500});
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ClientStartupDummyVideo, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 

@@ -72,7 +72,7 @@ protected:
 TEST_F(GameClientDummyVideo, EntersWithTheTicketAndRecordsTheServerTime)
 {
     ServerSession server;
-    ASSERT_TRUE(server.Start({"enter time=0x01DB000011112222 male=0", "expect 18"}));
+    ASSERT_TRUE(server.Start({"enter time=0x01DB000011112222 male=0", "wait 3"}));
     GameClient& client = GameClient::Instance();
     ASSERT_TRUE(Enter(server.Port()));
     EXPECT_TRUE(Logged("Hint: Connecting to GameServer: 127.0.0.1:" + std::to_string(server.Port())));
@@ -91,16 +91,30 @@ TEST_F(GameClientDummyVideo, EntersWithTheTicketAndRecordsTheServerTime)
     EXPECT_TRUE(Logged("Hint: Ticket used."));
     EXPECT_EQ(client.GetIncomingDataSize(), 12u);
     EXPECT_EQ(client.GetOutgoingDataSize(), 19u);
+    const IntrusivePtr<DatagramChannel> channel = DatagramManager::Instance().FindChannel(GameClient::kChannelId);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->GetTag(), GameClient::kChannelTag);
+    EXPECT_EQ(channel->GetReceiveTimeout(), 60000u);
 
+    // A message large enough to be compressed travels with all three flags.
+    IntrusivePtr<Command> large = MakeIntrusive<Command>(54);
+    large->SetBody(MakeIntrusive<MemoryFile>());
+    const std::string text(80, 'x');
+    large->GetBody()->Write(text.data(), static_cast<int32_t>(text.size()));
+    ASSERT_TRUE(client.Send(large));
     client.Disconnect();
     EXPECT_FALSE(client.IsConnected());
     EXPECT_FALSE(client.IsEntered());
     EXPECT_EQ(server.Finish(), 0);
     const std::vector<std::string> record = server.Record();
-    ASSERT_GE(record.size(), 2u);
+    ASSERT_GE(record.size(), 3u);
     EXPECT_EQ(record[0], std::string("DATAGRAM 05 ") + kEnterPayload);
-    EXPECT_EQ(record[1], "DATAGRAM 05 1200");
-    EXPECT_EQ(client.GetOutgoingDataSize(), 21u);
+    std::string largeHex = "3600";
+    for (int i = 0; i < 80; ++i)
+        largeHex += "78"; // 'x'
+    EXPECT_EQ(record[1], "DATAGRAM 07 " + largeHex);
+    EXPECT_EQ(record[2], "DATAGRAM 05 1200");
+    EXPECT_EQ(client.GetOutgoingDataSize(), 19u + 82u + 2u);
 }
 
 TEST_F(GameClientDummyVideo, ARefusedTicketShowsTheErrorBox)
