@@ -1,10 +1,8 @@
 #include "game/client/UserConfig.h"
 
-#include "engine/core/Core.h"
-#include "engine/core/File.h"
 #include "engine/core/Log.h"
+#include "engine/core/SettingsFile.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
 
 namespace {
 
@@ -46,27 +44,11 @@ std::string UserConfig::Format(const UserConfigData& data)
 
 void UserConfig::Load()
 {
-    std::string fileName = Core::Instance().GetStoragePath() + kFileName;
-    {
-        File probe;
-        if (!probe.Open(fileName, File::ModeRead))
-            fileName = kFileName;
-    }
-
-    const IntrusivePtr<XMLLoader> loader = MakeIntrusive<XMLLoader>(fileName);
-    const IntrusivePtr<XMLElement> root = loader->Execute(true, false, 0);
-    if (!root || root->HasNoChildren())
-    {
-        *GetLog() << LogLevel::Warning << "Game configuration file is empty: default settings loaded" << LogEnd();
+    const IntrusivePtr<XMLElement> top =
+        LoadSettingsFile(kFileName, "userconfig", "Game configuration file is empty: default settings loaded");
+    if (!top)
         return;
-    }
-    const XMLElement::Child& top = root->GetChildren().front();
-    if (top.name != "userconfig")
-    {
-        *GetLog() << LogLevel::Error << "Configuration file is corrupt: root tag must be <userconfig>" << LogEnd();
-        return;
-    }
-    for (const XMLElement::Child& child : top.element->GetChildren())
+    for (const XMLElement::Child& child : top->GetChildren())
     {
         const std::string& text = child.element->GetText();
         if (child.name == "lastusername")
@@ -86,10 +68,5 @@ void UserConfig::Save() const
 {
     // Longer names than the 1000 bytes the file usually takes are written whole rather than cut
     // inside a tag: a cut file would lose every value at the next start.
-    const std::string text = Format(m_data);
-    const IntrusivePtr<File> file = MakeIntrusive<File>(Core::Instance().GetStoragePath() + kFileName, File::ModeCreate);
-    if (!file->IsOpened())
-        return;
-    (void)file->Write(text.data(), static_cast<int32_t>(text.size()));
-    (void)file->Close();
+    SaveSettingsFile(kFileName, Format(m_data));
 }
