@@ -129,6 +129,8 @@ bool ClientStartup::Start(int32_t& exitCode)
     }
 
     application.SetPauseSystemTimerWhenInactive(false);
+    // The loader screen takes this place once it exists: it preloads the data, enters the game
+    // server and hands over to the intro screens. Until then this task does the entry alone.
     if (!core.GetTaskManager()->AddTask(MakeIntrusive<GameEntryTask>(), 0))
         *log << LogLevel::Error << "Failed to add the game entry task" << LogEnd();
     exitCode = 0;
