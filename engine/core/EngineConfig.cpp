@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
+#include "engine/core/SettingsFile.h"
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLLoader.h"
 
@@ -38,29 +39,13 @@ EngineConfig::~EngineConfig()
 
 bool EngineConfig::Load()
 {
-    std::string fileName = Core::Instance().GetStoragePath() + kFileName;
-    {
-        File probe;
-        if (!probe.Open(fileName, File::ModeRead))
-            fileName = kFileName;
-    }
-
-    const IntrusivePtr<XMLLoader> loader = MakeIntrusive<XMLLoader>(fileName);
-    const IntrusivePtr<XMLElement> root = loader->Execute(true, false, 0);
-    if (!root || root->HasNoChildren())
-    {
-        *GetLog() << LogLevel::Warning << "Configuration file is empty: default settings loaded" << LogEnd();
+    const IntrusivePtr<XMLElement> top =
+        LoadSettingsFile(kFileName, "config", "Configuration file is empty: default settings loaded");
+    if (!top)
         return false;
-    }
-    const XMLElement::Child& top = root->GetChildren().front();
-    if (top.name != "config")
-    {
-        *GetLog() << LogLevel::Error << "Configuration file is corrupt: root tag must be <config>" << LogEnd();
-        return false;
-    }
 
     EngineSettings& s = m_settings;
-    for (const XMLElement::Child& child : top.element->GetChildren())
+    for (const XMLElement::Child& child : top->GetChildren())
     {
         const std::string& name = child.name;
         const std::string& text = child.element->GetText();
@@ -119,10 +104,5 @@ void EngineConfig::Save()
 {
     // A long language name or home link may make the text longer than the 1000 bytes the file
     // usually takes; it is written whole rather than cut inside a tag.
-    const std::string text = FormatSettings(m_settings);
-    const IntrusivePtr<File> file = MakeIntrusive<File>(Core::Instance().GetStoragePath() + kFileName, File::ModeCreate);
-    if (!file->IsOpened())
-        return;
-    (void)file->Write(text.data(), static_cast<int32_t>(text.size()));
-    (void)file->Close();
+    SaveSettingsFile(kFileName, FormatSettings(m_settings));
 }

@@ -1,9 +1,21 @@
-#include <cstdio>
+#include "engine/core/PlatformUtils.h"
+#include "game/client/ClientStartup.h"
 
-// The game client's entry point. The engine and the game are built in steps; until the start-up
-// lands, the program says so and exits cleanly.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The game client's entry point: the start-up decides whether the main loop runs at all.
 int main()
 {
-    std::puts("core: the game client's start-up is not built yet; nothing to run.");
-    return 0;
+    std::vector<std::string> arguments;
+    const int32_t count = GetCommandLineArgCount();
+    for (int32_t index = 0; index < count; ++index)
+        arguments.push_back(GetCommandLineArg(index));
+
+    ClientStartup startup(std::move(arguments));
+    int32_t exitCode = 0;
+    if (!startup.Start(exitCode))
+        return exitCode;
+    return startup.Run();
 }

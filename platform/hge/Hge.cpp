@@ -344,6 +344,12 @@ void HGE::System_RaiseWindow()
     }
 }
 
+void HGE::System_FlashWindow()
+{
+    if (SDL_Window* window = GetState().window)
+        SDL_FlashWindow(window, SDL_FLASH_BRIEFLY);
+}
+
 void HGE::System_SetState(hgeBoolState which, bool value)
 {
     State& state = GetState();

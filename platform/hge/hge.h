@@ -87,6 +87,8 @@ public:
     void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     /// Brings the window to the front (another copy of the program asked for it).
     void System_RaiseWindow();
+    /// Flashes the window's taskbar entry once to draw the player's attention.
+    void System_FlashWindow();
 
     void System_SetState(hgeBoolState state, bool value);
     void System_SetState(hgeFuncState state, hgeCallback value);

@@ -34,39 +34,11 @@ import uuid
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import datagram as dg  # noqa: E402
+import serverbase  # noqa: E402
+from gamemessages import Reader as BodyReader, put_string  # noqa: E402
 
 LOGIN = 7
 NEW_ACCOUNT = 1
-
-
-class BodyReader:
-    def __init__(self, data):
-        self.data = data
-        self.pos = 0
-
-    def take(self, count):
-        if self.pos + count > len(self.data):
-            raise ValueError("body too short")
-        piece = self.data[self.pos:self.pos + count]
-        self.pos += count
-        return piece
-
-    def u8(self):
-        return self.take(1)[0]
-
-    def u16(self):
-        return struct.unpack("<H", self.take(2))[0]
-
-    def string(self):
-        return self.take(self.u16()).decode("latin-1")
-
-    def at_end(self):
-        return self.pos == len(self.data)
-
-
-def put_string(text):
-    raw = text.encode("latin-1") if isinstance(text, str) else text
-    return struct.pack("<H", len(raw)) + raw
 
 
 def message(message_id, body):
@@ -207,8 +179,7 @@ def main():
     parser.add_argument("--no-game-server", action="store_true", help="a result 0 answer with no game server")
     parser.add_argument("--value", type=int, help="the optional u64 value after the game servers")
     args = parser.parse_args()
-    if args.bind not in ("127.0.0.1", "::1", "localhost"):
-        parser.error("the test server listens on the loopback interface only")
+    serverbase.check_loopback(parser, args.bind)
 
     config = Config()
     config.__dict__.update(vars(args))
@@ -218,20 +189,7 @@ def main():
         config.answers[login] = int(result)
 
     with Server((args.bind, args.port), config) as server:
-        port = server.server_address[1]
-        if args.port_file:
-            temporary = args.port_file + ".tmp"
-            with open(temporary, "w", encoding="ascii") as out:
-                out.write("%d\n" % port)
-            os.replace(temporary, args.port_file)
-        print("PORT %d" % port, flush=True)
-        thread = threading.Thread(target=server.serve_forever, daemon=True)
-        thread.start()
-        try:
-            sys.stdin.read()
-        except KeyboardInterrupt:
-            pass
-        server.shutdown()
+        serverbase.serve(server, args.port_file)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ class ScriptedServer(unittest.TestCase):
             with open(script, "w", encoding="ascii") as f:
                 f.write("\n".join(script_lines) + "\n")
             server = subprocess.Popen(
-                [sys.executable, os.path.join(HERE, "datagram_server.py"), "--script", script, "--record", record,
+                [sys.executable, os.path.join(HERE, "gameserver.py"), "--script", script, "--record", record,
                  "--timeout", "10"],
                 stdout=subprocess.PIPE, text=True)
             try:

@@ -31,6 +31,10 @@ import threading
 import time
 import urllib.parse
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import serverbase  # noqa: E402
+
 
 class Faults:
     def __init__(self, specs):
@@ -145,12 +149,8 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.tls_cert, args.tls_key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    print("PORT %d" % server.server_address[1], flush=True)
     # Serves until it is stopped (SIGTERM, SIGKILL or Ctrl+C).
-    try:
-        server.serve_forever(poll_interval=0.05)
-    except KeyboardInterrupt:
-        pass
+    serverbase.serve(server, until_stdin_closes=False, poll_interval=0.05)
 
 
 if __name__ == "__main__":

@@ -15,9 +15,12 @@ import http.server
 import os
 import socketserver
 import sys
-import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import serverbase  # noqa: E402
 
 START_PAGE = "/tarvik/loader/"
 
@@ -80,14 +83,7 @@ def main():
     parser.add_argument("--hold-start-page", action="store_true", help="never finish sending the start page")
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), make_handler(os.path.realpath(args.root), args.hold_start_page))
-    print("PORT %d" % server.server_address[1], flush=True)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        sys.stdin.read()
-    except KeyboardInterrupt:
-        pass
-    server.shutdown()
+    serverbase.serve(server)
 
 
 if __name__ == "__main__":

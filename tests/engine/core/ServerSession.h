@@ -15,7 +15,7 @@
 
 namespace testsupport {
 
-/// The scripted datagram server (tools/testserver/datagram_server.py) for one test, recording what
+/// The scripted datagram server (tools/testserver/gameserver.py) for one test, recording what
 /// it receives into a file of the test's folder.
 class ServerSession
 {
@@ -26,7 +26,7 @@ public:
         m_record = TestFolder() + "/record.txt";
         options.insert(options.begin(), {"--record", m_record, "--timeout", "20"});
         options.insert(options.end(), steps.begin(), steps.end());
-        return m_server.Start("datagram_server.py", options);
+        return m_server.Start("gameserver.py", options);
     }
 
     [[nodiscard]] uint16_t Port() const { return m_server.Port(); }

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""A scripted datagram server for integration tests.
+"""The scripted game server: the test server of the game client's connection.
 
-Listens on 127.0.0.1 (never another address), prints "PORT <n>" on its standard output once it
-listens, accepts one connection and runs its script of steps against it, while a reader thread
-decodes every frame the client sends and records it. Steps come from the command line (one
-argument each) and/or a script file (one step a line, "#" starts a comment).
+Listens on 127.0.0.1 (never another address) and prints "PORT <n>" on its standard output once it
+listens (serverbase.py). By default it accepts one connection and runs its script of steps against
+it, while a reader thread decodes every frame the client sends and records it. With --serve it
+accepts any number of connections, one after another or at once, runs the script on each (by
+default "enter": the ticket exchange) and ends when its standard input closes: the run command's
+game server. Steps come from the command line (one argument each) and/or a script file (one step
+a line, "#" starts a comment).
 
-Steps (HEX is a byte string in hexadecimal, FLAGS a number such as 7 or 0x80):
+Framing steps (HEX is a byte string in hexadecimal, FLAGS a number such as 7 or 0x80):
   send HEX [FLAGS]        one framed message (flags default 7: checksum, zlib when >= 60 bytes,
                           scrambled)
   burst HEX [HEX ...]     several framed messages (flags 7) in one write
@@ -18,10 +21,18 @@ Steps (HEX is a byte string in hexadecimal, FLAGS a number such as 7 or 0x80):
   max-length              a valid frame of exactly 20000 payload bytes (no flags, all "M")
   wait N                  wait until N datagrams (keep-alives not counted) arrived in all
   echo N                  take the next N datagrams and send each payload back with flags 7
-                          ("split" and "echo" take datagrams in arrival order, each only once)
+                          ("split", "echo" and "expect" take datagrams in arrival order, each once)
   sleep MS                pause
   wait-close              wait until the client closes the connection
-  Faults:
+Game message steps (message bodies from gamemessages.py; NAME=VALUE sets a field, "now" is the
+current file time, a number may be written 0x...):
+  expect ID [NAME=VALUE ...]  take the next datagram; it must be message ID, read exactly to its
+                          end, with the given field values
+  reply ID [NAME=VALUE ...]   send server message ID (flags 7); missing fields are 0 or empty
+  enter [NAME=VALUE ...]  the ticket exchange: expect message 17 (with --ticket, the ticket must
+                          be that one, else the answer refuses), then reply 17 with accepted=1,
+                          male=1, time=now unless given
+Faults:
   bad-magic               a frame whose magic is 0x13
   bad-checksum            a checksummed frame whose checksum is off by one
   bad-zlib                a checksummed frame flagged compressed whose zlib stream is cut short
@@ -36,12 +47,15 @@ The record file (--record) gets one line per event, flushed at once:
   KEEPALIVE                                           a keep-alive frame
   ERROR <magic|length|checksum|inflate>               a broken frame (reading stops)
   CLOSED                                              reading ended: the client closed, or a frame broke
+The message file (--messages) gets one JSON line per game message the client sent: id, name,
+fields, complete (read exactly to its end), body (hex); --serve also writes them to standard error.
 --hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
 
 Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.
 """
 
 import argparse
+import json
 import os
 import socket
 import sys
@@ -51,6 +65,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import datagram as dg  # noqa: E402
+import gamemessages as gm  # noqa: E402
+import serverbase  # noqa: E402
 
 
 class StepError(Exception):
@@ -71,14 +87,60 @@ def parse_int(text):
         raise StepError("not a number: %r" % text) from None
 
 
+class Recorder:
+    """The record file, the message file and (with --serve) standard error, shared by connections."""
+
+    def __init__(self, record_path=None, messages_path=None, echo=False):
+        self._lock = threading.Lock()
+        self._record = open(record_path, "w", encoding="ascii") if record_path else None
+        self._messages = open(messages_path, "w", encoding="utf-8") if messages_path else None
+        self._echo = echo
+
+    def note(self, line):
+        with self._lock:
+            if self._record is not None:
+                self._record.write(line + "\n")
+                self._record.flush()
+
+    def message(self, entry):
+        line = json.dumps(entry, sort_keys=True)
+        with self._lock:
+            if self._messages is not None:
+                self._messages.write(line + "\n")
+                self._messages.flush()
+            if self._echo:
+                sys.stderr.write("gameserver: message %s\n" % line)
+                sys.stderr.flush()
+
+    def say(self, text):
+        if self._echo:
+            with self._lock:
+                sys.stderr.write("gameserver: %s\n" % text)
+                sys.stderr.flush()
+
+    def close(self):
+        for f in (self._record, self._messages):
+            if f is not None:
+                f.close()
+
+
+def describe(payload):
+    """The decoded game message of a payload, or a note on why it is none."""
+    try:
+        return gm.decode_client_message(payload)
+    except gm.BodyError as error:
+        return {"error": str(error), "body": payload.hex()}
+
+
 class Connection:
     """One accepted client: a locked writer, a reader thread and the record."""
 
-    def __init__(self, sock, record, timeout, hold_path=None):
+    def __init__(self, sock, record, timeout, hold_path=None, ticket=None):
         self.sock = sock
         self._hold_path = hold_path
         self.timeout = timeout
         self._record = record
+        self.ticket = ticket
         self._write_lock = threading.Lock()
         self._state = threading.Condition()
         self.received = []  # datagrams other than keep-alives, in order
@@ -89,8 +151,7 @@ class Connection:
 
     def _note(self, line):
         if self._record is not None:
-            self._record.write(line + "\n")
-            self._record.flush()
+            self._record.note(line)
 
     def _read_loop(self):
         decoder = dg.Decoder()
@@ -117,6 +178,8 @@ class Connection:
                         self._note("KEEPALIVE")
                     else:
                         self._note("DATAGRAM %02x %s" % (d.wire_flags, d.payload.hex()))
+                        if self._record is not None:
+                            self._record.message(describe(d.payload))
                         self.received.append(d)
                 self._state.notify_all()
         with self._state:
@@ -195,6 +258,12 @@ def run_step(conn, words):
         conn.consumed += count
         for d in conn.received[first:first + count]:
             conn.write(dg.encode(d.payload))
+    elif name == "expect":
+        expect_message(conn, parse_int(args[0]), args[1:])
+    elif name == "reply":
+        reply_message(conn, parse_int(args[0]), args[1:])
+    elif name == "enter":
+        enter(conn, args)
     elif name == "sleep":
         time.sleep(parse_int(args[0]) / 1000.0)
     elif name == "wait-close":
@@ -219,6 +288,54 @@ def run_step(conn, words):
         raise StepError("unknown step %r" % name)
 
 
+def next_message(conn):
+    """The next datagram in arrival order as a decoded game message."""
+    conn.wait_count(conn.consumed + 1)
+    payload = conn.received[conn.consumed].payload
+    conn.consumed += 1
+    return describe(payload)
+
+
+def parse_values(words):
+    try:
+        return gm.parse_assignments(words)
+    except gm.BodyError as error:
+        raise StepError(str(error)) from None
+
+
+def expect_message(conn, message_id, words):
+    entry = next_message(conn)
+    if entry.get("id") != message_id:
+        raise StepError("expected message %d, got %s" % (message_id, json.dumps(entry)))
+    if not entry.get("complete", False):
+        raise StepError("message %d not read exactly to its end: %s" % (message_id, json.dumps(entry)))
+    fields = entry.get("fields", {})
+    for name, value in parse_values(words).items():
+        if fields.get(name) != value:
+            raise StepError("message %d: %s is %r, expected %r" % (message_id, name, fields.get(name), value))
+    return entry
+
+
+def reply_message(conn, message_id, words):
+    try:
+        payload = gm.encode_server_message(message_id, parse_values(words))
+    except (gm.BodyError, ValueError, TypeError) as error:
+        raise StepError(str(error)) from None
+    conn.write(dg.encode(payload))
+
+
+def enter(conn, words):
+    entry = expect_message(conn, 17, [])
+    ticket = entry["fields"]["ticket"]
+    answer = {"accepted": 1, "male": 1, "time": "now"}
+    if conn.ticket and ticket.upper() != conn.ticket.upper():
+        answer["accepted"] = 0
+    answer.update((k, v) for k, v in (w.split("=", 1) for w in words if "=" in w))
+    if conn._record is not None:
+        conn._record.say("ticket %s, answer %s" % ("accepted" if int(answer["accepted"]) else "refused", answer))
+    reply_message(conn, 17, ["%s=%s" % item for item in answer.items()])
+
+
 def read_steps(options):
     steps = []
     if options.script:
@@ -239,11 +356,59 @@ def keepalive_loop(conn, interval_ms, stop):
             return
 
 
+def run_connection(sock, recorder, options, steps):
+    """Runs the steps on one accepted connection; 0 when every step ran, else 1."""
+    conn = Connection(sock, recorder, options.timeout, options.hold_reading, options.ticket)
+    stop = threading.Event()
+    if options.keepalive_ms > 0:
+        threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms, stop), daemon=True).start()
+    status = 0
+    try:
+        for words in steps:
+            run_step(conn, words)
+        conn.wait_for(lambda: conn.closed, "the client to close")
+    except (StepError, OSError, IndexError) as error:
+        print("step failed: %s" % error, file=sys.stderr, flush=True)
+        status = 1
+    stop.set()
+    try:
+        sock.close()
+    except OSError:
+        pass
+    return status
+
+
+def serve_forever(listener, recorder, options, steps):
+    """Accepts connections until standard input closes, each in its own thread."""
+    listener.settimeout(None)
+
+    def accept_loop():
+        while True:
+            try:
+                sock, address = listener.accept()
+            except OSError:
+                return
+            recorder.say("connection from %s:%d" % address[:2])
+            thread = threading.Thread(target=lambda: recorder.say(
+                "connection closed (steps %s)" % ("done" if run_connection(sock, recorder, options, steps) == 0
+                                                   else "failed")), daemon=True)
+            thread.start()
+
+    threading.Thread(target=accept_loop, daemon=True).start()
+    serverbase.wait_for_stdin_close()
+    listener.close()
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=0, help="loopback port (0: the system picks one)")
     parser.add_argument("--script", help="file of steps, one a line")
     parser.add_argument("--record", help="file that records what the client sends")
+    parser.add_argument("--messages", help="JSON-lines file of the game messages the client sends")
+    parser.add_argument("--ticket", help="the only ticket the enter step accepts")
+    parser.add_argument("--serve", action="store_true",
+                        help="accept connections until standard input closes (steps default to \"enter\")")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
     parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds any wait may take")
@@ -254,43 +419,26 @@ def main():
     except OSError as error:
         print("cannot read script: %s" % error, file=sys.stderr)
         return 2
+    if options.serve and not steps:
+        steps = [["enter"]]
 
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", options.port))
-    listener.listen(1)
+    listener = serverbase.listen(options.port, backlog=8 if options.serve else 1)
     listener.settimeout(options.timeout)
-    print("PORT %d" % listener.getsockname()[1], flush=True)
+    serverbase.announce(listener.getsockname()[1])
 
-    record = open(options.record, "w", encoding="ascii") if options.record else None
+    recorder = Recorder(options.record, options.messages, echo=options.serve)
     try:
+        if options.serve:
+            return serve_forever(listener, recorder, options, steps)
         try:
             sock, _ = listener.accept()
         except socket.timeout:
             print("no client connected", file=sys.stderr)
             return 1
         listener.close()
-        conn = Connection(sock, record, options.timeout, options.hold_reading)
-        stop = threading.Event()
-        if options.keepalive_ms > 0:
-            threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms, stop), daemon=True).start()
-        status = 0
-        try:
-            for words in steps:
-                run_step(conn, words)
-            conn.wait_for(lambda: conn.closed, "the client to close")
-        except (StepError, OSError, IndexError) as error:
-            print("step failed: %s" % error, file=sys.stderr)
-            status = 1
-        stop.set()
-        try:
-            sock.close()
-        except OSError:
-            pass
-        return status
+        return run_connection(sock, recorder, options, steps)
     finally:
-        if record is not None:
-            record.close()
+        recorder.close()
 
 
 if __name__ == "__main__":

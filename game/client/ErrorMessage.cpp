@@ -1,0 +1,27 @@
+#include "game/client/ErrorMessage.h"
+
+#include "engine/core/Core.h"
+#include "engine/core/Log.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/screens/MessageBoxScreen.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/LauncherStarter.h"
+
+void ShowErrorMessage(const std::string& text, bool log, bool restart)
+{
+    if (log)
+        *GetLog() << LogLevel::Warning << text << LogEnd();
+    IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindInfo, text);
+    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
+    box->SetText(text, caption ? caption->GetFont() : 0);
+    if (restart)
+        box->SetYesCallback([](IntrusivePtr<Screen>) { RestartLauncher(); });
+    ScreenManager::Instance().AddScreen(box, 0);
+}
+
+void RestartLauncher()
+{
+    Core::Instance().Shutdown(0);
+    const int result = LauncherStarter::Instance().Start();
+    *GetLog() << LogLevel::Hint << "Launch tarvik: " << result << LogEnd();
+}

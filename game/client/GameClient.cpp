@@ -1,0 +1,222 @@
+#include "game/client/GameClient.h"
+
+#include "engine/core/Core.h"
+#include "engine/core/Datagram.h"
+#include "engine/core/DatagramChannel.h"
+#include "engine/core/DatagramManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemoryFile.h"
+#include "engine/core/SocketClient.h"
+#include "engine/core/Task.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/scene/Application.h"
+#include "engine/presentation/screens/Screen.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/Command.h"
+#include "game/client/ErrorMessage.h"
+#include "game/client/PlayerHandlers.h"
+#include "game/client/ServerTimeSync.h"
+#include "platform/hge/hge.h"
+
+namespace {
+
+/// The client's periodic task: runs GameClient::Execute.
+class GameClientTask : public Task
+{
+public:
+    GameClientTask() : Task("GameClient") {}
+    void Execute() override { GameClient::Instance().Execute(); }
+};
+
+[[nodiscard]] int64_t SystemTime()
+{
+    return static_cast<int64_t>(Core::Instance().GetSystemTimer()->GetTime());
+}
+
+} // namespace
+
+GameClient::GameClient() : m_authorizationInfo(MakeIntrusive<AuthorizationInfo>())
+{
+    m_handlers[kEnterGameServerId] = &Proceed_Enter_Game_Server;
+}
+
+GameClient::~GameClient()
+{
+    if (m_task)
+        m_task->Kill();
+    m_task = nullptr;
+    m_socket = nullptr;
+    m_authorizationInfo = nullptr;
+    m_userName.clear();
+    m_serverTimeSync = nullptr;
+}
+
+bool GameClient::Connect(const std::string& host, uint16_t port)
+{
+    GUIComponent::SetMouseOverSound("/sound/mouseover.ogg");
+    GUIComponent::SetMouseOutSound("");
+    GUIComponent::SetClickSound("/sound/mouseclick.ogg");
+
+    Disconnect();
+    IntrusivePtr<SocketClient> socket = MakeIntrusive<SocketClient>(host, port, true);
+    socket->SetFlushThreshold(kFlushThreshold);
+    if (socket->IsClosed())
+        return false;
+
+    const IntrusivePtr<DatagramChannel> channel = DatagramManager::Instance().AddChannel(socket, kChannelId, kChannelTag);
+    if (!channel)
+    {
+        *GetLog() << LogLevel::Error << "Cannot open the game server's channel: " << host << ":"
+                  << static_cast<uint32_t>(port) << LogEnd();
+        socket->Close(true);
+        return false;
+    }
+    channel->SetReceiveTimeout(kReceiveTimeoutMs);
+    m_socket = socket;
+
+    if (!m_task)
+    {
+        IntrusivePtr<Task> task = MakeIntrusive<GameClientTask>();
+        if (Core::Instance().GetTaskManager()->AddTask(task, kTaskPeriodMs))
+            m_task = task;
+    }
+    return true;
+}
+
+bool GameClient::EnterGameServer()
+{
+    if (m_authorizationInfo->m_servers.empty())
+    {
+        *GetLog() << LogLevel::Error << "Unknown GameServer ip" << LogEnd();
+        return false;
+    }
+    const GameServerAddress address = m_authorizationInfo->m_servers.front();
+    *GetLog() << LogLevel::Hint << "Connecting to GameServer: " << address.host << ":"
+              << static_cast<uint32_t>(address.port) << LogEnd();
+    if (!Connect(address.host, address.port))
+    {
+        *GetLog() << LogLevel::Error << "Cannot connect to GameServer: " << address.host << ":"
+                  << static_cast<uint32_t>(address.port) << LogEnd();
+        return false;
+    }
+
+    *GetLog() << LogLevel::Hint << "Entering to GameServer..." << LogEnd();
+    IntrusivePtr<Command> command = MakeIntrusive<Command>(kEnterGameServerId);
+    IntrusivePtr<MemoryFile> body = MakeIntrusive<MemoryFile>();
+    uint8_t ticket[ComplexObjectID::kByteSize] = {};
+    m_authorizationInfo->m_ticket.ToBytes(ticket);
+    body->Write(ticket, static_cast<int32_t>(sizeof ticket));
+    command->SetBody(body);
+    return Send(command);
+}
+
+bool GameClient::Send(const IntrusivePtr<Command>& command)
+{
+    if (!IsConnected())
+    {
+        *GetLog() << LogLevel::Warning << "Cannot send data: game is not connected to server" << LogEnd();
+        return false;
+    }
+    if (!command)
+        return false;
+    IntrusivePtr<Datagram> datagram = MakeIntrusive<Datagram>(Command::Pack(*command));
+    m_outgoingDataSize += static_cast<uint32_t>(datagram->GetPayload()->GetSize());
+    return DatagramManager::Instance().SetDatagram(kChannelId, datagram, kSendFlags);
+}
+
+void GameClient::Disconnect()
+{
+    if (m_task)
+        Core::Instance().GetTaskManager()->RemoveTask(m_task);
+    if (IsConnected())
+    {
+        (void)Send(MakeIntrusive<Command>(kLogoutId));
+        m_socket->Flush();
+        // Channel 1's disconnect closes the socket after its pending output has left.
+        if (!DatagramManager::Instance().Disconnect(kChannelId))
+            m_socket->Close(false);
+    }
+    m_entered = false;
+    m_socket = nullptr;
+    m_task = nullptr;
+}
+
+bool GameClient::IsConnected() const
+{
+    return m_socket && !m_socket->IsClosed();
+}
+
+void GameClient::SetFlashing(bool on)
+{
+    if (on == IsFlashing())
+        return;
+    m_lastFlashTime = on ? 1 : 0;
+}
+
+void GameClient::SetServerTimeSync(IntrusivePtr<ServerTimeSync> sync)
+{
+    m_serverTimeSync = std::move(sync);
+}
+
+bool GameClient::CheckConnection()
+{
+    if (IsConnected() || ScreenManager::Instance().FindScreen("PopupScreen"))
+        return true;
+    if (m_battleReset)
+        m_battleReset();
+    ScreenManager::Instance().RemoveAllScreens();
+    ShowErrorMessage("Connection failed", true, true);
+    return false;
+}
+
+void GameClient::Execute()
+{
+    const int64_t now = SystemTime();
+    if (m_lastFlashTime != 0 && now > m_lastFlashTime + kFlashIntervalMs)
+    {
+        if (Application::HasInstance() && Application::Instance().GetHge())
+            Application::Instance().GetHge()->System_FlashWindow();
+        m_lastFlashTime = now;
+    }
+
+    if (!CheckConnection())
+        return;
+
+    if (!m_hold)
+    {
+        // The dispatch may disconnect and even replace the socket: keep the datagram alive here.
+        if (const IntrusivePtr<Datagram> datagram = DatagramManager::Instance().PopDatagram(kChannelId))
+        {
+            m_incomingDataSize += static_cast<uint32_t>(datagram->GetPayload()->GetSize());
+            if (const IntrusivePtr<Command> command = Command::Unpack(datagram->GetPayload()))
+                ProcessCommand(command);
+        }
+    }
+
+    DatagramManager::Instance().GetDatagram();
+    if (m_battleUpdate)
+        m_battleUpdate();
+    if (m_socket)
+        m_socket->Flush();
+}
+
+bool GameClient::ProcessCommand(const IntrusivePtr<Command>& command)
+{
+    *GetLog() << LogLevel::Hint << "----- Command: " << command->GetId() << ", size: " << command->GetBodySize()
+              << LogEnd();
+    const auto handler = m_handlers.find(command->GetId());
+    if (handler == m_handlers.end())
+    {
+        *GetLog() << LogLevel::Warning << "Client: unknown command: " << command->GetId() << LogEnd();
+        return false;
+    }
+    return handler->second(command);
+}
+
+void GameClient::SetHandler(int16_t id, Handler handler)
+{
+    if (handler)
+        m_handlers[id] = handler;
+    else
+        m_handlers.erase(id);
+}

@@ -1,0 +1,82 @@
+#include "game/client/AutorizationClient.h"
+
+#include "game/client/ClientStartup.h"
+#include "tests/game/client/ClientFixture.h"
+#include "tests/launcher/ScriptServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::ClientFixture;
+using testsupport::ReadTextFile;
+using testsupport::ScriptServerProcess;
+using testsupport::TestFolder;
+
+constexpr const char* kPassword = "secret-password-1";
+
+class AutorizationClientDummyVideo : public ClientFixture
+{
+protected:
+    [[nodiscard]] std::vector<std::string> LoginLine(int port) const
+    {
+        return CommandLine({"-A", "127.0.0.1", std::to_string(port), "tester", kPassword});
+    }
+};
+
+// "-a": the client logs in itself after its 3 s wait; the answer fills the game servers and the
+// ticket. The password reaches the server, but neither it nor the ticket reaches the log.
+TEST_F(AutorizationClientDummyVideo, LoginModeLogsInWithoutLoggingThePasswordOrTheTicket)
+{
+    const std::string record = TestFolder() + "/auth.jsonl";
+    ScriptServerProcess server("authserver.py", {"--record", record, "--game-port", "12345"});
+    ASSERT_TRUE(server.Running());
+    ClientStartup startup(LoginLine(server.Port()));
+    int32_t exitCode = 99;
+    ASSERT_TRUE(startup.Start(exitCode));
+    EXPECT_EQ(m_sleeps, std::vector<uint32_t>{3000});
+    EXPECT_EQ(UserConfig::Instance().GetData().lastusername, "tester");
+
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Pump([&] { return !client.GetAuthorizationInfo().m_servers.empty(); }));
+    const AuthorizationInfo& info = client.GetAuthorizationInfo();
+    EXPECT_EQ(info.m_ticket.ToString(), kTicket);
+    ASSERT_EQ(info.m_servers.size(), 2u);
+    EXPECT_EQ(info.m_servers[0].port, 12345);
+    EXPECT_TRUE(Logged("Hint: Authorization success. Ticket received."));
+    EXPECT_FALSE(Logged(kTicket));
+    EXPECT_FALSE(Logged(kPassword));
+    const std::string logText = ReadTextFile(LogFile());
+    EXPECT_EQ(logText.find(kPassword), std::string::npos);
+    EXPECT_EQ(logText.find(kTicket), std::string::npos);
+    EXPECT_NE(ReadTextFile(record).find(std::string("\"password\": \"") + kPassword + "\""), std::string::npos);
+}
+
+// A refused login ends the client with a non-zero exit code and says why.
+TEST_F(AutorizationClientDummyVideo, ARefusedLoginEndsWithANonZeroCodeAndTheReason)
+{
+    ScriptServerProcess server("authserver.py", {"--result", "11"});
+    ASSERT_TRUE(server.Running());
+    ClientStartup startup(LoginLine(server.Port()));
+    int32_t exitCode = 99;
+    ASSERT_TRUE(startup.Start(exitCode));
+    ASSERT_TRUE(Pump([this] { return Logged("Authorization failed"); }));
+    EXPECT_TRUE(Logged("Error: Authorization failed. ErrCode: 11"));
+    EXPECT_EQ(Core::Instance().m_exitCode, AutorizationClient::kExitLoginRefused);
+    EXPECT_NE(AutorizationClient::kExitLoginRefused, 0);
+    EXPECT_TRUE(GameClient::Instance().GetAuthorizationInfo().m_servers.empty());
+}
+
+TEST_F(AutorizationClientDummyVideo, AnUnreachableServerEndsTheStart)
+{
+    ClientStartup startup(LoginLine(1));
+    int32_t exitCode = 99;
+    EXPECT_FALSE(startup.Start(exitCode));
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_TRUE(Logged("Error: Cannot connect to AutorizationServer. Host: 127.0.0.1:1"));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "game/client/GameClient.h"
+
+#include "engine/core/BaseFile.h"
+#include "engine/core/DatagramChannel.h"
+#include "engine/core/DatagramManager.h"
+#include "engine/core/MemoryFile.h"
+#include "engine/core/PlatformUtils.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "game/client/Command.h"
+#include "game/client/LauncherStarter.h"
+#include "game/client/ServerTimeSync.h"
+#include "tests/engine/core/ServerSession.h"
+#include "tests/engine/presentation/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::PumpUntil;
+using testsupport::ScreenFixture;
+using testsupport::ServerSession;
+
+constexpr const char* kTicket = "01234567-89AB-CDEF-0123-456789ABCDEF";
+// Message 17 as the client sends it: the id, then the ticket's empty flag and its UUID with the
+// first three groups little-endian.
+constexpr const char* kEnterPayload = "1100" "00" "67452301ab89efcd0123456789abcdef";
+
+class GameClientDummyVideo : public ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        const char* bin = std::getenv("TARVIK_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        std::filesystem::current_path(bin);
+        BaseFile::SetShortStringLengths(true);
+        LauncherStarter::Instance().m_startHook = [this] { return ++m_launcherStarts; };
+    }
+
+    void TearDown() override
+    {
+        GameClient::DestroyInstance();
+        DatagramManager::DestroyInstance();
+        LauncherStarter::DestroyInstance();
+        ScreenFixture::TearDown();
+        BaseFile::SetShortStringLengths(false);
+    }
+
+    /// Points the client at the server with the test's ticket and enters.
+    [[nodiscard]] bool Enter(uint16_t port)
+    {
+        GameClient& client = GameClient::Instance();
+        client.GetAuthorizationInfo().m_servers.push_back(GameServerAddress{"127.0.0.1", port, -1, 0});
+        return client.GetAuthorizationInfo().m_ticket.FromString(kTicket) && client.EnterGameServer();
+    }
+
+    [[nodiscard]] static bool Pump(const std::function<bool()>& done) { return PumpUntil(done, [] { Frame(); }); }
+    [[nodiscard]] static bool BoxShown() { return ScreenManager::Instance().FindScreen("PopupScreen") != nullptr; }
+
+    int m_launcherStarts = 0;
+};
+
+// The ticket goes out as message 17 with flags 7 (small: checksum and scrambling travel); the
+// server's acceptance records its clock, the male flag, the entered state and holds the dispatch.
+// Disconnecting sends the logout (18) while still connected.
+TEST_F(GameClientDummyVideo, EntersWithTheTicketAndRecordsTheServerTime)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter time=0x01DB000011112222 male=0", "wait 3"}));
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Enter(server.Port()));
+    EXPECT_TRUE(Logged("Hint: Connecting to GameServer: 127.0.0.1:" + std::to_string(server.Port())));
+    EXPECT_TRUE(Logged("Hint: Entering to GameServer..."));
+    const uint64_t before = GetFileTimeNow(false);
+    ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
+    const uint64_t after = GetFileTimeNow(false);
+
+    ASSERT_TRUE(client.GetServerTimeSync());
+    EXPECT_EQ(client.GetServerTimeSync()->GetServerTime(), 0x01DB000011112222u);
+    EXPECT_GE(client.GetServerTimeSync()->GetLocalTime(), before);
+    EXPECT_LE(client.GetServerTimeSync()->GetLocalTime(), after);
+    EXPECT_EQ(client.GetAuthorizationInfo().m_male, 0);
+    EXPECT_TRUE(client.IsHeld());
+    EXPECT_TRUE(Logged("Hint: ----- Command: 17, size: 10"));
+    EXPECT_TRUE(Logged("Hint: Ticket used."));
+    EXPECT_EQ(client.GetIncomingDataSize(), 12u);
+    EXPECT_EQ(client.GetOutgoingDataSize(), 19u);
+    const IntrusivePtr<DatagramChannel> channel = DatagramManager::Instance().FindChannel(GameClient::kChannelId);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->GetTag(), GameClient::kChannelTag);
+    EXPECT_EQ(channel->GetReceiveTimeout(), 60000u);
+
+    // A message large enough to be compressed travels with all three flags.
+    IntrusivePtr<Command> large = MakeIntrusive<Command>(54);
+    large->SetBody(MakeIntrusive<MemoryFile>());
+    const std::string text(80, 'x');
+    large->GetBody()->Write(text.data(), static_cast<int32_t>(text.size()));
+    ASSERT_TRUE(client.Send(large));
+    client.Disconnect();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(client.IsEntered());
+    EXPECT_EQ(server.Finish(), 0);
+    const std::vector<std::string> record = server.Record();
+    ASSERT_GE(record.size(), 3u);
+    EXPECT_EQ(record[0], std::string("DATAGRAM 05 ") + kEnterPayload);
+    std::string largeHex = "3600";
+    for (int i = 0; i < 80; ++i)
+        largeHex += "78"; // 'x'
+    EXPECT_EQ(record[1], "DATAGRAM 07 " + largeHex);
+    EXPECT_EQ(record[2], "DATAGRAM 05 1200");
+    EXPECT_EQ(client.GetOutgoingDataSize(), 19u + 82u + 2u);
+}
+
+TEST_F(GameClientDummyVideo, ARefusedTicketShowsTheErrorBox)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter accepted=0"}));
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump(BoxShown));
+    EXPECT_FALSE(client.IsEntered());
+    EXPECT_FALSE(client.GetServerTimeSync());
+    EXPECT_TRUE(Logged("Warning: Error: cannot enter GameServer"));
+}
+
+// Whatever way the connection breaks, the client ends up with one "Connection failed" box (no
+// second one while it is shown) and no crash; the box's button shuts down and starts the launcher.
+TEST_F(GameClientDummyVideo, ALostConnectionShowsOneBoxWhoseButtonRestartsTheLauncher)
+{
+    for (const char* fault : {"close", "bad-magic", "bad-checksum", "bad-zlib", "oversize", "truncated"})
+    {
+        SCOPED_TRACE(fault);
+        m_log.reset();
+        m_log = std::make_unique<testsupport::LogCapture>();
+        ServerSession server;
+        ASSERT_TRUE(server.Start({"enter", fault}));
+        GameClient& client = GameClient::Instance();
+        client.GetAuthorizationInfo().m_servers.clear();
+        ASSERT_TRUE(Enter(server.Port()));
+        ASSERT_TRUE(Pump(BoxShown));
+        for (int frame = 0; frame < 20; ++frame)
+            Frame();
+        EXPECT_EQ(CountLogged("Warning: Connection failed"), 1);
+        EXPECT_EQ(ScreenManager::Instance().GetScreenCount(), 1);
+        EXPECT_FALSE(client.IsConnected());
+        client.Disconnect();
+        server.Finish();
+        ScreenManager::Instance().RemoveAllScreens();
+    }
+
+    // Once more, this time clicking the box's button.
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "close"}));
+    GameClient::Instance().GetAuthorizationInfo().m_servers.clear();
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump(BoxShown));
+    const IntrusivePtr<Screen> shown = ScreenManager::Instance().FindScreen("PopupScreen");
+    const IntrusivePtr<GUIComponent> yes = shown->FindComponent("yesbutton");
+    ASSERT_TRUE(yes);
+    yes->Click(true);
+    // The shut-down ends the loop: from then on a frame says so.
+    for (int frame = 0; frame < 50 && m_launcherStarts == 0; ++frame)
+    {
+        s_ticks += 10;
+        (void)hgetest::StepFrame();
+    }
+    EXPECT_EQ(m_launcherStarts, 1);
+    EXPECT_TRUE(Logged("Hint: Launch tarvik: 1"));
+    EXPECT_TRUE(Logged("Hint: Core shutdown"));
+}
+
+// Messages that arrive while the dispatch is held wait in order and are then taken one per step.
+TEST_F(GameClientDummyVideo, HeldMessagesWaitAndThenComeOnePerStepInOrder)
+{
+    static std::vector<std::string> s_texts;
+    s_texts.clear();
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "reply 54 sender=a receiver=b text=first",
+                              "reply 54 sender=a receiver=b text=second", "send e803aa"}));
+    GameClient& client = GameClient::Instance();
+    client.SetHandler(54, [](const IntrusivePtr<Command>& command) {
+        std::string sender, receiver, text;
+        ReadString(*command->GetBody(), sender);
+        ReadString(*command->GetBody(), receiver);
+        ReadString(*command->GetBody(), text);
+        s_texts.push_back(text);
+        return CheckStreamEnd(*command);
+    });
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
+    // Give the later messages time to arrive; none is taken while held.
+    const IntrusivePtr<DatagramChannel> channel = DatagramManager::Instance().FindChannel(GameClient::kChannelId);
+    ASSERT_TRUE(Pump([&] { return channel->GetQueueSize() == 3; }));
+    EXPECT_TRUE(s_texts.empty());
+
+    client.SetHold(false);
+    Frame();
+    EXPECT_EQ(s_texts, std::vector<std::string>{"first"});
+    Frame();
+    EXPECT_EQ(s_texts, (std::vector<std::string>{"first", "second"}));
+    Frame();
+    EXPECT_TRUE(Logged("Warning: Client: unknown command: 1000"));
+    client.Disconnect();
+}
+
+TEST_F(GameClientDummyVideo, SendingWithoutAConnectionIsRefusedAndDisconnectIsHarmless)
+{
+    GameClient& client = GameClient::Instance();
+    client.SetEntered(true);
+    client.Disconnect();
+    EXPECT_FALSE(client.IsEntered());
+    EXPECT_FALSE(client.Send(MakeIntrusive<Command>(18)));
+    EXPECT_TRUE(Logged("Warning: Cannot send data: game is not connected to server"));
+    EXPECT_FALSE(client.EnterGameServer());
+    EXPECT_TRUE(Logged("Error: Unknown GameServer ip"));
+    EXPECT_EQ(client.GetOutgoingDataSize(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+"""Checks of the game server's message bodies against hand-computed bytes, and of its ticket
+exchange, script steps and serve mode (python3 -m unittest)."""
+
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import datagram as dg  # noqa: E402
+import gamemessages as gm  # noqa: E402
+
+TICKET = "01234567-89AB-CDEF-0123-456789ABCDEF"
+# Empty flag 0, then the UUID with its first three groups little-endian.
+TICKET_BYTES = bytes.fromhex("00" "67452301" "ab89" "efcd" "0123" "456789abcdef")
+
+
+class Bodies(unittest.TestCase):
+    def test_enter_answer_accepted_and_refused(self):
+        accepted = gm.encode_server_message(17, {"accepted": 1, "male": 0, "time": 0x0102030405060708})
+        self.assertEqual(accepted, bytes.fromhex("1100" "01" "00" "0807060504030201"))
+        self.assertEqual(gm.encode_server_message(17, {"accepted": 0, "time": 5}), bytes.fromhex("1100" "00"))
+
+    def test_ticket_and_strings_decode(self):
+        entry = gm.decode_client_message(bytes.fromhex("1100") + TICKET_BYTES)
+        self.assertEqual(entry["fields"], {"ticket": TICKET})
+        self.assertTrue(entry["complete"])
+        login = gm.decode_client_message(bytes.fromhex("0700" "0200" "6869" "0000" "01" "ff"))
+        self.assertEqual(login["fields"], {"login": "hi", "password": "", "flag": 1})
+        self.assertFalse(login["complete"])
+
+    def test_lists_and_short_bodies(self):
+        payload = gm.encode_server_message(9, {"players": [{"id": 2, "name": "a", "level": 3}]})
+        self.assertEqual(payload, bytes.fromhex("0900" "0100" "0200000000000000" "0100" "61" "0300"))
+        short = gm.decode_client_message(bytes.fromhex("1100" "00"))
+        self.assertIn("error", short)
+        self.assertFalse(short["complete"])
+
+    def test_negative_id_and_unknown_ids(self):
+        self.assertEqual(gm.split_payload(bytes.fromhex("ffff"))[0], -1)
+        self.assertEqual(gm.decode_client_message(bytes.fromhex("e803" "aa")), {"id": 1000, "name": "", "body": "aa"})
+        with self.assertRaises(gm.BodyError):
+            gm.split_payload(b"\x01")
+
+
+class Server(unittest.TestCase):
+    def start(self, arguments, folder):
+        messages = os.path.join(folder, "messages.jsonl")
+        server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--messages", messages,
+                                   "--timeout", "10"] + arguments,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, server)
+        port = int(server.stdout.readline().split()[1])
+        return server, port, messages
+
+    @staticmethod
+    def stop(server):
+        if server.poll() is None:
+            server.kill()
+        server.wait()
+        for stream in (server.stdin, server.stdout, server.stderr):
+            stream.close()
+
+    @staticmethod
+    def enter(port, ticket_bytes):
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+            sock.sendall(dg.encode(bytes.fromhex("1100") + ticket_bytes))
+            decoder = dg.Decoder()
+            got = []
+            while not got:
+                data = sock.recv(4096)
+                if not data:
+                    break
+                got += decoder.feed(data)
+            sock.sendall(dg.encode(bytes.fromhex("1200")))
+            return got[0].payload if got else None
+
+    def test_scripted_enter_checks_the_ticket(self):
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, messages = self.start(["--ticket", TICKET, "enter", "expect 18"], folder)
+            wrong = bytes(TICKET_BYTES[:-1]) + b"\x00"
+            self.assertEqual(self.enter(port, wrong), bytes.fromhex("1100" "00"))
+            self.assertEqual(server.wait(timeout=20), 0)
+            with open(messages, encoding="utf-8") as f:
+                lines = [json.loads(line) for line in f]
+            self.assertEqual([m["name"] for m in lines], ["EnterGameServer", "Logout"])
+
+    def test_serve_mode_answers_each_connection_and_ends_with_stdin(self):
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, _ = self.start(["--serve", "--ticket", TICKET], folder)
+            for _ in range(2):
+                answer = self.enter(port, TICKET_BYTES)
+                self.assertEqual(answer[:4], bytes.fromhex("1100" "01" "01"))
+                now = gm.filetime_now()
+                sent = int.from_bytes(answer[4:12], "little")
+                self.assertLess(abs(now - sent), 600 * 10_000_000)
+            server.stdin.close()
+            self.assertEqual(server.wait(timeout=20), 0)
+            self.assertIn("ticket accepted", server.stderr.read())
+
+    def test_failed_expectation_fails_the_script(self):
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, _ = self.start(["expect 18"], folder)
+            self.enter(port, TICKET_BYTES)
+            self.assertEqual(server.wait(timeout=20), 1)
+            self.assertIn("expected message 18", server.stderr.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
