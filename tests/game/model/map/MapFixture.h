@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/model/map/MapPrototypeRepository.h"
+#include "platform/os/AbsoluteFolders.h"
 #include "tests/engine/presentation/SceneFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,6 +18,8 @@ protected:
     {
         SceneFixture::SetUp();
         MapPrototypeRepository::DestroyInstance();
+        // The fixture folder is named by its absolute path, not as a resource under data/.
+        platform::AddAbsoluteFolder(SourceDir());
         MapPrototypeRepository::Instance().SetFolder(SourceDir() + "/tests/game/model/map/fixtures/prototype");
     }
 
