@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
+#include "game/model/map/MapPrototypeFile.h"
 
 #include <algorithm>
 
@@ -76,12 +76,7 @@ void MapElement::AddState(const MapElementState& state)
 
 MapObject::MapObject(const std::string& fileName)
 {
-    IntrusivePtr<XMLElement> root;
-    if (!fileName.empty())
-        root = MakeIntrusive<XMLLoader>(fileName)->Execute(true, false, 0);
-    IntrusivePtr<XMLElement> object;
-    if (root && !root->GetChildren().empty() && root->GetChildren().front().name == "mapobject")
-        object = root->GetChildren().front().element;
+    const IntrusivePtr<XMLElement> object = LoadPrototypeRoot(fileName, "mapobject");
     if (!object)
     {
         *GetLog() << LogLevel::Warning << "Invalid object prototype: " << fileName << LogEnd();

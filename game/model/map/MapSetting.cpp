@@ -2,17 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
+#include "game/model/map/MapPrototypeFile.h"
 #include "game/model/map/MapPrototypeRepository.h"
 
 MapSetting::MapSetting(const std::string& fileName)
 {
-    IntrusivePtr<XMLElement> root;
-    if (!fileName.empty())
-        root = MakeIntrusive<XMLLoader>(fileName)->Execute(true, false, 0);
-    IntrusivePtr<XMLElement> setting;
-    if (root && !root->GetChildren().empty() && root->GetChildren().front().name == "mapsetting")
-        setting = root->GetChildren().front().element;
+    const IntrusivePtr<XMLElement> setting = LoadPrototypeRoot(fileName, "mapsetting");
     if (!setting)
     {
         *GetLog() << LogLevel::Warning << "Invalid map setting: " << fileName << LogEnd();
