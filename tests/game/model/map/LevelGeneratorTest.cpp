@@ -299,6 +299,27 @@ TEST_F(LevelGeneratorTest, ChainsThatCannotHoldAWallFailBeforeAnyDraw)
     }
 }
 
+TEST_F(LevelGeneratorTest, ChainStartBandOfAThreeRowMapStaysOnTheMap)
+{
+    // On a map 3 rows high the start band is rows 2 and 3; row 3 lies outside and is never a start
+    // (it is not read at all), so a chain along row 2 is placed whenever one fits.
+    LogCapture log;
+    const IntrusivePtr<MapSetting> setting = Setting(40, 3);
+    AddCompound(*setting, Chain(MakeObject("pole", 0, 1, 3, 3), MakeObject("plank", 0, 3, 1, 3)));
+    int placed = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed)
+    {
+        const Result result = Generate(*setting, seed);
+        for (const IntrusivePtr<MapItem>& item : result.map->GetItems())
+        {
+            EXPECT_EQ(item->GetCell().y, 2) << "seed " << seed;
+            ++placed;
+        }
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_FALSE(log.Contains("Matrix: access to element out bounds"));
+}
+
 TEST_F(LevelGeneratorTest, MissingCornerObjectsLeaveCornersOpenWithoutChangingTheDraws)
 {
     LogCapture log;
