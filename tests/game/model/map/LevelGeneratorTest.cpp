@@ -299,6 +299,30 @@ TEST_F(LevelGeneratorTest, ChainsThatCannotHoldAWallFailBeforeAnyDraw)
     }
 }
 
+TEST(MapCompoundTest, WallRunsSplitIntoPiecesAndGaps)
+{
+    struct Case
+    {
+        int32_t length;
+        int32_t piece;
+        int32_t pieces;
+        int32_t rest;
+    };
+    const Case cases[] = {
+        {10, 3, 3, 0}, {14, 3, 3, 4}, // four pieces with a rest of 1 give one piece up
+        {13, 3, 3, 3}, {17, 3, 4, 4}, // and so do four or more with no rest
+        {12, 3, 3, 2}, {15, 3, 4, 2}, // fewer than four pieces, or a rest of 2, stay as they are
+        {5, 3, 1, 1},  {1, 3, 0, 0},  {0, 3, 0, -1}, {0, 1, -1, 0}, // a zero run places nothing
+        {6, 1, 4, 1},                // 5 pieces, rest 0 -> 4 pieces, rest 1
+    };
+    for (const Case& test : cases)
+    {
+        const MapCompound::WallRun run = MapCompound::SplitWallRun(test.length, test.piece);
+        EXPECT_EQ(run.pieces, test.pieces) << test.length << " / " << test.piece;
+        EXPECT_EQ(run.rest, test.rest) << test.length << " / " << test.piece;
+    }
+}
+
 TEST_F(LevelGeneratorTest, ChainStartBandOfAThreeRowMapStaysOnTheMap)
 {
     // On a map 3 rows high the start band is rows 2 and 3; row 3 lies outside and is never a start
