@@ -110,6 +110,8 @@ bool MapCompound::PlaceGroups(const Matrix& snapshot, Matrix& ground, Rng& rng,
     for (const IntrusivePtr<MapItem>& item : placed)
     {
         const MapObject& object = *item->GetPrototype();
+        if (!item->GetCellGrid())
+            continue; // a type without states has no obstacle values
         for (int16_t i = 0; i < object.GetWidth(); ++i)
             for (int16_t j = 0; j < object.GetHeight(); ++j)
             {
