@@ -10,12 +10,9 @@
 
 MapCompound::MapCompound(const std::string& fileName)
 {
-    const IntrusivePtr<XMLElement> compound = LoadPrototypeRoot(fileName, "mapcompound");
+    const IntrusivePtr<XMLElement> compound = LoadMapPrototypeRoot(fileName, "mapcompound", "Invalid map compound: ");
     if (!compound)
-    {
-        *GetLog() << LogLevel::Warning << "Invalid map compound: " << fileName << LogEnd();
         return;
-    }
     for (const XMLElement::Child& child : compound->GetChildren())
     {
         const std::string& text = child.element->GetText();

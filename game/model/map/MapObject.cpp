@@ -76,12 +76,9 @@ void MapElement::AddState(const MapElementState& state)
 
 MapObject::MapObject(const std::string& fileName)
 {
-    const IntrusivePtr<XMLElement> object = LoadPrototypeRoot(fileName, "mapobject");
+    const IntrusivePtr<XMLElement> object = LoadMapPrototypeRoot(fileName, "mapobject", "Invalid object prototype: ");
     if (!object)
-    {
-        *GetLog() << LogLevel::Warning << "Invalid object prototype: " << fileName << LogEnd();
         return;
-    }
     for (const XMLElement::Child& child : object->GetChildren())
     {
         const std::string& text = child.element->GetText();

@@ -1,13 +1,14 @@
 #include "game/model/map/MapPrototypeFile.h"
 
-#include "engine/core/XMLLoader.h"
+#include "engine/core/Log.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
-IntrusivePtr<XMLElement> LoadPrototypeRoot(const std::string& fileName, const char* rootName)
+IntrusivePtr<XMLElement> LoadMapPrototypeRoot(const std::string& fileName, const char* rootName, const char* warning)
 {
     if (fileName.empty())
+    {
+        *GetLog() << LogLevel::Warning << warning << fileName << LogEnd();
         return nullptr;
-    const IntrusivePtr<XMLElement> root = MakeIntrusive<XMLLoader>(fileName)->Execute(true, false, 0);
-    if (!root || root->GetChildren().empty() || root->GetChildren().front().name != rootName)
-        return nullptr;
-    return root->GetChildren().front().element;
+    }
+    return LoadPrototypeElement(fileName, rootName, warning);
 }

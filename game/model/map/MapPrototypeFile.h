@@ -5,6 +5,7 @@
 
 #include <string>
 
-/// The top element of a prototype file when it carries `rootName`; null when the path is empty, the
-/// file cannot be read or its top element has another name (the caller logs what it rejects).
-[[nodiscard]] IntrusivePtr<XMLElement> LoadPrototypeRoot(const std::string& fileName, const char* rootName);
+/// The top element of a map prototype file when it carries `rootName`; otherwise null with `warning` +
+/// the path logged as a warning, an empty path included (it names no prototype either).
+[[nodiscard]] IntrusivePtr<XMLElement> LoadMapPrototypeRoot(const std::string& fileName, const char* rootName,
+                                                            const char* warning);

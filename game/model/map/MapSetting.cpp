@@ -4,20 +4,18 @@
 #include "engine/core/StringConversions.h"
 #include "game/model/map/MapPrototypeFile.h"
 #include "game/model/map/MapPrototypeRepository.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 MapSetting::MapSetting(const std::string& fileName)
 {
-    const IntrusivePtr<XMLElement> setting = LoadPrototypeRoot(fileName, "mapsetting");
+    const IntrusivePtr<XMLElement> setting = LoadMapPrototypeRoot(fileName, "mapsetting", "Invalid map setting: ");
     if (!setting)
-    {
-        *GetLog() << LogLevel::Warning << "Invalid map setting: " << fileName << LogEnd();
         return;
-    }
     for (const XMLElement::Child& child : setting->GetChildren())
     {
         const std::string& text = child.element->GetText();
         if (child.name == "id")
-            m_id = static_cast<uint16_t>(StringToInt(text));
+            m_id = PrototypeUShort(text);
         else if (child.name == "stuffpreset")
             m_stuffPreset = text;
         else if (child.name == "width")

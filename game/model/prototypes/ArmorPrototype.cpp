@@ -1,0 +1,22 @@
+#include "game/model/prototypes/ArmorPrototype.h"
+
+#include "engine/core/StringConversions.h"
+#include "engine/core/XMLElement.h"
+#include "game/model/prototypes/PrototypeFile.h"
+
+ArmorPrototype::ArmorPrototype(const std::string& fileName) : ArmorPrototype(LoadStuffElement(fileName), fileName)
+{
+}
+
+ArmorPrototype::ArmorPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
+    : StuffPrototype(element.Get(), fileName)
+{
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+        if (key == "mindamageresistance")
+            m_minDamageResistance = StringToFloat(text);
+        else if (key == "maxdamageresistance")
+            m_maxDamageResistance = StringToFloat(text);
+        else
+            ReadDamageKindValue(key, text, m_resistances);
+    });
+}
