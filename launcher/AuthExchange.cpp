@@ -1,11 +1,27 @@
 #include "launcher/AuthExchange.h"
 
+#include <chrono>
 #include <utility>
 
 namespace launcher {
 
-AuthExchange::AuthExchange(StatusSink status, PumpHook pump) : m_status(std::move(status)), m_pump(std::move(pump))
+namespace {
+
+double SteadySeconds()
 {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+AuthExchange::AuthExchange(StatusSink status, PumpHook pump)
+    : m_clock(&SteadySeconds), m_status(std::move(status)), m_pump(std::move(pump))
+{
+}
+
+void AuthExchange::SetClock(std::function<double()> clock)
+{
+    m_clock = std::move(clock);
 }
 
 void AuthExchange::SetStatus(const std::string& text)
@@ -21,6 +37,7 @@ void AuthExchange::Start(const std::string& host, std::uint16_t port, const std:
     m_login = login;
     m_password = password;
     SetStatus("Connecting to authorization server\n\r" + host + ":" + std::to_string(port) + "...");
+    m_startTime = m_clock();
     if (!m_socket.Open(host, port))
     {
         Fail(status::kCannotConnect);
@@ -49,6 +66,9 @@ void AuthExchange::Poll(int timeoutMs)
         Fail(status::kTransmissionError);
         break;
     }
+    // A server that keeps the connection open without a usable answer fails like a broken one.
+    if (IsRunning() && m_clock() - m_startTime >= kAnswerTimeoutSeconds)
+        Fail(status::kTransmissionError);
 }
 
 void AuthExchange::OnConnected()
@@ -69,18 +89,23 @@ void AuthExchange::OnReadable()
 {
     std::vector<std::uint8_t> bytes;
     m_socket.Receive(bytes);
-    ReceivedMessage message;
-    switch (m_collector.Feed(bytes, message))
+    // One read may hold several messages: each is analysed until one ends the exchange.
+    while (IsRunning())
     {
-    case ReplyCollector::EResult::NeedMore:
-        break;
-    case ReplyCollector::EResult::Broken:
-        Fail(status::kTransmissionError);
-        break;
-    case ReplyCollector::EResult::Complete:
-        SetStatus(status::kDataReceived);
-        Analyse(message);
-        break;
+        ReceivedMessage message;
+        switch (m_collector.Feed(bytes, message))
+        {
+        case ReplyCollector::EResult::NeedMore:
+            return;
+        case ReplyCollector::EResult::Broken:
+            Fail(status::kTransmissionError);
+            return;
+        case ReplyCollector::EResult::Complete:
+            SetStatus(status::kDataReceived);
+            Analyse(message);
+            break;
+        }
+        bytes.clear();
     }
 }
 
@@ -97,6 +122,12 @@ void AuthExchange::Analyse(const ReceivedMessage& message)
     switch (m_answer.result)
     {
     case kLoginOk:
+        // A ticket without a game server to use it at is of no use.
+        if (m_answer.serverCount < 1)
+        {
+            Fail(status::kNoGameServer);
+            return;
+        }
         m_failed = m_answer.ticketStatus;
         m_socket.Close();
         m_state = EState::Succeeded;

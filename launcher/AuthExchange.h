@@ -25,10 +25,13 @@ inline constexpr const char* kTransmissionError =
 } // namespace status
 
 /// One login at the authorization server, driven by the window's loop through Poll: connect, send
-/// the login message, gather the answer and read it. Reports every step as a status text.
+/// the login message, gather the answer and read it. Reports every step as a status text. A login
+/// that has no usable answer 30 s after its start fails as a broken connection does.
 class AuthExchange
 {
 public:
+    static constexpr double kAnswerTimeoutSeconds = 30.0;
+
     enum class EState
     {
         Idle,
@@ -44,6 +47,9 @@ public:
     using PumpHook = std::function<void()>;
 
     explicit AuthExchange(StatusSink status, PumpHook pump = {});
+
+    /// Replaces the clock that times the wait for the answer (seconds; tests step it by hand).
+    void SetClock(std::function<double()> clock);
 
     /// Starts over: forgets any earlier answer and connects to host:port.
     void Start(const std::string& host, std::uint16_t port, const std::string& login, const std::string& password);
@@ -72,6 +78,8 @@ private:
     void Analyse(const ReceivedMessage& message);
     void Fail(const std::string& text);
 
+    std::function<double()> m_clock;
+    double m_startTime = 0.0;
     StatusSink m_status;
     PumpHook m_pump;
     platform::TcpStream m_socket;

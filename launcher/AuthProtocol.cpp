@@ -132,11 +132,17 @@ bool ParseLoginAnswer(const std::vector<std::uint8_t>& body, LoginAnswer& answer
         return false;
     if (answer.result == kLoginOk)
     {
-        std::uint8_t unused[3];
-        std::uint8_t extra = 0;
+        std::uint8_t male = 0;
+        std::uint16_t count = 0;
         if (!reader.U8(answer.ticketStatus) || !reader.Bytes(answer.ticket.data(), answer.ticket.size()) ||
-            !reader.Bytes(unused, sizeof unused) || !reader.String(answer.host) || !reader.U16(answer.port) ||
-            !reader.U8(extra) || !reader.U8(extra))
+            !reader.U8(male) || !reader.U16(count))
+            return false;
+        answer.serverCount = static_cast<std::int16_t>(count);
+        // Without a server the has-value byte and the optional value follow, never an entry.
+        if (answer.serverCount < 1)
+            return true;
+        std::uint8_t extra = 0;
+        if (!reader.String(answer.host) || !reader.U16(answer.port) || !reader.U8(extra) || !reader.U8(extra))
             return false;
         return answer.host.size() <= 255;
     }

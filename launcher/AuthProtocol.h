@@ -124,6 +124,8 @@ struct LoginAnswer
     /// Result 0: the status byte of the ticket block (0 = ticket valid), the ticket, the first game server.
     std::uint8_t ticketStatus = 1;
     std::array<std::uint8_t, 16> ticket{};
+    /// How many game servers the answer names; host and port are the first one's when above 0.
+    std::int16_t serverCount = 0;
     std::string host;
     std::uint16_t port = 0;
     /// Result 12: the date the resend-activation page needs.
@@ -132,8 +134,9 @@ struct LoginAnswer
     std::uint16_t day = 0;
 };
 
-/// Reads the body of a login answer. False when the body is too short for its result or names a
-/// host longer than 255 bytes (it would not fit the launcher's host field).
+/// Reads the body of a login answer: of a result 0 the ticket block and the first game server, when
+/// the answer names one (serverCount above 0). False when the body is too short for its result or
+/// names a host longer than 255 bytes (it would not fit the launcher's host field).
 [[nodiscard]] bool ParseLoginAnswer(const std::vector<std::uint8_t>& body, LoginAnswer& answer);
 
 /// The ticket in its 36-character text form: upper-case hexadecimal, four dashes, no braces; the

@@ -77,7 +77,17 @@ std::string ToListName(const std::string& relativePath)
     return name;
 }
 
-void ListFolder(const fs::path& root, const std::string& prefix, std::vector<std::string>& out)
+// True when `path` is `folder` or lies below it (both canonical).
+bool IsWithin(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// `chain` holds the real folders from the installation down to the one being listed: a linked
+// folder is followed only when it stays inside the installation and is none of them (a loop).
+void ListFolder(const fs::path& root, const std::string& prefix, std::vector<fs::path>& chain,
+                std::vector<std::string>& out)
 {
     std::error_code ec;
     fs::directory_iterator it(root / prefix, ec);
@@ -89,11 +99,24 @@ void ListFolder(const fs::path& root, const std::string& prefix, std::vector<std
         if (fileName.empty() || fileName[0] == '.' || fileName[0] == '-')
             continue;
         const std::string relative = prefix.empty() ? fileName : prefix + "/" + fileName;
-        // Linked folders are not followed: a link back up would never end.
-        if (entry.is_directory(ec) && !entry.is_symlink(ec))
-            ListFolder(root, relative, out);
+        if (entry.is_directory(ec))
+        {
+            fs::path real = chain.back() / fileName;
+            if (entry.is_symlink(ec))
+            {
+                real = fs::canonical(entry.path(), ec);
+                if (ec || !IsWithin(real, chain.front()) ||
+                    std::find(chain.begin(), chain.end(), real) != chain.end())
+                    continue;
+            }
+            chain.push_back(real);
+            ListFolder(root, relative, chain, out);
+            chain.pop_back();
+        }
         else if (entry.is_regular_file(ec) && IsSynchronisedFile(fileName))
+        {
             out.push_back(relative);
+        }
     }
 }
 
@@ -363,7 +386,11 @@ bool DescribeFile(const std::string& folder, const std::string& relativePath, Fi
 void ListSynchronisedFiles(const std::string& folder, std::vector<std::string>& relativePaths)
 {
     relativePaths.clear();
-    ListFolder(fs::path(folder), "", relativePaths);
+    std::error_code ec;
+    std::vector<fs::path> chain{fs::canonical(folder, ec)};
+    if (ec)
+        return;
+    ListFolder(fs::path(folder), "", chain, relativePaths);
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(relativePaths.size());
     for (std::string& path : relativePaths)

@@ -85,8 +85,9 @@ void Difference(const FileDescriptorArray& installed, const FileDescriptorArray&
                                 FileDescriptor& descriptor);
 
 /// Lists the synchronised files below `folder` (ends with "/"), recursively, skipping files and
-/// folders whose name begins with "." or "-", sorted by name ignoring case. `relativePaths` gets
-/// the paths as they are on disk ("/" separators).
+/// folders whose name begins with "." or "-", sorted by name ignoring case. A linked folder is
+/// followed when it leads to a folder inside `folder` that is not one it lies in; a link that leads
+/// outside is not. `relativePaths` gets the paths as they are on disk ("/" separators).
 void ListSynchronisedFiles(const std::string& folder, std::vector<std::string>& relativePaths);
 
 /// Describes every synchronised file below `folder`, reporting "Analyzing..." and a bar over the

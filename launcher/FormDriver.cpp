@@ -7,6 +7,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <cstdio>
 #include <fstream>
@@ -66,9 +67,10 @@ void FormDriver::Tick()
 {
     if (m_running || m_failed || m_next >= m_steps.size())
         return;
-    if (!m_clicks.empty() && ShownModalForms() <= m_clicks.back())
-        return;
     const std::string step = m_steps[m_next];
+    // A key can be pressed at any time, also while a click (a download) runs.
+    if (!m_clicks.empty() && ShownModalForms() <= m_clicks.back() && step.rfind("key ", 0) != 0)
+        return;
     m_running = true;
     const std::size_t index = m_next;
     if (Run(step))
@@ -108,6 +110,29 @@ bool FormDriver::Run(const std::string& step)
         m_form.SetLoginTexts(what, password);
         return true;
     }
+    if (verb == "properties")
+    {
+        PrintWindowProperties();
+        return true;
+    }
+    if (verb == "key")
+    {
+        if (what != "escape")
+        {
+            Fail("unknown key \"" + what + "\"");
+            return true;
+        }
+        // As the window system delivers a key: to the focused widget, then as a shortcut.
+        static char escapeText[] = "\x1b";
+        Fl::e_keysym = FL_Escape;
+        Fl::e_original_keysym = FL_Escape;
+        Fl::e_text = escapeText;
+        Fl::e_length = 1;
+        Fl::e_state = 0;
+        Fl_Window* window = Fl::first_window();
+        Fl::handle(FL_KEYBOARD, window ? window : &m_form.Window());
+        return true;
+    }
     if (verb == "shot" || verb == "shot-auth" || verb == "shot-newaccount")
     {
         Fl_Window& window = verb == "shot"        ? m_form.Window()
@@ -136,11 +161,41 @@ bool FormDriver::Run(const std::string& step)
     else if (verb == "click" && what == "resend")
         m_form.Auth().ReSendRequestBtnClick();
     else if (verb == "quit")
-        m_form.Window().do_callback();
+        m_form.FormClose();
     else
         Fail("unknown step \"" + step + "\"");
     m_clicks.pop_back();
     return false;
+}
+
+void FormDriver::PrintWindowProperties()
+{
+    // Read back from the X server: what a task bar or window manager sees.
+    const Window window = fl_xid(&m_form.Window());
+    std::string title;
+    std::string iconTitle;
+    std::string windowClass;
+    char* text = nullptr;
+    if (XFetchName(fl_display, window, &text) && text)
+    {
+        title = text;
+        XFree(text);
+    }
+    text = nullptr;
+    if (XGetIconName(fl_display, window, &text) && text)
+    {
+        iconTitle = text;
+        XFree(text);
+    }
+    XClassHint hint{};
+    if (XGetClassHint(fl_display, window, &hint))
+    {
+        windowClass = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    std::fprintf(stderr, "Window properties: title \"%s\", icon title \"%s\", class \"%s\"\n", title.c_str(),
+                 iconTitle.c_str(), windowClass.c_str());
 }
 
 int FormDriver::ShownModalForms() const
@@ -153,7 +208,7 @@ void FormDriver::Fail(const std::string& why)
     std::fprintf(stderr, "Form script failed: %s\n", why.c_str());
     m_failed = true;
     Fl::remove_timeout(OnTick, this);
-    m_form.Window().do_callback();
+    m_form.FormClose();
 }
 
 } // namespace launcher

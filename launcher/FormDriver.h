@@ -13,10 +13,13 @@ class MainForm;
 ///   login NAME PASSWORD                           type into the login panel
 ///   click update | enter | newaccount | create | cancel | resend
 ///   shot FILE | shot-auth FILE | shot-newaccount FILE   save a window's image as PNG
+///   key escape                                    press Escape in the front window
+///   properties                                    print the main window's title, icon title and class
 ///   quit                                          close the main window
 /// A step after a click waits until the click has returned, unless the click opened a modal form,
-/// whose steps then follow. Blank lines and lines beginning with "#" are skipped. A wait that is not met within a minute
-/// ends the program with exit code 3.
+/// whose steps then follow, or the step is a key (pressed while the click runs). Blank lines and
+/// lines beginning with "#" are skipped. A wait that is not met within a minute ends the program
+/// with exit code 3, as does a window that closes before the script's last step ran.
 class FormDriver
 {
 public:
@@ -27,7 +30,8 @@ public:
     [[nodiscard]] static bool LoadScript(const std::string& path, std::vector<std::string>& steps);
 
     void Start();
-    [[nodiscard]] bool Failed() const { return m_failed; }
+    /// True when a step failed or the script did not run to its end.
+    [[nodiscard]] bool Failed() const { return m_failed || m_next < m_steps.size(); }
 
 private:
     static void OnTick(void* self);
@@ -36,6 +40,7 @@ private:
     /// already moved on to the next step before clicking.
     [[nodiscard]] bool Run(const std::string& step);
     void Fail(const std::string& why);
+    void PrintWindowProperties();
     /// How many of the modal forms (authorization, new account) are shown.
     [[nodiscard]] int ShownModalForms() const;
 

@@ -9,7 +9,6 @@
 #include "launcher/NewAccountForm.h"
 #include "launcher/TypedText.h"
 #include "launcher/Updater.h"
-#include "platform/http/HttpClient.h"
 #include "platform/os/Process.h"
 
 #include <FL/Fl.H>
@@ -26,7 +25,6 @@
 #include <FL/x.H>
 
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 namespace launcher {
@@ -37,6 +35,7 @@ constexpr int kWidth = 813;
 constexpr int kHeight = 630;
 constexpr int kPanelTop = 500;
 constexpr int kLogHeight = 120;
+constexpr double kStartPagePollSeconds = 0.1;
 
 // The one main form; the web view's link hook has no user data of its own.
 MainForm* g_mainForm = nullptr;
@@ -75,6 +74,7 @@ MainForm::~MainForm()
 void MainForm::Build()
 {
     m_window = std::make_unique<Fl_Double_Window>(kWidth, kHeight, "Tarvik Launcher v.0.5");
+    m_window->iconlabel(kApplicationTitle);
     m_window->callback(OnClose, this);
 
     const int browserHeight = m_switches.showlog ? kPanelTop - kLogHeight : kPanelTop;
@@ -192,37 +192,33 @@ void MainForm::FormCreate()
 {
     m_closeRequested = false;
     if (!m_switches.mk)
-        Fl::add_timeout(0.01, OnStartPage, this);
+        LoadStartPage();
     // The mode runs on the first tick of the one-second timer.
     Fl::add_timeout(1.0, OnTimer, this);
 }
 
-void MainForm::OnStartPage(void* self)
-{
-    static_cast<MainForm*>(self)->LoadStartPage();
-}
-
 void MainForm::LoadStartPage()
 {
-    std::string page;
-    if (!m_settings.webHost.empty())
+    if (m_settings.webHost.empty())
     {
-        const platform::HttpClient client("tarvik");
-        platform::HttpResult result;
-        const bool loaded = client.Get(
-            m_settings.webHost + kStartPagePath,
-            [&page](const char* data, std::size_t size, std::int64_t) {
-                page.append(data, size);
-                return page.size() < 1024 * 1024;
-            },
-            result);
-        if (!loaded)
-        {
-            std::fprintf(stderr, "Cannot load the start page: %s\n", result.error.c_str());
-            page.clear();
-        }
+        m_webBrowser->value(kNoStartPage);
+        return;
     }
-    m_webBrowser->value(page.empty() ? kNoStartPage : page.c_str());
+    // Fetched in the background: a slow web host must not hold up the window or the update check.
+    m_startPage.Start(m_settings.webHost + kStartPagePath);
+    Fl::add_timeout(kStartPagePollSeconds, OnStartPage, this);
+}
+
+void MainForm::OnStartPage(void* self)
+{
+    auto* form = static_cast<MainForm*>(self);
+    std::string page;
+    if (!form->m_startPage.TakePage(page))
+    {
+        Fl::repeat_timeout(kStartPagePollSeconds, OnStartPage, self);
+        return;
+    }
+    form->m_webBrowser->value(page.empty() ? kNoStartPage : page.c_str());
 }
 
 const char* MainForm::OnLink(Fl_Widget*, const char* uri)
@@ -258,18 +254,9 @@ void MainForm::OnTimer(void* self)
 
 void MainForm::timerTimer()
 {
-    if (m_switches.mk)
+    if (m_switches.mk || m_switches.compare)
     {
-        std::string destination = WithTrailingSeparator(ArgumentAt(m_arguments, 2));
-        if (!PackInstallation(m_programFolder, destination, *this))
-            AddLogLine("Packing failed.");
-        Terminate(0);
-        return;
-    }
-    if (m_switches.compare)
-    {
-        CompareLists(ArgumentAt(m_arguments, 2), ArgumentAt(m_arguments, 3), *this);
-        Terminate(0);
+        Terminate(RunMaintenanceMode(m_switches, m_arguments, m_programFolder, *this));
         return;
     }
 
@@ -386,10 +373,17 @@ void MainForm::NewAccountBtnClick(int tag)
 
 void MainForm::OnClose(Fl_Widget*, void* self)
 {
-    // The form may always close; a running download stops at its next chunk.
-    auto* form = static_cast<MainForm*>(self);
-    form->m_closeRequested = true;
-    form->Terminate(0);
+    // FLTK hands an Escape that no widget used to the window's callback: the main form ends only
+    // when it is closed, so Escape does nothing here.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    static_cast<MainForm*>(self)->FormClose();
+}
+
+void MainForm::FormClose()
+{
+    m_closeRequested = true;
+    Terminate(0);
 }
 
 void MainForm::Terminate(int exitCode)
@@ -404,11 +398,8 @@ void MainForm::Terminate(int exitCode)
 
 void MainForm::FormDestroy()
 {
-    std::ofstream out(m_programFolder + "updatelog.txt", std::ios::binary | std::ios::trunc);
-    for (const std::string& line : m_logLines)
-        out << line << "\r\n";
-    if (!out)
-        std::fprintf(stderr, "Cannot write \"%supdatelog.txt\"\n", m_programFolder.c_str());
+    // A log that cannot be written is reported where that fails; nothing more can be done here.
+    static_cast<void>(m_updateLog.Save(m_programFolder));
 }
 
 void MainForm::SetCurrentTask(const std::string& caption)
@@ -440,7 +431,7 @@ void MainForm::SetUpdateInfo(const std::string& caption)
 
 void MainForm::AddLogLine(const std::string& line)
 {
-    m_logLines.push_back(line);
+    m_updateLog.AddLine(line);
     if (m_logBuffer->length() > 0)
         m_logBuffer->append("\n");
     m_logBuffer->append(line.c_str());
@@ -450,9 +441,7 @@ void MainForm::AddLogLine(const std::string& line)
 
 void MainForm::AppendToLastLogLine(const std::string& text)
 {
-    if (m_logLines.empty())
-        m_logLines.emplace_back();
-    m_logLines.back() += text;
+    m_updateLog.AppendToLastLine(text);
     m_logBuffer->append(text.c_str());
 }
 

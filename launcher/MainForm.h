@@ -3,6 +3,8 @@
 #include "launcher/AuthServerDiscovery.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherSettings.h"
+#include "launcher/StartPageLoader.h"
+#include "launcher/UpdateLog.h"
 #include "launcher/UpdateProgress.h"
 
 #include <memory>
@@ -36,6 +38,9 @@ class Updater;
 class MainForm : public UpdateProgress
 {
 public:
+    /// The application's title: the main window's icon title and every window's class.
+    static constexpr const char* kApplicationTitle = "Tarvik";
+
     /// `arguments` is the whole command line; `programFolder` ends with "/".
     MainForm(std::vector<std::string> arguments, std::string programFolder, std::string launcherPath);
     ~MainForm() override;
@@ -73,6 +78,8 @@ public:
     void UpdateButtonClick();
     void StartBtnClick();
     void NewAccountBtnClick(int tag);
+    /// The window's close box: the form may always close; a running download stops at its next chunk.
+    void FormClose();
 
     // UpdateProgress
     void SetCurrentTask(const std::string& caption) override;
@@ -110,7 +117,8 @@ private:
     int m_exitCode = 0;
     std::vector<std::string> m_clientArguments;
     std::unique_ptr<Updater> m_updater;
-    std::vector<std::string> m_logLines;
+    StartPageLoader m_startPage;
+    UpdateLog m_updateLog;
 
     // The log's text buffer outlives the window, whose log display detaches from it when destroyed.
     std::unique_ptr<Fl_Text_Buffer> m_logBuffer;

@@ -1,5 +1,6 @@
 #include "launcher/Maintenance.h"
 
+#include "launcher/CommandLine.h"
 #include "launcher/FileList.h"
 #include "launcher/UpdateProgress.h"
 #include "launcher/ZlibStream.h"
@@ -108,6 +109,21 @@ void CompareLists(const std::string& oldListFile, const std::string& newListFile
     if (!toLoad.empty())
         LogNames(progress, "* files to load: ", toLoad);
     progress.AddLogLine("Done.");
+}
+
+int RunMaintenanceMode(const LauncherSwitches& switches, const std::vector<std::string>& arguments,
+                       const std::string& programFolder, UpdateProgress& progress)
+{
+    if (switches.mk)
+    {
+        if (PackInstallation(programFolder, WithTrailingSeparator(ArgumentAt(arguments, 2)), progress))
+            return 0;
+        progress.AddLogLine("Packing failed.");
+        return 1;
+    }
+    if (switches.compare)
+        CompareLists(ArgumentAt(arguments, 2), ArgumentAt(arguments, 3), progress);
+    return 0;
 }
 
 } // namespace launcher

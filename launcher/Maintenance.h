@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace launcher {
 
 class UpdateProgress;
+struct LauncherSwitches;
 
 /// Maintenance mode "mk": packs every synchronised file of `sourceFolder` into `destinationFolder`
 /// as its lower-cased relative path + ".z" (zlib, level 9), writes the list there as "syn.dat" and
@@ -16,5 +18,11 @@ class UpdateProgress;
 /// Maintenance mode "compare": logs which files an installation described by `oldListFile` would
 /// remove and load to match `newListFile`. A list that cannot be read counts as empty.
 void CompareLists(const std::string& oldListFile, const std::string& newListFile, UpdateProgress& progress);
+
+/// Runs the maintenance mode the switches ask for ("mk" packs `programFolder` into the folder of
+/// argument 2; "compare" compares the lists of arguments 2 and 3). The program's exit code: 0, or 1
+/// when packing failed.
+[[nodiscard]] int RunMaintenanceMode(const LauncherSwitches& switches, const std::vector<std::string>& arguments,
+                                     const std::string& programFolder, UpdateProgress& progress);
 
 } // namespace launcher

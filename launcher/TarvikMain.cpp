@@ -1,10 +1,15 @@
 #include "launcher/ClientStart.h"
+#include "launcher/CommandLine.h"
+#include "launcher/ConsoleProgress.h"
 #include "launcher/FormDriver.h"
 #include "launcher/MainForm.h"
+#include "launcher/Maintenance.h"
 #include "platform/os/InstanceBlock.h"
 #include "platform/os/Process.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +46,19 @@ void FindProgramFolder(const char* argument0, std::string& launcherPath, std::st
     fs::current_path(programFolder, error);
 }
 
+// Opens the X display for FLTK; false, without ending the program as FLTK would, when there is none.
+bool OpenDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    fl_open_display(display);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,13 +75,23 @@ int main(int argc, char** argv)
     std::string programFolder;
     FindProgramFolder(argc > 0 ? argv[0] : "tarvik", launcherPath, programFolder);
 
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+    if (!OpenDisplay())
     {
-        std::fprintf(stderr, "tarvik: no display (DISPLAY is not set); run it under Xvfb on a machine without one\n");
+        // The maintenance modes need no window: whoever prepares an update may run them anywhere.
+        const launcher::LauncherSwitches switches = launcher::ParseSwitches(arguments);
+        if (switches.mk || switches.compare)
+        {
+            launcher::ConsoleProgress progress;
+            const int exitCode = launcher::RunMaintenanceMode(switches, arguments, programFolder, progress);
+            // A log that cannot be written is reported where that fails.
+            static_cast<void>(progress.Log().Save(programFolder));
+            return exitCode;
+        }
+        std::fprintf(stderr, "tarvik: cannot open the display; run it under Xvfb on a machine without one\n");
         return 1;
     }
 
+    Fl_Window::default_xclass(launcher::MainForm::kApplicationTitle);
     auto form = std::make_unique<launcher::MainForm>(arguments, programFolder, launcherPath);
     form->Show();
     block.SetWindowId(static_cast<std::uint32_t>(form->WindowId()));

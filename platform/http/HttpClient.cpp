@@ -20,8 +20,18 @@ struct Transfer
     CURL* curl = nullptr;
     const HttpSink* sink = nullptr;
     HttpResult* result = nullptr;
+    const std::function<bool()>* shouldStop = nullptr;
     bool rejectedStatus = false;
 };
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (!(*transfer.shouldStop)())
+        return 0;
+    transfer.result->cancelled = true;
+    return 1;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
@@ -76,7 +86,7 @@ bool HttpClient::Get(const std::string& url, const HttpSink& sink, HttpResult& r
         result.error = "cannot create a transfer";
         return false;
     }
-    Transfer transfer{curl.handle, &sink, &result};
+    Transfer transfer{curl.handle, &sink, &result, &m_shouldStop};
     char errorText[CURL_ERROR_SIZE] = {};
 
     // Every answer must be fresh: a cached list or file could be older than the server's.
@@ -102,6 +112,12 @@ bool HttpClient::Get(const std::string& url, const HttpSink& sink, HttpResult& r
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    if (m_shouldStop)
+    {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(h);
     long status = 0;

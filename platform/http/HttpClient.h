@@ -40,10 +40,16 @@ public:
     /// Seconds without any received byte after which a transfer is abandoned (default 60).
     void SetStallTimeout(long seconds) { m_stallTimeout = seconds; }
 
+    /// Asked now and then while a transfer runs, also while it connects or waits for an answer (at
+    /// least about once a second); returning true ends the transfer as cancelled. May be called on
+    /// whatever thread runs Get.
+    void SetStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
+
 private:
     std::string m_userAgent;
     std::string m_caFile;
     long m_stallTimeout = 60;
+    std::function<bool()> m_shouldStop;
 };
 
 } // namespace platform

@@ -179,18 +179,107 @@ TEST(AuthExchangeTest, ServerThatHangsUpOrIsAbsentIsATransmissionError)
         ASSERT_TRUE(server.Running());
         closedPort = server.Port();
     }
-    std::vector<std::string> statuses;
-    AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
-    RunLogin(exchange, statuses, closedPort, "player");
-    ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back(), error);
-    EXPECT_EQ(exchange.FailedFlag(), 1);
+    ScriptServerProcess hangingUp("authserver.py", ServerArguments({"--hang-up"}));
+    ASSERT_TRUE(hangingUp.Running());
+    struct Case
+    {
+        const char* what;
+        int port;
+        std::size_t statusCount;  // a refused connection never reaches "Data sent"
+    } cases[] = {
+        {"absent", closedPort, 2},
+        {"accepts and hangs up", hangingUp.Port(), 4},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> statuses;
+        AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
+        RunLogin(exchange, statuses, c.port, "player");
+        ASSERT_EQ(statuses.size(), c.statusCount) << c.what;
+        EXPECT_EQ(statuses.back(), error) << c.what;
+        EXPECT_EQ(exchange.State(), AuthExchange::EState::Refused) << c.what;
+        EXPECT_EQ(exchange.FailedFlag(), 1) << c.what;
+    }
+    EXPECT_NE(testsupport::ReadTextFile(RecordPath()).find("\"login\": \"player\""), std::string::npos);
 
     std::vector<std::string> unresolved;
     AuthExchange bad([&unresolved](const std::string& text) { unresolved.push_back(text); });
     bad.Start("no such host", 1, "player", "secret1");
     ASSERT_EQ(unresolved.size(), 2u);
     EXPECT_EQ(unresolved.back(), "Error: cannot connect to authorization server");
+}
+
+TEST(AuthExchangeTest, SuccessWithoutGameServerIsRefused)
+{
+    // The optional value after an empty server list must not be taken for a server entry (this one
+    // would read as the host "A" and the port 14640).
+    const std::vector<std::string> variants[] = {{"--no-game-server"}, {"--no-game-server", "--value", "959463680"}};
+    for (const std::vector<std::string>& variant : variants)
+    {
+        ScriptServerProcess server("authserver.py", ServerArguments(variant));
+        ASSERT_TRUE(server.Running());
+        std::vector<std::string> statuses;
+        AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
+        RunLogin(exchange, statuses, server.Port(), "player");
+        EXPECT_EQ(statuses, Expected(server.Port(), {"Error: cannot select suitable GameServer"})) << variant.size();
+        EXPECT_EQ(exchange.State(), AuthExchange::EState::Refused) << variant.size();
+        EXPECT_EQ(exchange.FailedFlag(), 1) << variant.size();
+    }
+}
+
+TEST(AuthExchangeTest, NoUsableAnswerWithin30SecondsIsATransmissionError)
+{
+    const std::string error =
+        "Transmission error occured. \rServer is possibly under maintenance, please try again later.";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"no answer", {"--silent"}},
+        {"a frame of another kind", {"--silent", "--junk-frame"}},
+        {"a message with another id", {"--silent", "--other-id", "8"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(RecordPath());
+        ScriptServerProcess server("authserver.py", ServerArguments(c.arguments));
+        ASSERT_TRUE(server.Running()) << c.what;
+        double now = 1000.0;
+        std::vector<std::string> statuses;
+        AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
+        exchange.SetClock([&now] { return now; });
+        exchange.Start("127.0.0.1", static_cast<std::uint16_t>(server.Port()), "player", "secret1");
+        // Until the server has the login, then long enough for what it sends back to arrive.
+        for (int i = 0; i < 1000 && testsupport::ReadTextFile(RecordPath()).find('\n') == std::string::npos; ++i)
+            exchange.Poll(10);
+        for (int i = 0; i < 20; ++i)
+            exchange.Poll(10);
+        EXPECT_EQ(exchange.State(), AuthExchange::EState::Waiting) << c.what;
+
+        now += 29.5;
+        exchange.Poll(0);
+        EXPECT_EQ(exchange.State(), AuthExchange::EState::Waiting) << c.what;
+        now += 0.5;
+        exchange.Poll(0);
+        EXPECT_EQ(exchange.State(), AuthExchange::EState::Refused) << c.what;
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back(), error) << c.what;
+        EXPECT_EQ(exchange.FailedFlag(), 1) << c.what;
+    }
+}
+
+TEST(AuthExchangeTest, MessageWithAnotherIdBeforeTheAnswerIsPassedOver)
+{
+    // Both frames arrive in one write: the answer behind the other message must not wait for more bytes.
+    ScriptServerProcess server("authserver.py", ServerArguments({"--other-id", "8"}));
+    ASSERT_TRUE(server.Running());
+    std::vector<std::string> statuses;
+    AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
+    RunLogin(exchange, statuses, server.Port(), "player");
+    EXPECT_EQ(exchange.State(), AuthExchange::EState::Succeeded);
+    EXPECT_EQ(exchange.FailedFlag(), 0);
+    EXPECT_EQ(TicketText(exchange.Answer().ticket), kTicket);
 }
 
 TEST(AuthExchangeTest, NewAccountMessageReachesTheServerByteForByte)

@@ -80,7 +80,38 @@ TEST(AuthProtocolTest, SuccessAnswerGivesTicketAndFirstGameServer)
     EXPECT_EQ(answer.ticketStatus, 0);
     EXPECT_EQ(answer.host, "game.local");
     EXPECT_EQ(answer.port, 0x2FB9);
+    EXPECT_EQ(answer.serverCount, 2);
     EXPECT_EQ(TicketText(answer.ticket), "03020100-0504-0706-0809-0A0B0C0D0E0F");
+}
+
+// Result 0 whose game server count is not positive: the block's last two bytes are the count, and
+// then come the has-value byte and the optional value, never a server entry.
+TEST(AuthProtocolTest, SuccessAnswerWithoutGameServerNamesNone)
+{
+    Bytes ticket;
+    for (std::uint8_t i = 0; i < 16; ++i)
+        ticket.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    struct Case
+    {
+        const char* what;
+        Bytes tail;
+        std::int16_t count;
+    } cases[] = {
+        {"count 0, no value", {0x01, 0x00, 0x00, 0x00}, 0},
+        // Read as a server entry, the value's bytes would give the host "A" and the port 12345.
+        {"count 0 with value", {0x01, 0x00, 0x00, 0x01, 0x00, 0x41, 0x39, 0x30, 0x00, 0x00, 0x00, 0x00}, 0},
+        {"count -1 with value", {0x01, 0xFF, 0xFF, 0x01, 0x00, 0x41, 0x39, 0x30, 0x00, 0x00, 0x00, 0x00}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        LoginAnswer answer;
+        ASSERT_TRUE(ParseLoginAnswer(Join({{0x00, 0x00}, ticket, c.tail}), answer)) << c.what;
+        EXPECT_EQ(answer.result, 0) << c.what;
+        EXPECT_EQ(answer.ticketStatus, 0) << c.what;
+        EXPECT_EQ(answer.serverCount, c.count) << c.what;
+        EXPECT_EQ(answer.host, "") << c.what;
+        EXPECT_EQ(answer.port, 0) << c.what;
+    }
 }
 
 TEST(AuthProtocolTest, MalformedAnswersAreRefused)

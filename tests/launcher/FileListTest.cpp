@@ -274,4 +274,26 @@ TEST(FileListTest, DescribeFolderListsSynchronisedFilesSortedWithLowerCaseNames)
     EXPECT_EQ(progress.currentPosition, 4);
 }
 
+TEST(FileListTest, DescribeFolderFollowsLinkedFoldersInsideTheInstallationOnly)
+{
+    namespace fs = std::filesystem;
+    const std::string root = testsupport::TestFolder() + "/install/";
+    const std::string outside = testsupport::TestFolder() + "/outside/";
+    for (const std::string& file : {root + "data/real/a.xml", root + "data/real/deep/b.png", outside + "c.xml"})
+        ASSERT_TRUE(testsupport::WriteTextFile(file, "12345678"));
+    fs::create_directory_symlink("real", root + "data/music");            // inside: followed
+    fs::create_directory_symlink(outside, root + "data/outside");         // outside: not followed
+    fs::create_directory_symlink("../..", root + "data/real/up");         // back to the installation: a loop
+    fs::create_directory_symlink("../../../data", root + "data/real/deep/again");  // an ancestor: a loop
+    fs::create_directory_symlink(root + "data/missing", root + "data/dangling");
+    testsupport::RecordingProgress progress;
+    FileDescriptorArray list;
+    ASSERT_TRUE(launcher::DescribeFolder(root, list, progress));
+    std::vector<std::string> names;
+    for (const FileDescriptor& entry : list)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"data\\music\\a.xml", "data\\music\\deep\\b.png", "data\\real\\a.xml",
+                                               "data\\real\\deep\\b.png"}));
+}
+
 } // namespace

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -55,6 +59,24 @@ std::string WaitForText(const std::string& path, const std::string& needle)
         usleep(10000);
     }
     return text;
+}
+
+// Runs the launcher of `install` on the Xvfb display with `arguments`, driven by the form script
+// `steps`; its output goes to `folder`/tarvik-output.txt. Its exit code, -1 when it could not run.
+int RunLauncher(const testsupport::XvfbProcess& xvfb, const std::string& folder, const std::string& install,
+                const std::vector<std::string>& arguments, const std::string& steps)
+{
+    const std::string script = folder + "/script.txt";
+    if (!WriteTextFile(script, steps))
+        return -1;
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("TARVIK_FORM_SCRIPT", script.c_str(), 1);
+    int pid = 0;
+    int exitCode = -1;
+    if (!platform::SpawnProcess(install + "tarvik", arguments, &pid, folder + "/tarvik-output.txt") ||
+        !platform::WaitProcess(pid, exitCode))
+        return -1;
+    return exitCode;
 }
 
 TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
@@ -207,6 +229,7 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
     fs::create_directories(shots);
     const std::string script = folder + "/script.txt";
     ASSERT_TRUE(WriteTextFile(script, "wait login\n"
+                                      "properties\n"
                                       "login new&user secret1\n"
                                       "click enter\n"
                                       "wait auth-done\n"
@@ -236,6 +259,187 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
         << log;
     // The client is not started.
     EXPECT_FALSE(fs::exists(record));
+    // The application's title, as the window system knows it.
+    EXPECT_NE(ReadTextFile(folder + "/tarvik-output.txt")
+                  .find("Window properties: title \"Tarvik Launcher v.0.5\", icon title \"Tarvik\", class \"Tarvik\""),
+              std::string::npos)
+        << ReadTextFile(folder + "/tarvik-output.txt");
+}
+
+TEST(TarvikWindowTest, EscapeNeitherQuitsNorStopsTheUpdateUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    const std::string folder = testsupport::TestFolder();
+    // A file that packs badly, sent slowly: the download runs for a while.
+    std::mt19937 random(7);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string source = folder + "/source/";
+    ASSERT_TRUE(WriteTextFile(source + "data/sound/noise.wav", noise));
+    testsupport::RecordingProgress packing;
+    ASSERT_TRUE(launcher::PackInstallation(source, folder + "/update/", packing));
+    ScriptServerProcess update("updateserver.py",
+                               {"--root", folder + "/update", "--fault", "slow:.z", "--slow-piece", "1024",
+                                "--slow-pause", "0.02"});
+    ASSERT_TRUE(update.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+
+    const std::string install = folder + "/install/";
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+
+    const int exitCode = RunLauncher(xvfb, folder, install, {},
+                                     "wait update\n"
+                                     "click update\n"
+                                     "key escape\n"
+                                     "wait login\n"
+                                     "login tester secret1\n"
+                                     "key escape\n"
+                                     "key escape\n"
+                                     "quit\n");
+    // Exit code 3: the window closed before the script's end.
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(folder + "/tarvik-output.txt");
+    EXPECT_TRUE(ReadTextFile(install + "data/sound/noise.wav") == noise) << "the update did not complete";
+}
+
+TEST(TarvikWindowTest, StuckStartPageNeitherFreezesTheWindowNorKeepsItFromClosingUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    // The installation is up to date; the web host never finishes sending the start page.
+    const std::string folder = testsupport::TestFolder();
+    const std::string install = folder + "/install/";
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main/>"));
+    testsupport::RecordingProgress packing;
+    ASSERT_TRUE(launcher::PackInstallation(install, folder + "/update/", packing));
+    ScriptServerProcess update("updateserver.py", {"--root", folder + "/update"});
+    ASSERT_TRUE(update.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web", "--hold-start-page"});
+    ASSERT_TRUE(webHost.Running());
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+
+    // The update check runs and shows the login panel while the page still loads; the window
+    // then closes at once.
+    EXPECT_EQ(RunLauncher(xvfb, folder, install, {}, "wait login\nlogin tester secret1\nquit\n"), 0)
+        << ReadTextFile(folder + "/tarvik-output.txt");
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_NE(log.find("* files to load: 0"), std::string::npos) << log;
+}
+
+// Packs `folder`/source/ as the update, serves it (with `faults`), lets the launcher in
+// `folder`/install/ (prepared by the caller, a stand-in client beside it) find it, and clicks
+// "UPDATE" as a person would. The launcher's exit code.
+int RunUpdateInWindow(const testsupport::XvfbProcess& xvfb, const std::string& folder,
+                      const std::vector<std::string>& faults)
+{
+    testsupport::RecordingProgress packing;
+    if (!launcher::PackInstallation(folder + "/source/", folder + "/update/", packing))
+        return -1;
+    std::vector<std::string> arguments = {"--root", folder + "/update"};
+    for (const std::string& fault : faults)
+        arguments.insert(arguments.end(), {"--fault", fault});
+    ScriptServerProcess update("updateserver.py", arguments);
+    const std::string web = folder + "/web/tarvik/";
+    if (!update.Running() || !WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"))
+        return -1;
+    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    const std::string install = folder + "/install/";
+    if (!webHost.Running() || !WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"))
+        return -1;
+    setenv("STANDIN_RECORD", (folder + "/client-args.txt").c_str(), 1);
+    return RunLauncher(xvfb, folder, install, {}, "wait update\nclick update\n");
+}
+
+void InstallLauncherAndClient(const std::string& install)
+{
+    fs::create_directories(install);
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    fs::create_symlink(BinDir() + "/tarvik_client_standin", install + "core");
+}
+
+TEST(TarvikWindowTest, FailedUpdateEndsTheLauncherWithItsErrorBoxUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+    const std::string folder = testsupport::TestFolder();
+    ASSERT_TRUE(WriteTextFile(folder + "/source/data/gui/main.xml", "<main version=\"2\"/>"));
+    ASSERT_TRUE(WriteTextFile(folder + "/source/data/gui/other.xml", "<other/>"));
+    const std::string install = folder + "/install/";
+    InstallLauncherAndClient(install);
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main version=\"1\"/>"));
+
+    EXPECT_EQ(RunUpdateInWindow(xvfb, folder, {"notfound:other.xml"}), 1);
+    const std::string output = ReadTextFile(folder + "/tarvik-output.txt");
+    EXPECT_NE(output.find("Error box: Updating failed. See updatelog.txt for details"), std::string::npos) << output;
+    const std::string log = ReadTextFile(install + "updatelog.txt");
+    EXPECT_NE(log.find("other.xml.z - failed"), std::string::npos) << log;
+    // Nothing was replaced, and no client was started.
+    EXPECT_EQ(ReadTextFile(install + "data/gui/main.xml"), "<main version=\"1\"/>");
+    EXPECT_FALSE(fs::exists(folder + "/client-args.txt"));
+}
+
+// Marks a file immutable for the life of this object: not even its owner may rename over it.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const std::string& path) : m_path(path) { m_set = SetFlag(true); }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            SetFlag(false);
+    }
+    [[nodiscard]] bool IsSet() const { return m_set; }
+
+private:
+    bool SetFlag(bool on)
+    {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+
+    std::string m_path;
+    bool m_set = false;
+};
+
+TEST(TarvikWindowTest, LauncherThatCannotBeReplacedHandsOverToTheClientUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+    const std::string folder = testsupport::TestFolder();
+    ASSERT_TRUE(WriteTextFile(folder + "/source/tarvik", "the next launcher"));
+    const std::string install = folder + "/install/";
+    InstallLauncherAndClient(install);
+    // The running launcher's file cannot be renamed over (as a program in use cannot elsewhere).
+    ImmutableFile locked(install + "tarvik");
+    if (!locked.IsSet())
+        GTEST_SKIP() << "the file system or the user cannot mark a file immutable here";
+
+    EXPECT_EQ(RunUpdateInWindow(xvfb, folder, {}), 0) << ReadTextFile(folder + "/tarvik-output.txt");
+    EXPECT_EQ(ReadTextFile(install + "tarvik-"), "the next launcher");
+    // The client starts without arguments: it puts the new launcher in place and starts it.
+    EXPECT_EQ(WaitForText(folder + "/client-args.txt", "count="), "block-held=0\ncount=0\n");
 }
 
 } // namespace

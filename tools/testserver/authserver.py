@@ -81,10 +81,15 @@ def login_answer(config, login):
         ticket = uuid.UUID(config.ticket)
         body += bytes([config.ticket_status]) + ticket.bytes_le + bytes([1])
         servers = [(config.game_host, config.game_port)] + [("127.0.0.2", 1)] * config.extra_servers
+        if config.no_game_server:
+            servers = []
         body += struct.pack("<h", len(servers))
         for host, port in servers:
             body += put_string(host) + struct.pack("<H", port) + bytes([0xFF, 2])
-        body += bytes([0])
+        if config.value is None:
+            body += bytes([0])
+        else:
+            body += bytes([1]) + struct.pack("<Q", config.value)
     elif result == 12:
         year, month, day = (int(x) for x in config.date.split("-"))
         body += struct.pack("<HHH", year, month, day)
@@ -137,13 +142,20 @@ class Handler(socketserver.BaseRequestHandler):
         self.server.record(entry)
         if message_id != LOGIN or "error" in entry:
             return None
-        if config.silent:
-            return None
-        reply = login_answer(config, entry["login"])
+        if config.hang_up:
+            return False
+        reply = b""
+        if config.other_id is not None:
+            # A whole frame with another message id, in the same write as the answer.
+            reply += message(config.other_id, bytes([0]))
+        if not config.silent:
+            reply += login_answer(config, entry["login"])
         if config.junk_frame:
             # A frame of another kind first: the launcher must skip it.
             junk = struct.pack("<H", LOGIN) + b"\x00junk"
             self.request.sendall(dg.pack_header(0, len(junk), 0, magic=0x13) + junk)
+        if not reply:
+            return None
         if config.split:
             for i in range(len(reply)):
                 self.request.sendall(reply[i:i + 1])
@@ -190,6 +202,10 @@ def main():
     parser.add_argument("--junk-frame", action="store_true", help="send a frame of another kind first")
     parser.add_argument("--silent", action="store_true", help="record but never answer")
     parser.add_argument("--close-after-answer", action="store_true")
+    parser.add_argument("--hang-up", action="store_true", help="close the connection instead of answering")
+    parser.add_argument("--other-id", type=int, help="send a frame with this message id before the answer")
+    parser.add_argument("--no-game-server", action="store_true", help="a result 0 answer with no game server")
+    parser.add_argument("--value", type=int, help="the optional u64 value after the game servers")
     args = parser.parse_args()
     if args.bind not in ("127.0.0.1", "::1", "localhost"):
         parser.error("the test server listens on the loopback interface only")

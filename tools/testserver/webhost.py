@@ -4,6 +4,8 @@
 Serves the files below --root: "/tarvik/loader/" answers with "tarvik/loader/index.html", the
 server address files "/tarvik/updateserverip.txt" and "/tarvik/authserverip.txt" are plain files
 that the caller writes with the loopback addresses of its local servers. Anything else is a 404.
+With --hold-start-page the start page never finishes: its first bytes come at once, then one byte
+every 0.1 s for at most ten minutes or until the client goes away (a slow or stuck web host).
 The port is chosen by the system and printed as the first line of standard output: "PORT <n>".
 Ends when its standard input closes or it is stopped. Standard library only.
 """
@@ -14,10 +16,13 @@ import os
 import socketserver
 import sys
 import threading
+import time
 import urllib.parse
 
+START_PAGE = "/tarvik/loader/"
 
-def make_handler(root):
+
+def make_handler(root, hold_start_page):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
 
@@ -32,8 +37,25 @@ def make_handler(root):
             self.end_headers()
             self.wfile.write(body)
 
+        def hold(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.end_headers()
+            try:
+                self.wfile.write(b"<html><body>")
+                self.wfile.flush()
+                for _ in range(6000):
+                    time.sleep(0.1)
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+            except OSError:
+                pass
+            self.close_connection = True
+
         def do_GET(self):
             path = urllib.parse.unquote(self.path.split("?", 1)[0])
+            if hold_start_page and path == START_PAGE:
+                return self.hold()
             if path.endswith("/"):
                 path += "index.html"
             full = os.path.realpath(os.path.join(root, path.lstrip("/")))
@@ -55,8 +77,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True, help="folder whose files are served")
+    parser.add_argument("--hold-start-page", action="store_true", help="never finish sending the start page")
     args = parser.parse_args()
-    server = Server(("127.0.0.1", 0), make_handler(os.path.realpath(args.root)))
+    server = Server(("127.0.0.1", 0), make_handler(os.path.realpath(args.root), args.hold_start_page))
     print("PORT %d" % server.server_address[1], flush=True)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()

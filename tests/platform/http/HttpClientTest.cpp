@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using platform::HttpClient;
@@ -87,6 +92,39 @@ TEST_F(HttpClientTest, ErrorStatusShortBodyAndStopAreFailures)
 
     const Fetched ftp = Fetch("ftp://127.0.0.1:" + std::to_string(server.Port()) + "/x");
     EXPECT_FALSE(ftp.ok) << "only http and https are spoken";
+}
+
+TEST_F(HttpClientTest, StopCheckEndsATransferThatWaitsForItsAnswer)
+{
+    // A loopback port that takes the connection (the system's backlog) and never answers.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    HttpClient client("tarvik");
+    int checks = 0;
+    client.SetStopCheck([&checks] { return ++checks >= 3; });
+    HttpResult result;
+    std::string body;
+    const bool ok = client.Get(
+        "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/tarvik/loader/",
+        [&body](const char* data, size_t size, int64_t) {
+            body.append(data, size);
+            return true;
+        },
+        result);
+    close(listener);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.error, "cancelled");
+    EXPECT_EQ(checks, 3);
+    EXPECT_TRUE(body.empty());
 }
 
 TEST_F(HttpClientTest, HttpsChecksTheCertificate)
