@@ -1,0 +1,75 @@
+#include "game/model/world/ClanRepository.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/StringConversions.h"
+#include "engine/core/XMLLoader.h"
+#include "game/model/names/GameNames.h"
+
+void Clan::Read(const XMLElement& element)
+{
+    if (element.HasNoChildren())
+    {
+        *GetLog() << LogLevel::Warning << "Invalid or empty Clan item found" << LogEnd();
+        return;
+    }
+    for (const XMLElement::Child& child : element.GetChildren())
+    {
+        const std::string& text = child.element->GetText();
+        if (child.name == "id")
+            m_id = static_cast<uint16_t>(StringToShort(text));
+        else if (child.name == "title")
+            m_title = text;
+        else if (child.name == "leader")
+            m_leader = text;
+        else if (child.name == "url")
+            m_url = text;
+        else
+            *GetLog() << LogLevel::Warning << "Invalid Clan tag: " << child.name << LogEnd();
+    }
+}
+
+ClanRepository::ClanRepository()
+{
+    Load(GameNames::kClanFile);
+}
+
+void ClanRepository::Load(const std::string& fileName)
+{
+    m_smallIconSize = kDefaultSmallIconSize;
+    m_bigIconSize = kDefaultBigIconSize;
+    m_clans.clear();
+
+    IntrusivePtr<XMLLoader> loader = MakeIntrusive<XMLLoader>(fileName);
+    const IntrusivePtr<XMLElement> root = loader->Execute(true, false, 0);
+    if (!root || root->GetChildren().empty() || root->GetChildren().front().name != "clanrepository")
+    {
+        *GetLog() << LogLevel::Warning << "Invalid clan repository setting: " << fileName << LogEnd();
+        return;
+    }
+    for (const XMLElement::Child& child : root->GetChildren().front().element->GetChildren())
+    {
+        if (child.name == "smalliconsize")
+            m_smallIconSize = StringToInt(child.element->GetText());
+        else if (child.name == "bigiconsize")
+            m_bigIconSize = StringToInt(child.element->GetText());
+        else if (child.name == "clan")
+        {
+            IntrusivePtr<Clan> clan = MakeIntrusive<Clan>();
+            clan->Read(*child.element);
+            if (clan->IsValid())
+                m_clans.push_back(clan);
+            else
+                *GetLog() << LogLevel::Warning << "Invalid ClanID found: ignored" << LogEnd();
+        }
+    }
+    *GetLog() << LogLevel::Hint << "Clan repository loaded. Item count: " << static_cast<int32_t>(m_clans.size())
+              << LogEnd();
+}
+
+IntrusivePtr<Clan> ClanRepository::FindClan(uint16_t id) const
+{
+    for (const IntrusivePtr<Clan>& clan : m_clans)
+        if (clan->GetId() == id)
+            return clan;
+    return nullptr;
+}

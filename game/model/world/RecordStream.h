@@ -1,0 +1,15 @@
+#pragma once
+
+class BaseFile;
+
+// Guards of the count-driven readers of server records. A record announces how many entries
+// follow; a truncated or forged record must not make the reader loop or allocate for entries
+// that are not there. Every entry takes at least one byte, so a reader that stops at the end of
+// the stream reads at most as many entries as the stream has bytes.
+
+/// Whether another entry may be read: bytes remain and no read so far ran past the end.
+[[nodiscard]] bool CanReadRecord(const BaseFile& stream);
+
+/// Whether every read so far stayed inside the stream (a memory file's overrun flag; other
+/// streams cannot tell and count as inside).
+[[nodiscard]] bool ReadInsideStream(const BaseFile& stream);
