@@ -2,8 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
+#include "engine/core/XMLElement.h"
 #include "game/model/names/GameNames.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 void Clan::Read(const XMLElement& element)
 {
@@ -39,14 +40,11 @@ void ClanRepository::Load(const std::string& fileName)
     m_bigIconSize = kDefaultBigIconSize;
     m_clans.clear();
 
-    IntrusivePtr<XMLLoader> loader = MakeIntrusive<XMLLoader>(fileName);
-    const IntrusivePtr<XMLElement> root = loader->Execute(true, false, 0);
-    if (!root || root->GetChildren().empty() || root->GetChildren().front().name != "clanrepository")
-    {
-        *GetLog() << LogLevel::Warning << "Invalid clan repository setting: " << fileName << LogEnd();
+    const IntrusivePtr<XMLElement> root =
+        LoadPrototypeElement(fileName, "clanrepository", "Invalid clan repository setting: ");
+    if (!root)
         return;
-    }
-    for (const XMLElement::Child& child : root->GetChildren().front().element->GetChildren())
+    for (const XMLElement::Child& child : root->GetChildren())
     {
         if (child.name == "smalliconsize")
             m_smallIconSize = StringToInt(child.element->GetText());

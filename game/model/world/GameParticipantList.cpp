@@ -15,14 +15,9 @@ void GameParticipantList::Read(BaseFile& stream)
     m_participants.clear();
     int32_t count = 0;
     stream >> count;
-    for (int32_t i = 0; i < count && CanReadRecord(stream); ++i)
-    {
-        IntrusivePtr<GameParticipant> participant = MakeIntrusive<GameParticipant>();
-        participant->Read(stream);
-        if (!ReadInsideStream(stream))
-            break;
+    ReadRecords<GameParticipant>(stream, count, [this](const IntrusivePtr<GameParticipant>& participant) {
         m_participants.push_back(participant);
-    }
+    });
 }
 
 IntrusivePtr<GameParticipant> GameParticipantList::FindByPlayer(uint64_t playerId) const

@@ -16,14 +16,7 @@ void OnlinePlayerList::Read(BaseFile& stream)
     m_players.clear();
     uint16_t count = 0;
     stream >> count;
-    for (uint32_t i = 0; i < count && CanReadRecord(stream); ++i)
-    {
-        IntrusivePtr<OnlinePlayer> player = MakeIntrusive<OnlinePlayer>();
-        player->Read(stream);
-        if (!ReadInsideStream(stream))
-            break;
-        Insert(player);
-    }
+    ReadRecords<OnlinePlayer>(stream, count, [this](const IntrusivePtr<OnlinePlayer>& player) { Insert(player); });
 }
 
 bool OnlinePlayerList::Insert(const IntrusivePtr<OnlinePlayer>& player)

@@ -28,7 +28,7 @@ bool LogBadUnitIndex(int unitIndex)
     return false;
 }
 
-int PriceOf(const ShopAssortment* assortment, int tab, uint32_t id)
+int64_t PriceOf(const ShopAssortment* assortment, int tab, uint32_t id)
 {
     const IntrusivePtr<ShopPart> part = assortment ? assortment->GetPart(tab) : nullptr;
     if (!part)
@@ -37,7 +37,7 @@ int PriceOf(const ShopAssortment* assortment, int tab, uint32_t id)
         return 0;
     }
     const IntrusivePtr<ShopItem> item = part->FindItem(static_cast<uint16_t>(id));
-    return item ? static_cast<int>(item->GetPrice()) : 0;
+    return item ? static_cast<int64_t>(item->GetPrice()) : 0;
 }
 
 void WriteIds(BaseFile& stream, const std::vector<uint32_t>& ids)
@@ -157,7 +157,9 @@ std::vector<uint32_t> ShopCart::GetItems(int tab, int unitIndex) const
 
 int ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
 {
-    int total = 0;
+    // Prices are unsigned 32-bit: summed wide, a total beyond the int range is shown as the
+    // largest int rather than wrapping to a small or negative price.
+    int64_t total = 0;
     for (uint32_t id : m_stuffIds)
         total += PriceOf(assortment, TabStuff, id);
     for (uint32_t id : m_abilityIds)
@@ -166,7 +168,7 @@ int ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
         for (uint32_t faceId : slots)
             if (faceId != 0)
                 total += PriceOf(assortment, TabFace, faceId);
-    return total;
+    return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
 }
 
 void ShopCart::Write(BaseFile& stream) const

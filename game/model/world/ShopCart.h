@@ -47,7 +47,8 @@ public:
     /// unit index); any other tab: the ability ids.
     [[nodiscard]] std::vector<uint32_t> GetItems(int tab, int unitIndex) const;
     /// The prices of every chosen good in the assortment's parts; goods it does not list (and
-    /// every good without an assortment) add nothing.
+    /// every good without an assortment) add nothing. A sum beyond the int range gives the largest
+    /// int.
     [[nodiscard]] int GetTotalPrice(const ShopAssortment* assortment) const;
 
     /// Writes the buying request's cart: item ids, ability ids (each u16 count and u32 ids), the

@@ -57,15 +57,9 @@ void ShopPart::Read(BaseFile& stream)
     m_root = MakeIntrusive<ShopCategory>();
     int16_t itemCount = 0;
     stream >> itemCount;
-    for (int i = 0; i < itemCount && CanReadRecord(stream); ++i)
-    {
-        IntrusivePtr<ShopItem> item = MakeIntrusive<ShopItem>();
-        item->Read(stream);
-        if (!ReadInsideStream(stream))
-            return;
-        m_items.push_back(item);
-    }
-    m_root->Read(stream);
+    ReadRecords<ShopItem>(stream, itemCount, [this](const IntrusivePtr<ShopItem>& item) { m_items.push_back(item); });
+    if (ReadInsideStream(stream))
+        m_root->Read(stream);
 }
 
 IntrusivePtr<ShopItem> ShopPart::FindItem(uint16_t id) const

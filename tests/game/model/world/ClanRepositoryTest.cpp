@@ -31,7 +31,7 @@ TEST_F(ClanRepositoryTest, ReadsSizesAndClansInFileOrder)
     EXPECT_EQ(gulls->GetLeader(), "Mo");
     EXPECT_EQ(gulls->GetUrl(), "u3");
     EXPECT_FALSE(clans.FindClan(2));
-    EXPECT_TRUE(m_log.Contains("Clan repository loaded. Item count: 2"));
+    EXPECT_TRUE(Logged("Clan repository loaded. Item count: 2"));
 }
 
 TEST_F(ClanRepositoryTest, AFileWithoutSizesKeepsTheDefaults)
@@ -55,7 +55,7 @@ TEST_F(ClanRepositoryTest, AnUnknownChildIsLoggedAndTheClanStillLoads)
     ClanRepository& clans = Load("<clan><id>4</id><motto>onward</motto><title>T</title></clan>");
     ASSERT_TRUE(clans.FindClan(4));
     EXPECT_EQ(clans.FindClan(4)->GetTitle(), "T");
-    EXPECT_TRUE(m_log.Contains("Invalid Clan tag: motto"));
+    EXPECT_TRUE(Logged("Invalid Clan tag: motto"));
 }
 
 TEST_F(ClanRepositoryTest, TheFirstOfTwoClansWithOneIdIsFound)
@@ -70,7 +70,7 @@ TEST_F(ClanRepositoryTest, AnotherRootKeepsTheDefaults)
     ClanRepository& clans = ClanRepository::Instance();
     EXPECT_EQ(clans.GetSmallIconSize(), 32);
     EXPECT_TRUE(clans.GetClans().empty());
-    EXPECT_TRUE(m_log.Contains("Invalid clan repository setting: data/preset/clanrepository.xml"));
+    EXPECT_TRUE(Logged("Invalid clan repository setting: data/preset/clanrepository.xml"));
 }
 
 TEST_F(ClanRepositoryTest, TheDataSetLoadsCleanly)

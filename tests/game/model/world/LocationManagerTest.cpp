@@ -81,8 +81,8 @@ TEST_F(LocationManagerTest, ReadsWorldsAreasSettingsAndScreenZones)
     EXPECT_EQ(locations.FindWorldOfArea(11)->GetId(), 2);
     EXPECT_FALSE(locations.FindWorldOfArea(12));
     EXPECT_FALSE(locations.FindWorld(3));
-    EXPECT_TRUE(m_log.Contains("World #1: area loaded: 1"));
-    EXPECT_TRUE(m_log.Contains("LocationManager: worlds loaded: 2"));
+    EXPECT_TRUE(Logged("World #1: area loaded: 1"));
+    EXPECT_TRUE(Logged("LocationManager: worlds loaded: 2"));
 }
 
 TEST_F(LocationManagerTest, AWorldWhoseOnlyAreaHasNoValidSettingIsOpenOnlyFromLevelOneHundred)
@@ -95,8 +95,8 @@ TEST_F(LocationManagerTest, AWorldWhoseOnlyAreaHasNoValidSettingIsOpenOnlyFromLe
     EXPECT_TRUE(locations.GetAvailableWorlds(99).empty());
     EXPECT_EQ(WorldIds(locations.GetAvailableWorlds(100)), (std::vector<int16_t>{4}));
     EXPECT_EQ(CountLines("Invalid SettingData found"), 2u);
-    EXPECT_TRUE(m_log.Contains("LocationArea totalchance too less!"));
-    EXPECT_TRUE(m_log.Contains("Empty area found. World #4"));
+    EXPECT_TRUE(Logged("LocationArea totalchance too less!"));
+    EXPECT_TRUE(Logged("Empty area found. World #4"));
 }
 
 TEST_F(LocationManagerTest, AvailabilityFollowsTheRequiredLevel)
@@ -142,10 +142,10 @@ TEST_F(LocationManagerTest, EmptyElementsAreLoggedAndKeptAsTheyAre)
 {
     LocationManager& locations = Load("<world/>" + World(2, "<area/><screenzone/>" + Area(5, 1, "<setting/>" + Setting("1", 3))));
     EXPECT_EQ(WorldIds(locations.GetWorlds()), (std::vector<int16_t>{0, 2}));
-    EXPECT_TRUE(m_log.Contains("Invalid or empty LocationWorld found"));
-    EXPECT_TRUE(m_log.Contains("Invalid or empty LocationArea found"));
-    EXPECT_TRUE(m_log.Contains("Invalid or empty ScreenZone found"));
-    EXPECT_TRUE(m_log.Contains("Invalid or empty LocationSetting found"));
+    EXPECT_TRUE(Logged("Invalid or empty LocationWorld found"));
+    EXPECT_TRUE(Logged("Invalid or empty LocationArea found"));
+    EXPECT_TRUE(Logged("Invalid or empty ScreenZone found"));
+    EXPECT_TRUE(Logged("Invalid or empty LocationSetting found"));
     EXPECT_EQ(locations.FindArea(5)->GetSettings().size(), 1u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(LocationManagerTest, AnotherRootLeavesNoWorldsAndNoPlayers)
     int count = -1;
     locations.GetPlayerCount(count);
     EXPECT_EQ(count, 0);
-    EXPECT_TRUE(m_log.Contains("Locations data is corrupt: data/preset/locations.xml"));
+    EXPECT_TRUE(Logged("Locations data is corrupt: data/preset/locations.xml"));
 }
 
 TEST_F(LocationManagerTest, TheDataSetLoadsCleanly)

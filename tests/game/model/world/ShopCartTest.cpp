@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -155,6 +156,17 @@ TEST_F(ShopCartTest, TheTotalSkipsGoodsTheAssortmentDoesNotList)
     EXPECT_EQ(m_cart->GetTotalPrice(Assortment().Get()), 5 + 1000 + 200 + 70);
     EXPECT_TRUE(m_log.Contains("ShopPart: ShopItem not found. id: 4242"));
     EXPECT_EQ(m_cart->GetTotalPrice(nullptr), 0) << "without an assortment nothing is priced";
+}
+
+// Two prices of 2^31 (the server's prices are unsigned 32-bit) must not add up to a negative total.
+TEST_F(ShopCartTest, ATotalBeyondTheIntRangeStaysTheLargestInt)
+{
+    WireBytes bytes;
+    bytes.U32(1).U16(1).U16(1).U16(100).U32(0x80000000u).U32(0).Str("root").U32(0).U16(0).U16(0);
+    const IntrusivePtr<ShopAssortment> assortment = MakeIntrusive<ShopAssortment>(*bytes.Stream());
+    ASSERT_TRUE(m_cart->Add(0, 100, 0));
+    ASSERT_TRUE(m_cart->Add(0, 100, 0));
+    EXPECT_EQ(m_cart->GetTotalPrice(assortment.Get()), std::numeric_limits<int>::max());
 }
 
 TEST_F(ShopCartTest, ClearKeepsTheUnits)

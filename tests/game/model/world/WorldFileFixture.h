@@ -2,8 +2,7 @@
 
 #include "game/model/world/ClanRepository.h"
 #include "game/model/world/LocationManager.h"
-#include "tests/engine/core/LogCapture.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/engine/presentation/LanguageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +15,12 @@ namespace testsupport {
 
 /// Preset files read by the test from a fresh working folder of its own, with fresh location and
 /// clan singletons and the log captured.
-class WorldFileFixture : public ::testing::Test
+class WorldFileFixture : public LanguageFixture
 {
 protected:
     void SetUp() override
     {
-        m_previousFolder = std::filesystem::current_path();
-        m_folder = TestFolder() + "/work";
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::current_path(m_folder);
+        LanguageFixture::SetUp();
         LocationManager::DestroyInstance();
         ClanRepository::DestroyInstance();
     }
@@ -33,17 +29,10 @@ protected:
     {
         LocationManager::DestroyInstance();
         ClanRepository::DestroyInstance();
-        std::filesystem::current_path(m_previousFolder);
+        LanguageFixture::TearDown();
     }
 
-    /// Writes `contents` below the working folder and returns the relative path.
-    std::string Write(const std::string& relativePath, const std::string& contents)
-    {
-        EXPECT_TRUE(WriteTextFile(m_folder + "/" + relativePath, contents));
-        return relativePath;
-    }
-
-    /// Moves to the build's program folder, where the data set lies in "data/".
+    /// Moves to the build's program folder, where the data set lies in "data/" (TearDown moves back).
     static void EnterDataSet()
     {
         const char* bin = std::getenv("TARVIK_BIN_DIR");
@@ -53,7 +42,7 @@ protected:
 
     [[nodiscard]] size_t CountLines(const std::string& text) const
     {
-        const std::vector<std::string> lines = m_log.Messages();
+        const std::vector<std::string> lines = m_log->Messages();
         return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;
         }));
@@ -62,16 +51,12 @@ protected:
     /// Fails on every warning or error logged so far.
     void ExpectNoComplaint() const
     {
-        for (const std::string& line : m_log.Messages())
+        for (const std::string& line : m_log->Messages())
         {
             EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
             EXPECT_EQ(line.find("Error"), std::string::npos) << line;
         }
     }
-
-    std::filesystem::path m_previousFolder;
-    std::string m_folder;
-    LogCapture m_log;
 };
 
 } // namespace testsupport
