@@ -13,20 +13,18 @@ void Clan::Read(const XMLElement& element)
         *GetLog() << LogLevel::Warning << "Invalid or empty Clan item found" << LogEnd();
         return;
     }
-    for (const XMLElement::Child& child : element.GetChildren())
-    {
-        const std::string& text = child.element->GetText();
-        if (child.name == "id")
-            m_id = static_cast<uint16_t>(StringToShort(text));
-        else if (child.name == "title")
+    ForEachChildText(&element, [this](const std::string& name, const std::string& text) {
+        if (name == "id")
+            m_id = PrototypeUShort(text);
+        else if (name == "title")
             m_title = text;
-        else if (child.name == "leader")
+        else if (name == "leader")
             m_leader = text;
-        else if (child.name == "url")
+        else if (name == "url")
             m_url = text;
         else
-            *GetLog() << LogLevel::Warning << "Invalid Clan tag: " << child.name << LogEnd();
-    }
+            *GetLog() << LogLevel::Warning << "Invalid Clan tag: " << name << LogEnd();
+    });
 }
 
 ClanRepository::ClanRepository()

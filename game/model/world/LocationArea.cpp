@@ -4,6 +4,7 @@
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
 #include "engine/presentation/nodes/NodeElementReaders.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 namespace {
 
@@ -51,13 +52,12 @@ bool LocationSetting::Read(const XMLElement& element)
         *GetLog() << LogLevel::Warning << "Invalid or empty LocationSetting found" << LogEnd();
         return false;
     }
-    for (const XMLElement::Child& child : element.GetChildren())
-    {
-        if (child.name == "chance")
-            chance = StringToFloat(child.element->GetText());
-        else if (child.name == "settingid")
-            settingId = static_cast<uint16_t>(StringToShort(child.element->GetText()));
-    }
+    ForEachChildText(&element, [this](const std::string& name, const std::string& text) {
+        if (name == "chance")
+            chance = StringToFloat(text);
+        else if (name == "settingid")
+            settingId = PrototypeUShort(text);
+    });
     if (chance < kMinimumChance || settingId == 0)
     {
         *GetLog() << LogLevel::Error << "Invalid SettingData found" << LogEnd();
@@ -77,7 +77,7 @@ void LocationArea::Read(const XMLElement& element)
     for (const XMLElement::Child& child : element.GetChildren())
     {
         if (child.name == "id")
-            m_id = static_cast<uint16_t>(StringToShort(child.element->GetText()));
+            m_id = PrototypeUShort(child.element->GetText());
         else if (child.name == "requiredlevel")
             m_requiredLevel = StringToShort(child.element->GetText());
         else if (child.name == "screenzone")
