@@ -16,6 +16,7 @@
 #include "game/client/ErrorMessage.h"
 #include "game/client/PlayerHandlers.h"
 #include "game/client/ServerTimeSync.h"
+#include "game/model/world/ServerTimeRecord.h"
 #include "platform/hge/hge.h"
 
 namespace {
@@ -38,10 +39,18 @@ public:
 GameClient::GameClient() : m_authorizationInfo(MakeIntrusive<AuthorizationInfo>())
 {
     m_handlers[kEnterGameServerId] = &Proceed_Enter_Game_Server;
+    // The model (player display names) reads the record through this source, since it cannot see
+    // the client.
+    SetServerTimeSource([this]() -> std::optional<ServerTimeRecord> {
+        if (!m_serverTimeSync)
+            return std::nullopt;
+        return ServerTimeRecord{m_serverTimeSync->GetServerTime(), m_serverTimeSync->GetLocalTime()};
+    });
 }
 
 GameClient::~GameClient()
 {
+    SetServerTimeSource({});
     if (m_task)
         m_task->Kill();
     m_task = nullptr;

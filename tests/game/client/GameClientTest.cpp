@@ -9,6 +9,7 @@
 #include "game/client/Command.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/ServerTimeSync.h"
+#include "game/model/world/ServerTimeRecord.h"
 #include "tests/engine/core/ServerSession.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
@@ -85,6 +86,11 @@ TEST_F(GameClientDummyVideo, EntersWithTheTicketAndRecordsTheServerTime)
     EXPECT_EQ(client.GetServerTimeSync()->GetServerTime(), 0x01DB000011112222u);
     EXPECT_GE(client.GetServerTimeSync()->GetLocalTime(), before);
     EXPECT_LE(client.GetServerTimeSync()->GetLocalTime(), after);
+    // The model sees the same record (player display names read it).
+    const std::optional<ServerTimeRecord> timeRecord = GetServerTimeRecord();
+    ASSERT_TRUE(timeRecord);
+    EXPECT_EQ(timeRecord->serverTime, 0x01DB000011112222u);
+    EXPECT_EQ(timeRecord->localTime, client.GetServerTimeSync()->GetLocalTime());
     EXPECT_EQ(client.GetAuthorizationInfo().m_male, 0);
     EXPECT_TRUE(client.IsHeld());
     EXPECT_TRUE(Logged("Hint: ----- Command: 17, size: 10"));
