@@ -4,8 +4,8 @@
 #include "launcher/Maintenance.h"
 #include "platform/os/Process.h"
 #include "tests/launcher/RecordingProgress.h"
-#include "tests/launcher/ScriptServerProcess.h"
 #include "tests/launcher/XvfbProcess.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ReadTextFile;
-using testsupport::ScriptServerProcess;
+using testsupport::ScriptedServer;
 using testsupport::WriteTextFile;
 
 std::string BinDir()
@@ -70,10 +70,10 @@ TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
     ASSERT_TRUE(WriteTextFile(source + "data/sound/click.wav", std::string(3000, 'w')));
     testsupport::RecordingProgress packing;
     ASSERT_TRUE(launcher::PackInstallation(source, folder + "/update/", packing));
-    ScriptServerProcess update("updateserver.py", {"--root", folder + "/update"});
+    ScriptedServer update("updateserver.py", {"--root", folder + "/update"});
     ASSERT_TRUE(update.Running());
 
-    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl", "--ticket",
+    ScriptedServer auth("authserver.py", {"--record", folder + "/auth.jsonl", "--ticket",
                                                "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", "--game-port", "12201"});
     ASSERT_TRUE(auth.Running());
 
@@ -82,7 +82,7 @@ TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
     ASSERT_TRUE(WriteTextFile(web + "loader/index.html",
                               "<html><body><h2>Tarvik</h2><p>News of the <b>local</b> web host.</p></body></html>"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     // The installation: the launcher, a stand-in client and an old data file.
@@ -137,11 +137,11 @@ TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
         GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
 
     const std::string folder = testsupport::TestFolder();
-    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl"});
+    ScriptedServer auth("authserver.py", {"--record", folder + "/auth.jsonl"});
     ASSERT_TRUE(auth.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     const std::string install = folder + "/install/";
@@ -190,11 +190,11 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
         GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
 
     const std::string folder = testsupport::TestFolder();
-    ScriptServerProcess auth("authserver.py", {"--result", "12", "--date", "2026-12-14"});
+    ScriptedServer auth("authserver.py", {"--result", "12", "--date", "2026-12-14"});
     ASSERT_TRUE(auth.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     const std::string install = folder + "/install/";
