@@ -60,6 +60,10 @@ bool TcpSocket::Create()
 
 bool TcpSocket::Connect(const std::string& host, uint16_t port, ConnectMode mode)
 {
+    // Connecting again starts afresh; only a socket that Create made is used as it is.
+    if (m_connectStarted)
+        Close();
+    m_connectStarted = true;
     m_host = host;
     m_error.clear();
     m_connected = false;
@@ -285,6 +289,7 @@ bool TcpSocket::WaitWritable(int timeoutMs)
 bool TcpSocket::Close()
 {
     m_connected = false;
+    m_connectStarted = false;
     if (m_handle < 0)
         return true;
     const int handle = m_handle;

@@ -55,8 +55,9 @@ public:
     /// addresses only. False when the system refuses one.
     [[nodiscard]] bool Create();
 
-    /// Resolves `host` (a name or a numeric address) and connects to it on `port`. Without an earlier
-    /// Create, the socket is made for the first address found, IPv4 or IPv6. Blocking: returns once
+    /// Resolves `host` (a name or a numeric address) and connects to it on `port`. Without a Create
+    /// just before, the socket is made anew (an earlier connection is closed) for the first address
+    /// found, IPv4 or IPv6. Blocking: returns once
     /// the connection stands, transfers are non-blocking from then on. NonBlocking: starts connecting;
     /// Poll tells when the connection stands. False when the name cannot be resolved, no socket can be
     /// made or connecting fails at once; the socket is closed then.
@@ -113,6 +114,7 @@ private:
     bool Fail(int code, const std::string& text);
 
     int m_handle = -1;
+    bool m_connectStarted = false; ///< Connect used the socket (a new Connect then makes a new one)
     bool m_connected = false;
     int m_lastError = 0;
     std::string m_error;

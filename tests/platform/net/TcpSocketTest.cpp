@@ -171,6 +171,25 @@ TEST(TcpSocket, NonBlockingConnectIsReportedOnceThenDataAndThePeersClose)
     EXPECT_EQ(client.Poll(0), Event::None);
 }
 
+TEST(TcpSocket, ConnectingAgainStartsAFreshConnection)
+{
+    Listener listener;
+    net::TcpSocket client;
+    ServerEnd first;
+    ConnectBlocking(listener, client, first);
+    ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), net::ConnectMode::NonBlocking)) << client.ErrorText();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(NextEvent(client), Event::Connected);
+    ServerEnd second;
+    second.handle = listener.Accept();
+    ASSERT_GE(second.handle, 0);
+    char byte;
+    EXPECT_EQ(read(first.handle, &byte, 1), 0); // the first connection was closed
+    ASSERT_TRUE(client.Send({'x'}));
+    EXPECT_EQ(read(second.handle, &byte, 1), 1);
+    EXPECT_EQ(byte, 'x');
+}
+
 TEST(TcpSocket, SendWaitsForRoomWhileThePeerReads)
 {
     Listener listener;
