@@ -6,7 +6,7 @@
 #include "launcher/Maintenance.h"
 #include "launcher/UpdateProgress.h"
 #include "launcher/Updater.h"
-#include "tests/launcher/UpdateServerProcess.h"
+#include "tests/support/UpdateServerProcess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -38,7 +38,7 @@ void AuthExchange::Start(const std::string& host, std::uint16_t port, const std:
     m_password = password;
     SetStatus("Connecting to authorization server\n\r" + host + ":" + std::to_string(port) + "...");
     m_startTime = m_clock();
-    if (!m_socket.Open(host, port))
+    if (!m_socket.Connect(host, port, platform::net::ConnectMode::NonBlocking))
     {
         Fail(status::kCannotConnect);
         return;
@@ -52,16 +52,16 @@ void AuthExchange::Poll(int timeoutMs)
         return;
     switch (m_socket.Poll(timeoutMs))
     {
-    case platform::TcpStream::EEvent::None:
+    case platform::net::TcpSocket::EEvent::None:
         break;
-    case platform::TcpStream::EEvent::Connected:
+    case platform::net::TcpSocket::EEvent::Connected:
         OnConnected();
         break;
-    case platform::TcpStream::EEvent::Readable:
+    case platform::net::TcpSocket::EEvent::Readable:
         OnReadable();
         break;
-    case platform::TcpStream::EEvent::Closed:
-    case platform::TcpStream::EEvent::Error:
+    case platform::net::TcpSocket::EEvent::Closed:
+    case platform::net::TcpSocket::EEvent::Error:
         // A refused connection is a socket error too, as is a server that hangs up before answering.
         Fail(status::kTransmissionError);
         break;

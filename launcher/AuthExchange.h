@@ -1,7 +1,7 @@
 #pragma once
 
 #include "launcher/AuthProtocol.h"
-#include "platform/net/TcpStream.h"
+#include "platform/net/TcpSocket.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,7 +82,7 @@ private:
     double m_startTime = 0.0;
     StatusSink m_status;
     PumpHook m_pump;
-    platform::TcpStream m_socket;
+    platform::net::TcpSocket m_socket;
     ReplyCollector m_collector;
     EState m_state = EState::Idle;
     std::string m_login;

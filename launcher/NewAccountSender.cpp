@@ -1,6 +1,6 @@
 #include "launcher/NewAccountSender.h"
 
-#include "platform/net/TcpStream.h"
+#include "platform/net/TcpSocket.h"
 
 namespace launcher {
 
@@ -10,19 +10,19 @@ ENewAccountResult SendNewAccount(const AuthServerAddress& address, const NewAcco
     // Long enough for a slow network, short enough that a dead server does not hang the form.
     constexpr int kPollMs = 50;
     constexpr int kMaximumPolls = 400;
-    platform::TcpStream socket;
-    if (!socket.Open(address.host, address.port))
+    platform::net::TcpSocket socket;
+    if (!socket.Connect(address.host, address.port, platform::net::ConnectMode::NonBlocking))
         return ENewAccountResult::CannotConnect;
     for (int i = 0; i < kMaximumPolls; ++i)
     {
-        const platform::TcpStream::EEvent event = socket.Poll(kPollMs);
-        if (event == platform::TcpStream::EEvent::Connected)
+        const platform::net::TcpSocket::EEvent event = socket.Poll(kPollMs);
+        if (event == platform::net::TcpSocket::EEvent::Connected)
         {
             const bool sent = socket.Send(FrameMessage(kNewAccountMessageId, BuildNewAccountBody(data)));
             socket.Close();
             return sent ? ENewAccountResult::Sent : ENewAccountResult::CannotSend;
         }
-        if (event == platform::TcpStream::EEvent::Error || (pump && !pump()))
+        if (event == platform::net::TcpSocket::EEvent::Error || (pump && !pump()))
             break;
     }
     return ENewAccountResult::CannotConnect;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
-#include "platform/net/TcpSocket.h"
 
 #include <vector>
 
@@ -34,9 +33,8 @@ void StopNetworking()
 Socket::Socket()
 {
     StartNetworking();
-    m_handle = net::CreateTcpSocket();
-    if (m_handle == net::kInvalidSocket)
-        LogSocketError(net::LastError());
+    if (!m_socket.Create())
+        LogSocketError(m_socket.LastError());
 }
 
 Socket::~Socket()
@@ -49,7 +47,7 @@ Socket::~Socket()
 
 bool Socket::IsClosed() const
 {
-    return m_handle == net::kInvalidSocket;
+    return !m_socket.IsOpen();
 }
 
 bool Socket::Send(const IntrusivePtr<MemoryFile>& data)
@@ -79,7 +77,7 @@ bool Socket::Flush()
     while (sent < size && !IsClosed())
     {
         const net::IoResult result =
-            net::SendSome(m_handle, buffer->GetData() + sent, static_cast<size_t>(size - sent));
+            m_socket.SendSome(buffer->GetData() + sent, static_cast<size_t>(size - sent));
         if (result.status == net::IoStatus::Done)
         {
             sent += static_cast<int32_t>(result.bytes);
@@ -90,7 +88,7 @@ bool Socket::Flush()
         }
         else
         {
-            LogSocketError(net::LastError());
+            LogSocketError(m_socket.LastError());
             if (m_closing)
                 CloseHandle(); // already inside Close: it calls back and ends the connection
             else
@@ -124,7 +122,7 @@ bool Socket::Receive(const IntrusivePtr<MemoryFile>& into)
     while (available >= 1)
     {
         bytes.resize(static_cast<size_t>(available));
-        const net::IoResult result = net::ReceiveSome(m_handle, bytes.data(), bytes.size());
+        const net::IoResult result = m_socket.ReceiveSome(bytes.data(), bytes.size());
         if (result.status == net::IoStatus::Done)
         {
             into->Write(bytes.data(), static_cast<int32_t>(result.bytes));
@@ -136,7 +134,7 @@ bool Socket::Receive(const IntrusivePtr<MemoryFile>& into)
         }
         else if (result.status == net::IoStatus::Error)
         {
-            LogSocketError(net::LastError());
+            LogSocketError(m_socket.LastError());
             Close(false);
             return false;
         }
@@ -153,10 +151,10 @@ int Socket::GetAvailable()
 {
     if (IsClosed())
         return 0;
-    const int available = net::BytesAvailable(m_handle);
+    const int available = m_socket.BytesAvailable();
     if (available < 0)
     {
-        LogSocketError(net::LastError());
+        LogSocketError(m_socket.LastError());
         Close(false);
         return 0;
     }
@@ -167,7 +165,7 @@ bool Socket::CheckPeerClosed()
 {
     if (IsClosed())
         return false;
-    const net::IoStatus state = net::PeekState(m_handle);
+    const net::IoStatus state = m_socket.PeekState();
     if (state == net::IoStatus::Closed)
     {
         Close(false);
@@ -175,7 +173,7 @@ bool Socket::CheckPeerClosed()
     }
     if (state == net::IoStatus::Error)
     {
-        LogSocketError(net::LastError());
+        LogSocketError(m_socket.LastError());
         Close(false);
         return true;
     }
@@ -199,9 +197,9 @@ void Socket::Close(bool skipFlush)
         Flush();
         while (!IsClosed() && GetPendingOutput() > 0)
         {
-            if (!net::WaitWritable(m_handle, kCloseFlushWaitMs))
+            if (!m_socket.WaitWritable(kCloseFlushWaitMs))
             {
-                LogSocketError(net::LastError());
+                LogSocketError(m_socket.LastError());
                 break;
             }
             Flush();
@@ -221,21 +219,20 @@ void Socket::CloseHandle()
 {
     if (IsClosed())
         return;
-    if (!net::CloseSocket(m_handle))
-        LogSocketError(net::LastError());
-    m_handle = net::kInvalidSocket;
+    if (!m_socket.Close())
+        LogSocketError(m_socket.LastError());
     m_output.Reset();
     m_unsentRest = false;
 }
 
 uint16_t Socket::GetPort() const
 {
-    return net::NetworkToHost16(m_peerPort);
+    return m_socket.PeerPort();
 }
 
 std::string Socket::GetPeerAddress() const
 {
-    return net::FormatIpv4(m_peerAddress);
+    return m_socket.PeerAddress();
 }
 
 int32_t Socket::GetPendingOutput() const

@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "platform/net/TcpSocket.h"
 
 #include <cstdint>
 #include <string>
@@ -83,11 +84,8 @@ protected:
     /// Logs "Socket error: " and `code` as a warning and remembers the code.
     static void LogSocketError(int code);
 
-    int m_handle = -1;
-    /// Peer address: family, port and IPv4 address in network byte order; zero until a connect.
-    uint16_t m_peerFamily = 0;
-    uint16_t m_peerPort = 0;
-    uint32_t m_peerAddress = 0;
+    /// The connection; it also keeps the peer's address and port.
+    platform::net::TcpSocket m_socket;
 
 private:
     void CloseHandle();

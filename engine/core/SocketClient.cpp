@@ -3,9 +3,6 @@
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
 #include "engine/core/SocketClientTask.h"
-#include "platform/net/TcpSocket.h"
-
-namespace net = platform::net;
 
 namespace {
 
@@ -18,20 +15,9 @@ SocketClient::SocketClient(const std::string& host, uint16_t port, bool createTa
     if (IsClosed())
         return; // the socket could not be created (logged)
 
-    uint32_t address = 0;
-    if (!net::ResolveIpv4(host, address))
+    if (!m_socket.Connect(host, port, platform::net::ConnectMode::Blocking))
     {
-        LogSocketError(net::LastError());
-        Close(false);
-        return;
-    }
-    m_peerFamily = net::Ipv4Family();
-    m_peerPort = net::HostToNetwork16(port);
-    m_peerAddress = address;
-    if (!net::Connect(m_handle, address, m_peerPort) || !net::SetNonBlocking(m_handle))
-    {
-        LogSocketError(net::LastError());
-        Close(false);
+        LogSocketError(m_socket.LastError()); // the socket is closed now
         return;
     }
     if (createTask)

@@ -16,94 +16,209 @@ namespace platform::net {
 
 namespace {
 
-thread_local int t_lastError = 0;
+// How long Send waits, each time, for room in a full send buffer.
+constexpr int kSendWaitMs = 5000;
 
-template <class T>
-T Fail(T result, int code)
+std::string ErrnoText(const char* what, int code)
 {
-    t_lastError = code;
+    return std::string(what) + ": " + std::strerror(code);
+}
+
+// poll() on one handle, repeated when a signal interrupts it. The number of ready handles (0 on
+// time-out) or -1 with errno set.
+int PollOne(int handle, short events, int timeoutMs, short& revents)
+{
+    pollfd entry{handle, events, 0};
+    int result;
+    do
+        result = poll(&entry, 1, timeoutMs);
+    while (result < 0 && errno == EINTR);
+    revents = entry.revents;
     return result;
 }
 
 } // namespace
 
-int LastError()
+TcpSocket::~TcpSocket()
 {
-    return t_lastError;
+    Close();
 }
 
-SocketHandle CreateTcpSocket()
+bool TcpSocket::Fail(int code, const std::string& text)
 {
-    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    return handle < 0 ? Fail(kInvalidSocket, errno) : handle;
+    m_lastError = code;
+    m_error = text;
+    return false;
 }
 
-bool ResolveIpv4(const std::string& host, uint32_t& addressNetworkOrder)
+bool TcpSocket::Create()
 {
-    if (host.empty())
-        return Fail(false, EAI_NONAME);
+    Close();
+    m_handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return m_handle >= 0 ? true : Fail(errno, ErrnoText("cannot create a socket", errno));
+}
+
+bool TcpSocket::Connect(const std::string& host, uint16_t port, ConnectMode mode)
+{
+    // Connecting again starts afresh; only a socket that Create made is used as it is.
+    if (m_connectStarted)
+        Close();
+    m_connectStarted = true;
+    m_host = host;
+    m_error.clear();
+    m_connected = false;
+    // A socket made ahead fixes the address family; otherwise the resolver's first answer does.
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = IsOpen() ? AF_INET : AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    const int code = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (code != 0)
-        return Fail(false, code == EAI_SYSTEM ? errno : code);
-    bool resolved = false;
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next)
+    const int resolved =
+        host.empty() ? EAI_NONAME : getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (resolved != 0 || !found)
     {
-        if (entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in))
-        {
-            sockaddr_in address;
-            std::memcpy(&address, entry->ai_addr, sizeof(address));
-            addressNetworkOrder = address.sin_addr.s_addr;
-            resolved = true;
-            break;
-        }
+        const int code = resolved == EAI_SYSTEM ? errno : (resolved != 0 ? resolved : EAI_NONAME);
+        if (found)
+            freeaddrinfo(found);
+        Close();
+        return Fail(code, "cannot resolve \"" + host + "\": " + gai_strerror(resolved != 0 ? resolved : EAI_NONAME));
     }
-    freeaddrinfo(found);
-    return resolved ? true : Fail(false, EAI_NONAME);
-}
+    char numeric[NI_MAXHOST] = {};
+    if (getnameinfo(found->ai_addr, found->ai_addrlen, numeric, sizeof(numeric), nullptr, 0, NI_NUMERICHOST) == 0)
+        m_peerAddress = numeric;
+    m_peerPort = port;
 
-bool Connect(SocketHandle socket, uint32_t addressNetworkOrder, uint16_t portNetworkOrder)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = portNetworkOrder;
-    address.sin_addr.s_addr = addressNetworkOrder;
+    const int blockingFlag = mode == ConnectMode::NonBlocking ? SOCK_NONBLOCK : 0;
+    if (!IsOpen())
+        m_handle = socket(found->ai_family, found->ai_socktype | blockingFlag | SOCK_CLOEXEC, found->ai_protocol);
+    else if (mode == ConnectMode::NonBlocking && fcntl(m_handle, F_SETFL, fcntl(m_handle, F_GETFL, 0) | O_NONBLOCK) < 0)
+        Close();
+    if (!IsOpen())
+    {
+        const int code = errno;
+        freeaddrinfo(found);
+        return Fail(code, ErrnoText("cannot create a socket", code));
+    }
+
     int result;
     do
-        result = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    while (result < 0 && errno == EINTR);
-    return result == 0 ? true : Fail(false, errno);
-}
-
-bool SetNonBlocking(SocketHandle socket)
-{
-    const int flags = fcntl(socket, F_GETFL, 0);
-    if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0)
-        return Fail(false, errno);
+        result = connect(m_handle, found->ai_addr, found->ai_addrlen);
+    while (result < 0 && errno == EINTR && mode == ConnectMode::Blocking);
+    const int code = errno;
+    freeaddrinfo(found);
+    if (mode == ConnectMode::NonBlocking)
+    {
+        if (result != 0 && code != EINPROGRESS)
+        {
+            Close();
+            return Fail(code, ErrnoText("cannot connect", code));
+        }
+        return true; // Poll reports the end of the connect
+    }
+    if (result != 0)
+    {
+        Close();
+        return Fail(code, ErrnoText("cannot connect", code));
+    }
+    const int flags = fcntl(m_handle, F_GETFL, 0);
+    if (flags < 0 || fcntl(m_handle, F_SETFL, flags | O_NONBLOCK) < 0)
+    {
+        const int failure = errno;
+        Close();
+        return Fail(failure, ErrnoText("cannot switch to non-blocking mode", failure));
+    }
+    m_connected = true;
     return true;
 }
 
-IoResult SendSome(SocketHandle socket, const void* data, size_t size)
+TcpSocket::EEvent TcpSocket::Poll(int timeoutMs)
+{
+    if (!IsOpen())
+        return EEvent::None;
+    short revents = 0;
+    if (PollOne(m_handle, m_connected ? POLLIN : POLLOUT, timeoutMs, revents) <= 0)
+        return EEvent::None;
+    if (!m_connected)
+    {
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(m_handle, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            error = errno;
+        if (error != 0)
+        {
+            Fail(error, ErrnoText("cannot connect", error));
+            return EEvent::Error;
+        }
+        m_connected = true;
+        return EEvent::Connected;
+    }
+    if (revents & POLLIN)
+    {
+        // An orderly close reads as 0 bytes and must be told apart from waiting data.
+        switch (PeekState())
+        {
+        case IoStatus::Done: return EEvent::Readable;
+        case IoStatus::Closed: return EEvent::Closed;
+        case IoStatus::WouldBlock: return EEvent::None;
+        case IoStatus::Error: return EEvent::Error;
+        }
+    }
+    if (revents & (POLLERR | POLLHUP | POLLNVAL))
+    {
+        Fail(ECONNRESET, "connection broken");
+        return EEvent::Error;
+    }
+    return EEvent::None;
+}
+
+IoResult TcpSocket::SendSome(const void* data, size_t size)
 {
     ssize_t sent;
     do
-        sent = send(socket, data, size, MSG_NOSIGNAL);
+        sent = send(m_handle, data, size, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
     if (sent >= 0)
         return {IoStatus::Done, static_cast<size_t>(sent)};
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return {IoStatus::WouldBlock, 0};
-    return Fail(IoResult{IoStatus::Error, 0}, errno);
+    Fail(errno, ErrnoText("send failed", errno));
+    return {IoStatus::Error, 0};
 }
 
-IoResult ReceiveSome(SocketHandle socket, void* data, size_t size)
+bool TcpSocket::Send(const std::vector<uint8_t>& data)
+{
+    if (!IsConnected())
+        return false;
+    size_t sent = 0;
+    while (sent < data.size())
+    {
+        const IoResult result = SendSome(data.data() + sent, data.size() - sent);
+        if (result.status == IoStatus::Done && result.bytes > 0)
+        {
+            sent += result.bytes;
+        }
+        else if (result.status == IoStatus::WouldBlock)
+        {
+            // A broken connection also ends the wait; the next send then says what broke.
+            short revents = 0;
+            if (PollOne(m_handle, POLLOUT, kSendWaitMs, revents) <= 0)
+                return Fail(ETIMEDOUT, "send timed out");
+        }
+        else
+        {
+            if (result.status == IoStatus::Done)
+                Fail(EIO, "send failed: nothing was taken");
+            return false;
+        }
+    }
+    return true;
+}
+
+IoResult TcpSocket::ReceiveSome(void* data, size_t size)
 {
     ssize_t got;
     do
-        got = recv(socket, data, size, 0);
+        got = recv(m_handle, data, size, 0);
     while (got < 0 && errno == EINTR);
     if (got > 0)
         return {IoStatus::Done, static_cast<size_t>(got)};
@@ -111,23 +226,44 @@ IoResult ReceiveSome(SocketHandle socket, void* data, size_t size)
         return {size == 0 ? IoStatus::WouldBlock : IoStatus::Closed, 0};
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return {IoStatus::WouldBlock, 0};
-    return Fail(IoResult{IoStatus::Error, 0}, errno);
+    Fail(errno, ErrnoText("receive failed", errno));
+    return {IoStatus::Error, 0};
 }
 
-int BytesAvailable(SocketHandle socket)
+size_t TcpSocket::Receive(std::vector<uint8_t>& out)
+{
+    if (!IsConnected())
+        return 0;
+    size_t taken = 0;
+    uint8_t buffer[4096];
+    for (;;)
+    {
+        const IoResult result = ReceiveSome(buffer, sizeof buffer);
+        if (result.status != IoStatus::Done)
+            break;
+        out.insert(out.end(), buffer, buffer + result.bytes);
+        taken += result.bytes;
+    }
+    return taken;
+}
+
+int TcpSocket::BytesAvailable()
 {
     int count = 0;
-    if (ioctl(socket, FIONREAD, &count) < 0)
-        return Fail(-1, errno);
+    if (ioctl(m_handle, FIONREAD, &count) < 0)
+    {
+        Fail(errno, ErrnoText("cannot count waiting bytes", errno));
+        return -1;
+    }
     return count;
 }
 
-IoStatus PeekState(SocketHandle socket)
+IoStatus TcpSocket::PeekState()
 {
     char byte;
     ssize_t got;
     do
-        got = recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        got = recv(m_handle, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     while (got < 0 && errno == EINTR);
     if (got > 0)
         return IoStatus::Done;
@@ -135,52 +271,31 @@ IoStatus PeekState(SocketHandle socket)
         return IoStatus::Closed;
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return IoStatus::WouldBlock;
-    return Fail(IoStatus::Error, errno);
+    Fail(errno, ErrnoText("receive failed", errno));
+    return IoStatus::Error;
 }
 
-bool WaitWritable(SocketHandle socket, int timeoutMs)
+bool TcpSocket::WaitWritable(int timeoutMs)
 {
-    pollfd entry{socket, POLLOUT, 0};
-    int result;
-    do
-        result = poll(&entry, 1, timeoutMs);
-    while (result < 0 && errno == EINTR);
+    short revents = 0;
+    const int result = PollOne(m_handle, POLLOUT, timeoutMs, revents);
     if (result < 0)
-        return Fail(false, errno);
+        return Fail(errno, ErrnoText("cannot wait for the connection", errno));
     if (result == 0)
-        return Fail(false, ETIMEDOUT);
-    return (entry.revents & POLLOUT) != 0 ? true : Fail(false, ECONNRESET);
+        return Fail(ETIMEDOUT, "send timed out");
+    return (revents & POLLOUT) != 0 ? true : Fail(ECONNRESET, "connection broken");
 }
 
-bool CloseSocket(SocketHandle socket)
+bool TcpSocket::Close()
 {
+    m_connected = false;
+    m_connectStarted = false;
+    if (m_handle < 0)
+        return true;
+    const int handle = m_handle;
+    m_handle = -1;
     // Linux releases the descriptor even when close reports EINTR: never retry.
-    return close(socket) == 0 ? true : Fail(false, errno);
-}
-
-std::string FormatIpv4(uint32_t addressNetworkOrder)
-{
-    in_addr address{};
-    address.s_addr = addressNetworkOrder;
-    char text[INET_ADDRSTRLEN] = {};
-    if (!inet_ntop(AF_INET, &address, text, sizeof(text)))
-        return {};
-    return text;
-}
-
-uint16_t Ipv4Family()
-{
-    return AF_INET;
-}
-
-uint16_t HostToNetwork16(uint16_t value)
-{
-    return htons(value);
-}
-
-uint16_t NetworkToHost16(uint16_t value)
-{
-    return ntohs(value);
+    return close(handle) == 0 ? true : Fail(errno, ErrnoText("close failed", errno));
 }
 
 } // namespace platform::net

@@ -5,7 +5,7 @@
 #include "platform/os/InstanceBlock.h"
 #include "platform/os/Process.h"
 #include "tests/launcher/RecordingProgress.h"
-#include "tests/launcher/ScriptServerProcess.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace launcher {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ScriptServerProcess;
+using testsupport::ScriptedServer;
 
 constexpr const char* kTicket = "01234567-89AB-CDEF-0123-456789ABCDEF";
 
@@ -58,7 +58,7 @@ std::vector<std::string> Expected(int port, std::vector<std::string> tail)
 
 TEST(AuthExchangeTest, EachAnswerShowsItsStatusTexts)
 {
-    ScriptServerProcess server("authserver.py",
+    ScriptedServer server("authserver.py",
                                ServerArguments({"--answer", "wrongpass=10", "--answer", "nobody=11", "--answer",
                                                 "unconfirmed=12", "--answer", "full=13", "--answer", "odd=99",
                                                 "--date", "2026-3-7"}));
@@ -105,7 +105,7 @@ TEST(AuthExchangeTest, EachAnswerShowsItsStatusTexts)
 
 TEST(AuthExchangeTest, SuccessStartsTheClientWithTheArgumentVectorAfterReleasingTheBlock)
 {
-    ScriptServerProcess server("authserver.py", ServerArguments({"--game-host", "127.0.0.1", "--split", "--junk-frame"}));
+    ScriptedServer server("authserver.py", ServerArguments({"--game-host", "127.0.0.1", "--split", "--junk-frame"}));
     ASSERT_TRUE(server.Running());
     // Characters a shell would split or expand travel unchanged as one argument.
     const std::string login = "a b;$(x)'\"*";
@@ -160,7 +160,7 @@ TEST(AuthExchangeTest, ClientWrittenWithoutExecutePermissionStillStarts)
 
 TEST(AuthExchangeTest, ValidAnswerWithFailedTicketStatusDoesNotPass)
 {
-    ScriptServerProcess server("authserver.py", ServerArguments({"--ticket-status", "1"}));
+    ScriptedServer server("authserver.py", ServerArguments({"--ticket-status", "1"}));
     ASSERT_TRUE(server.Running());
     std::vector<std::string> statuses;
     AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
@@ -175,11 +175,11 @@ TEST(AuthExchangeTest, ServerThatHangsUpOrIsAbsentIsATransmissionError)
         "Transmission error occured. \rServer is possibly under maintenance, please try again later.";
     int closedPort = 0;
     {
-        ScriptServerProcess server("authserver.py", ServerArguments({"--silent"}));
+        ScriptedServer server("authserver.py", ServerArguments({"--silent"}));
         ASSERT_TRUE(server.Running());
         closedPort = server.Port();
     }
-    ScriptServerProcess hangingUp("authserver.py", ServerArguments({"--hang-up"}));
+    ScriptedServer hangingUp("authserver.py", ServerArguments({"--hang-up"}));
     ASSERT_TRUE(hangingUp.Running());
     struct Case
     {
@@ -216,7 +216,7 @@ TEST(AuthExchangeTest, SuccessWithoutGameServerIsRefused)
     const std::vector<std::string> variants[] = {{"--no-game-server"}, {"--no-game-server", "--value", "959463680"}};
     for (const std::vector<std::string>& variant : variants)
     {
-        ScriptServerProcess server("authserver.py", ServerArguments(variant));
+        ScriptedServer server("authserver.py", ServerArguments(variant));
         ASSERT_TRUE(server.Running());
         std::vector<std::string> statuses;
         AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
@@ -243,7 +243,7 @@ TEST(AuthExchangeTest, NoUsableAnswerWithin30SecondsIsATransmissionError)
     for (const Case& c : cases)
     {
         std::filesystem::remove(RecordPath());
-        ScriptServerProcess server("authserver.py", ServerArguments(c.arguments));
+        ScriptedServer server("authserver.py", ServerArguments(c.arguments));
         ASSERT_TRUE(server.Running()) << c.what;
         double now = 1000.0;
         std::vector<std::string> statuses;
@@ -272,7 +272,7 @@ TEST(AuthExchangeTest, NoUsableAnswerWithin30SecondsIsATransmissionError)
 TEST(AuthExchangeTest, MessageWithAnotherIdBeforeTheAnswerIsPassedOver)
 {
     // Both frames arrive in one write: the answer behind the other message must not wait for more bytes.
-    ScriptServerProcess server("authserver.py", ServerArguments({"--other-id", "8"}));
+    ScriptedServer server("authserver.py", ServerArguments({"--other-id", "8"}));
     ASSERT_TRUE(server.Running());
     std::vector<std::string> statuses;
     AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
@@ -284,7 +284,7 @@ TEST(AuthExchangeTest, MessageWithAnotherIdBeforeTheAnswerIsPassedOver)
 
 TEST(AuthExchangeTest, NewAccountMessageReachesTheServerByteForByte)
 {
-    ScriptServerProcess server("authserver.py", ServerArguments({}));
+    ScriptedServer server("authserver.py", ServerArguments({}));
     ASSERT_TRUE(server.Running());
     NewAccountData data;
     data.nick = "user";
@@ -316,7 +316,7 @@ TEST(AuthExchangeTest, DiscoveryReadsTheAddressFileOfTheWebHost)
 {
     const std::string root = testsupport::TestFolder() + "/web";
     ASSERT_TRUE(testsupport::WriteTextFile(root + "/tarvik/authserverip.txt", "127.0.0.1\r\n13000\r\n"));
-    ScriptServerProcess web("webhost.py", {"--root", root});
+    ScriptedServer web("webhost.py", {"--root", root});
     ASSERT_TRUE(web.Running());
 
     testsupport::RecordingProgress progress;

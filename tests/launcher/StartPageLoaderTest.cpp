@@ -1,6 +1,6 @@
 #include "launcher/StartPageLoader.h"
 
-#include "tests/launcher/ScriptServerProcess.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using testsupport::ScriptServerProcess;
+using testsupport::ScriptedServer;
 
 // Asks for the page until the fetch ended (bounded); false when it never did.
 bool WaitForPage(launcher::StartPageLoader& loader, std::string& page)
@@ -29,7 +29,7 @@ TEST(StartPageLoaderTest, PageArrivesOnceAndAMissingOneIsEmpty)
 {
     const std::string root = testsupport::TestFolder() + "/web";
     ASSERT_TRUE(testsupport::WriteTextFile(root + "/tarvik/loader/index.html", "<html>news</html>"));
-    ScriptServerProcess web("webhost.py", {"--root", root});
+    ScriptedServer web("webhost.py", {"--root", root});
     ASSERT_TRUE(web.Running());
 
     launcher::StartPageLoader loader;
@@ -48,7 +48,7 @@ TEST(StartPageLoaderTest, PageArrivesOnceAndAMissingOneIsEmpty)
 
 TEST(StartPageLoaderTest, StopAbandonsAPageThatNeverFinishes)
 {
-    ScriptServerProcess web("webhost.py", {"--root", testsupport::TestFolder(), "--hold-start-page"});
+    ScriptedServer web("webhost.py", {"--root", testsupport::TestFolder(), "--hold-start-page"});
     ASSERT_TRUE(web.Running());
     launcher::StartPageLoader loader;
     loader.Start(web.Address() + "/tarvik/loader/");

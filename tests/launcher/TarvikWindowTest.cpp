@@ -4,8 +4,8 @@
 #include "launcher/Maintenance.h"
 #include "platform/os/Process.h"
 #include "tests/launcher/RecordingProgress.h"
-#include "tests/launcher/ScriptServerProcess.h"
 #include "tests/launcher/XvfbProcess.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ReadTextFile;
-using testsupport::ScriptServerProcess;
+using testsupport::ScriptedServer;
 using testsupport::WriteTextFile;
 
 std::string BinDir()
@@ -92,10 +92,10 @@ TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
     ASSERT_TRUE(WriteTextFile(source + "data/sound/click.wav", std::string(3000, 'w')));
     testsupport::RecordingProgress packing;
     ASSERT_TRUE(launcher::PackInstallation(source, folder + "/update/", packing));
-    ScriptServerProcess update("updateserver.py", {"--root", folder + "/update"});
+    ScriptedServer update("updateserver.py", {"--root", folder + "/update"});
     ASSERT_TRUE(update.Running());
 
-    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl", "--ticket",
+    ScriptedServer auth("authserver.py", {"--record", folder + "/auth.jsonl", "--ticket",
                                                "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", "--game-port", "12201"});
     ASSERT_TRUE(auth.Running());
 
@@ -104,7 +104,7 @@ TEST(TarvikWindowTest, UpdatesLogsInAndStartsTheClientUnderXvfb)
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
     ASSERT_TRUE(WriteTextFile(web + "loader/index.html",
                               "<html><body><h2>Tarvik</h2><p>News of the <b>local</b> web host.</p></body></html>"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     // The installation: the launcher, a stand-in client and an old data file.
@@ -159,11 +159,11 @@ TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
         GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
 
     const std::string folder = testsupport::TestFolder();
-    ScriptServerProcess auth("authserver.py", {"--record", folder + "/auth.jsonl"});
+    ScriptedServer auth("authserver.py", {"--record", folder + "/auth.jsonl"});
     ASSERT_TRUE(auth.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     const std::string install = folder + "/install/";
@@ -212,11 +212,11 @@ TEST(TarvikWindowTest, UnconfirmedAccountOffersTheResendPageUnderXvfb)
         GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
 
     const std::string folder = testsupport::TestFolder();
-    ScriptServerProcess auth("authserver.py", {"--result", "12", "--date", "2026-12-14"});
+    ScriptedServer auth("authserver.py", {"--result", "12", "--date", "2026-12-14"});
     ASSERT_TRUE(auth.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     const std::string install = folder + "/install/";
@@ -282,13 +282,13 @@ TEST(TarvikWindowTest, EscapeNeitherQuitsNorStopsTheUpdateUnderXvfb)
     ASSERT_TRUE(WriteTextFile(source + "data/sound/noise.wav", noise));
     testsupport::RecordingProgress packing;
     ASSERT_TRUE(launcher::PackInstallation(source, folder + "/update/", packing));
-    ScriptServerProcess update("updateserver.py",
+    ScriptedServer update("updateserver.py",
                                {"--root", folder + "/update", "--fault", "slow:.z", "--slow-piece", "1024",
                                 "--slow-pause", "0.02"});
     ASSERT_TRUE(update.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     ASSERT_TRUE(webHost.Running());
 
     const std::string install = folder + "/install/";
@@ -322,11 +322,11 @@ TEST(TarvikWindowTest, StuckStartPageNeitherFreezesTheWindowNorKeepsItFromClosin
     ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main/>"));
     testsupport::RecordingProgress packing;
     ASSERT_TRUE(launcher::PackInstallation(install, folder + "/update/", packing));
-    ScriptServerProcess update("updateserver.py", {"--root", folder + "/update"});
+    ScriptedServer update("updateserver.py", {"--root", folder + "/update"});
     ASSERT_TRUE(update.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web", "--hold-start-page"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web", "--hold-start-page"});
     ASSERT_TRUE(webHost.Running());
     ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
     fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
@@ -351,11 +351,11 @@ int RunUpdateInWindow(const testsupport::XvfbProcess& xvfb, const std::string& f
     std::vector<std::string> arguments = {"--root", folder + "/update"};
     for (const std::string& fault : faults)
         arguments.insert(arguments.end(), {"--fault", fault});
-    ScriptServerProcess update("updateserver.py", arguments);
+    ScriptedServer update("updateserver.py", arguments);
     const std::string web = folder + "/web/tarvik/";
     if (!update.Running() || !WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"))
         return -1;
-    ScriptServerProcess webHost("webhost.py", {"--root", folder + "/web"});
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
     const std::string install = folder + "/install/";
     if (!webHost.Running() || !WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"))
         return -1;

@@ -3,8 +3,8 @@
 #include "launcher/FileList.h"
 #include "launcher/Maintenance.h"
 #include "tests/launcher/RecordingProgress.h"
-#include "tests/launcher/UpdateServerProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UpdateServerProcess.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -53,7 +54,11 @@ XvfbProcess::XvfbProcess()
     }
     close(output[0]);
     if (!number.empty() && number.find('\n') != std::string::npos)
-        m_display = ":" + number.substr(0, number.find('\n'));
+    {
+        std::string display(1, ':');
+        display.append(number, 0, number.find('\n'));
+        m_display = std::move(display);
+    }
 }
 
 XvfbProcess::~XvfbProcess()

@@ -17,16 +17,50 @@ extern char** environ;
 
 namespace testsupport {
 
+namespace {
+
+// Waits up to `timeoutMs` for the child to end. True (with its wait status) when it did.
+bool WaitForChild(pid_t pid, int timeoutMs, int& status)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true)
+    {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return true;
+        if (done < 0 || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+ScriptedServer::ScriptedServer(const std::string& script, const std::vector<std::string>& arguments)
+{
+    (void)Start(script, arguments);
+}
+
 ScriptedServer::~ScriptedServer()
 {
-    Kill();
+    Stop();
 }
 
 bool ScriptedServer::Start(const std::string& script, const std::vector<std::string>& arguments)
 {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    Stop();
+    m_port = 0;
+    // Both pipes close on exec: a second server must not hold the first one's input open.
+    int inputEnds[2];
+    int outputEnds[2];
+    if (pipe2(inputEnds, O_CLOEXEC) != 0)
         return false;
+    if (pipe2(outputEnds, O_CLOEXEC) != 0)
+    {
+        close(inputEnds[0]);
+        close(inputEnds[1]);
+        return false;
+    }
 
     // The build knows where the servers are; the environment may point elsewhere.
     const char* sourceDir = std::getenv("TARVIK_SOURCE_DIR");
@@ -51,14 +85,18 @@ bool ScriptedServer::Start(const std::string& script, const std::vector<std::str
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
     const int result = posix_spawnp(&m_pid, TARVIK_PYTHON, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    m_output = pipeEnds[0];
+    close(inputEnds[0]);
+    close(outputEnds[1]);
+    m_input = inputEnds[1];
+    m_output = outputEnds[0];
     if (result != 0)
     {
         m_pid = -1;
+        Stop();
         return false;
     }
 
@@ -77,7 +115,10 @@ bool ScriptedServer::Start(const std::string& script, const std::vector<std::str
     }
     unsigned port = 0;
     if (std::sscanf(line.c_str(), "PORT %u", &port) != 1 || port == 0 || port > 65535)
+    {
+        Stop();
         return false;
+    }
     m_port = static_cast<uint16_t>(port);
     return true;
 }
@@ -86,30 +127,33 @@ int ScriptedServer::Wait(int timeoutMs)
 {
     if (m_pid <= 0)
         return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true)
+    int status = 0;
+    if (WaitForChild(m_pid, timeoutMs, status))
     {
-        int status = 0;
-        const pid_t done = waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid)
-        {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (done < 0 || std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_pid = -1;
+        Stop();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    Kill();
+    Stop();
     return -1;
 }
 
-void ScriptedServer::Kill()
+void ScriptedServer::Stop()
 {
+    if (m_input >= 0)
+    {
+        close(m_input);
+        m_input = -1;
+    }
     if (m_pid > 0)
     {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        int status = 0;
+        kill(m_pid, SIGTERM);
+        if (!WaitForChild(m_pid, 2000, status))
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
         m_pid = -1;
     }
     if (m_output >= 0)

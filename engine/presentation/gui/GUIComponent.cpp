@@ -282,7 +282,7 @@ void GUIComponent::SetCaption(const std::string& text)
         }
     }
     if (layout.empty())
-        layout = " ";
+        layout.push_back(' ');
 
     m_captionNode = MakeIntrusive<Node>();
     m_captionNode->SetPosition(Vector3(0.0f, 0.0f, -0.1f), true);

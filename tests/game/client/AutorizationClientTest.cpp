@@ -2,7 +2,7 @@
 
 #include "game/client/ClientStartup.h"
 #include "tests/game/client/ClientFixture.h"
-#include "tests/launcher/ScriptServerProcess.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::ClientFixture;
 using testsupport::ReadTextFile;
-using testsupport::ScriptServerProcess;
+using testsupport::ScriptedServer;
 using testsupport::TestFolder;
 
 constexpr const char* kPassword = "secret-password-1";
@@ -32,7 +32,7 @@ protected:
 TEST_F(AutorizationClientDummyVideo, LoginModeLogsInWithoutLoggingThePasswordOrTheTicket)
 {
     const std::string record = TestFolder() + "/auth.jsonl";
-    ScriptServerProcess server("authserver.py", {"--record", record, "--game-port", "12345"});
+    ScriptedServer server("authserver.py", {"--record", record, "--game-port", "12345"});
     ASSERT_TRUE(server.Running());
     ClientStartup startup(LoginLine(server.Port()));
     int32_t exitCode = 99;
@@ -58,7 +58,7 @@ TEST_F(AutorizationClientDummyVideo, LoginModeLogsInWithoutLoggingThePasswordOrT
 // A refused login ends the client with a non-zero exit code and says why.
 TEST_F(AutorizationClientDummyVideo, ARefusedLoginEndsWithANonZeroCodeAndTheReason)
 {
-    ScriptServerProcess server("authserver.py", {"--result", "11"});
+    ScriptedServer server("authserver.py", {"--result", "11"});
     ASSERT_TRUE(server.Running());
     ClientStartup startup(LoginLine(server.Port()));
     int32_t exitCode = 99;

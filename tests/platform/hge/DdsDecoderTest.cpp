@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,7 +24,7 @@ struct DdsFixture {
 
     std::vector<uint8_t> Build(const std::vector<uint8_t>& payload) const
     {
-        std::vector<uint8_t> file(128, 0);
+        std::vector<uint8_t> file(128 + payload.size(), 0);
         auto put = [&](size_t offset, uint32_t value) {
             for (int i = 0; i < 4; ++i)
                 file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -40,7 +41,7 @@ struct DdsFixture {
         put(88, bitCount);
         for (int i = 0; i < 4; ++i)
             put(92 + 4 * i, masks[i]);
-        file.insert(file.end(), payload.begin(), payload.end());
+        std::copy(payload.begin(), payload.end(), file.begin() + 128);
         return file;
     }
 };

@@ -1,7 +1,7 @@
 #include "platform/http/HttpClient.h"
 
-#include "tests/launcher/UpdateServerProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UpdateServerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -142,7 +142,7 @@ TEST_F(GUIEditBoxTest, KeyTable)
         {"type at home", "bc", 20, "", "", Steps{{kHome}} + Type("a"), "abc", 1, {-1, -1}, ""},
         {"full box refuses", std::string(20, 'a'), 20, "", "", Type("b"), std::string(20, 'a'), 20, {-1, -1}, ""},
         {"selection replaced at the limit", std::string(20, 'a') , 20, "", "",
-         Steps{{kHome}, shiftDown} + Repeat({kRight, kShift}, 3) + Type("b"), "b" + std::string(17, 'a'), 1,
+         Steps{{kHome}, shiftDown} + Repeat({kRight, kShift}, 3) + Type("b"), std::string("b").append(17, 'a'), 1,
          {-1, -1}, ""},
         {"refused character still removes the selection", "abcd", 20, "abcd", "",
          Steps{shiftDown, {kLeft, kShift}, {kLeft, kShift}} + Type("x"), "ab", 2, {-1, -1}, ""},

@@ -67,15 +67,16 @@ TEST_F(IconManagerTest, FlagsAreReadAsBooleans)
     std::string set = "<icons>";
     const std::vector<Case> cases = {{"yes", true}, {"1", true},   {"on", true},   {"true", true},
                                      {"no", false}, {"0", false},  {"off", false}, {"maybe", false}};
+    const auto name = [](size_t i) { return std::string("i").append(std::to_string(i)); };
     for (size_t i = 0; i < cases.size(); ++i)
-        set += IconElement("i" + std::to_string(i), std::string("<fixedsize>") + cases[i].text +
-                                                        "</fixedsize><fixedcolor>" + cases[i].text + "</fixedcolor>");
+        set += IconElement(name(i), std::string("<fixedsize>") + cases[i].text + "</fixedsize><fixedcolor>" +
+                                        cases[i].text + "</fixedcolor>");
     Write("flags.xml", set + IconElement("plain") + "</icons>");
     IconManager& icons = IconManager::Instance();
     ASSERT_TRUE(icons.LoadIconSet("flags.xml"));
     for (size_t i = 0; i < cases.size(); ++i)
     {
-        IntrusivePtr<Icon> icon = icons.FindIcon("i" + std::to_string(i));
+        IntrusivePtr<Icon> icon = icons.FindIcon(name(i));
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->IsFixedSize(), cases[i].value) << cases[i].text;
         EXPECT_EQ(icon->IsFixedColor(), cases[i].value) << cases[i].text;

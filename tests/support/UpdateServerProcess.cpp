@@ -1,4 +1,4 @@
-#include "tests/launcher/UpdateServerProcess.h"
+#include "tests/support/UpdateServerProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
