@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/os/Clock.h"
 
 #include <vector>
 
@@ -13,8 +14,15 @@ namespace {
 int g_liveSockets = 0;
 int g_lastSocketError = 0;
 
-// How long a closing socket waits, each time, for the peer to make room for its pending output.
-constexpr int kCloseFlushWaitMs = 2000;
+// How long a closing socket waits in all for the peer to take its pending output. The close runs in
+// the game loop: a slow or stalled peer must not hold the frame longer than this.
+constexpr int64_t kCloseFlushBudgetMs = 250;
+
+[[nodiscard]] int64_t ElapsedMs(int64_t startCounter)
+{
+    const int64_t frequency = platform::PerformanceFrequency();
+    return frequency > 0 ? (platform::PerformanceCounter() - startCounter) * 1000 / frequency : 0;
+}
 
 void StartNetworking()
 {
@@ -196,16 +204,22 @@ void Socket::Close(bool skipFlush)
     m_closing = true;
     if (!skipFlush && m_output)
     {
+        const int64_t start = platform::PerformanceCounter();
         Flush();
         while (!IsClosed() && GetPendingOutput() > 0)
         {
-            if (!net::WaitWritable(m_handle, kCloseFlushWaitMs))
+            const int64_t left = kCloseFlushBudgetMs - ElapsedMs(start);
+            if (left <= 0)
+                break;
+            if (!net::WaitWritable(m_handle, static_cast<int>(left)))
             {
                 LogSocketError(net::LastError());
                 break;
             }
             Flush();
         }
+        if (!IsClosed() && GetPendingOutput() > 0)
+            *GetLog() << LogLevel::Warning << "Socket closed with " << GetPendingOutput() << " bytes unsent" << LogEnd();
     }
     if (m_closeCallback)
     {

@@ -37,6 +37,8 @@ The record file (--record) gets one line per event, flushed at once:
   ERROR <magic|length|checksum|inflate>               a broken frame (reading stops)
   CLOSED                                              reading ended: the client closed, or a frame broke
 --hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
+--read-size N makes the server take at most N bytes per read (1: a peer that reads one byte at a
+time).
 
 Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.
 """
@@ -74,9 +76,10 @@ def parse_int(text):
 class Connection:
     """One accepted client: a locked writer, a reader thread and the record."""
 
-    def __init__(self, sock, record, timeout, hold_path=None):
+    def __init__(self, sock, record, timeout, hold_path=None, read_size=65536):
         self.sock = sock
         self._hold_path = hold_path
+        self._read_size = read_size
         self.timeout = timeout
         self._record = record
         self._write_lock = threading.Lock()
@@ -100,7 +103,7 @@ class Connection:
             time.sleep(0.01)
         while True:
             try:
-                data = self.sock.recv(65536)
+                data = self.sock.recv(self._read_size)
             except OSError:
                 data = b""
             if not data:
@@ -246,6 +249,7 @@ def main():
     parser.add_argument("--record", help="file that records what the client sends")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
     parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
+    parser.add_argument("--read-size", type=int, default=65536, help="most bytes taken per read")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds any wait may take")
     parser.add_argument("steps", nargs="*", help="steps run after those of the script file")
     options = parser.parse_args()
@@ -270,7 +274,7 @@ def main():
             print("no client connected", file=sys.stderr)
             return 1
         listener.close()
-        conn = Connection(sock, record, options.timeout, options.hold_reading)
+        conn = Connection(sock, record, options.timeout, options.hold_reading, max(1, options.read_size))
         stop = threading.Event()
         if options.keepalive_ms > 0:
             threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms, stop), daemon=True).start()
