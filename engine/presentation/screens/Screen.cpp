@@ -69,11 +69,15 @@ bool HasChildElements(const XMLElement& element)
 
 } // namespace
 
-Screen::Screen()
+Screen::Screen(KeepGameMouse)
 {
     m_rootComponent = MakeIntrusive<GUIComponent>(nullptr, nullptr, GUIButton);
     m_rootComponent->SetScreen(this);
     m_previousKey = InputManager::Instance().GetKeyboard()->GetKey();
+}
+
+Screen::Screen() : Screen(KeepGameMouse{})
+{
     GameMouse& mouse = *ScreenManager::Instance().GetGameMouse();
     mouse.SetHintOffset(Vector3(0.0f, 0.0f, 0.0f));
     if (!mouse.IsCustomCursorOn())

@@ -61,6 +61,13 @@ public:
     void SetMouseCursor(int kind) override;
 
 protected:
+    /// Without the game-mouse set-up: for a screen that shows nothing of its own (the transition),
+    /// which must leave the hint offset and the cursor choice to the screens it brings.
+    struct KeepGameMouse
+    {
+    };
+    explicit Screen(KeepGameMouse);
+
     /// Reads component content into `component` (recursive); false drops the component.
     [[nodiscard]] bool ReadComponent(GUIComponent& component, const XMLElement& element);
     /// Reads event content; false when it has no name or no node.
