@@ -27,11 +27,6 @@ Vector3 ReadVectorElement(const XMLElement& element, const Vector3& defaults)
     return value;
 }
 
-uint32_t ParseColorText(const std::string& text)
-{
-    return static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 0));
-}
-
 IntrusivePtr<Keyframe> ReadKeyframe(const XMLElement& element)
 {
     IntrusivePtr<Keyframe> keyframe;
@@ -60,7 +55,7 @@ IntrusivePtr<Keyframe> ReadKeyframe(const XMLElement& element)
         }
         else if (child.name == "color")
         {
-            keyframe->SetColor(ParseColorText(value.GetText()));
+            keyframe->SetColor(StringToUnsigned32(value.GetText()));
         }
     }
     return keyframe;
@@ -173,11 +168,11 @@ void ReadSpriteInfoElement(const XMLElement& element, SpriteInfo& info)
         }
         else if (name == "color")
         {
-            info.SetColor(ParseColorText(text));
+            info.SetColor(StringToUnsigned32(text));
         }
         else if (name.size() == 6 && name.compare(0, 5, "color") == 0 && name[5] >= '1' && name[5] <= '4')
         {
-            info.colors[name[5] - '1'] = ParseColorText(text);
+            info.colors[name[5] - '1'] = StringToUnsigned32(text);
         }
     }
 }

@@ -52,15 +52,6 @@ int ReadAlignment(const std::string& text)
     return align < 0 ? AlignCenter : align;
 }
 
-/// An unsigned 32-bit literal: "0x" hexadecimal, a leading "0" octal, otherwise decimal.
-uint32_t ReadColor(const std::string& text)
-{
-    size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
-        ++start;
-    size_t end = start;
-    return ReadMarkupNumber(text, start, end);
-}
 
 bool HasChildElements(const XMLElement& element)
 {
@@ -189,13 +180,13 @@ bool Screen::ReadComponent(GUIComponent& component, const XMLElement& element)
         } else if (name == "verticalalign") {
             component.SetVerticalAlign(ReadAlignment(text));
         } else if (name == "captioncolor") {
-            component.SetCaptionColor(ReadColor(text), false);
+            component.SetCaptionColor(StringToUnsigned32(text), false);
         } else if (name.size() == 13 && name.compare(0, 12, "captioncolor") == 0 && name[12] >= '1' &&
                    name[12] <= '4') {
-            component.SetCaptionCornerColor(name[12] - '1', ReadColor(text));
+            component.SetCaptionCornerColor(name[12] - '1', StringToUnsigned32(text));
         } else if (name == "captionshadowcolor") {
             const int type = component.GetCaptionShadowType();
-            component.SetCaptionColors(type == -1 ? 0 : type, ReadColor(text), false);
+            component.SetCaptionColors(type == -1 ? 0 : type, StringToUnsigned32(text), false);
         } else if (name == "captionshadowtype") {
             component.SetCaptionColors(StringToInt(text), component.GetCaptionShadowColor(), false);
         } else if (name == "captionscale") {
