@@ -293,13 +293,7 @@ IntrusivePtr<Node> NodeManager::ParseNode(const XMLElement& element, IntrusivePt
         SpriteInfo info;
         info.Set(1.0f, 1.0f, -1.0f, -1.0f);
         current->ApplySpriteInfo(info);
-        if (current->GetSprite())
-        {
-            const TextureHandle texture = current->GetTextureRef() ? current->GetTextureRef()->GetHandle() : 0;
-            info.Set(static_cast<float>(TextureRef::GetTextureWidth(texture)),
-                     static_cast<float>(TextureRef::GetTextureHeight(texture)), -1.0f, -1.0f);
-            current->ApplySpriteInfo(info);
-        }
+        current->SizeToTexture();
     }
     return current;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/presentation/resources/AnimatedSprite.h"
 #include "engine/presentation/resources/Sprite.h"
+#include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/DynamicTexture.h"
 #include "engine/presentation/scene/RenderList.h"
 #include "engine/presentation/scene/TextureRef.h"
@@ -52,15 +53,20 @@ SpriteNode::SpriteNode(const SpriteNode& other)
 {
     for (int i = 0; i < 4; ++i)
         m_effectiveAlpha[i] = other.m_effectiveAlpha[i];
-    if (!other.m_sprite)
-        return;
-    // The copy's drawing object is of the kind its animation record asks for.
-    if (auto* animated = dynamic_cast<const AnimatedSprite*>(other.m_sprite.get()); animated && m_animation.enabled)
-        m_sprite = std::make_unique<AnimatedSprite>(*animated);
-    else if (!m_animation.enabled && !animated)
-        m_sprite = std::make_unique<Sprite>(*other.m_sprite);
-    else
-        CreateSprite();
+    m_textureAwaitsApplication = other.m_textureAwaitsApplication;
+    m_sizeFromTexture = other.m_sizeFromTexture;
+    if (other.m_sprite)
+    {
+        // The copy's drawing object is of the kind its animation record asks for.
+        if (auto* animated = dynamic_cast<const AnimatedSprite*>(other.m_sprite.get()); animated && m_animation.enabled)
+            m_sprite = std::make_unique<AnimatedSprite>(*animated);
+        else if (!m_animation.enabled && !animated)
+            m_sprite = std::make_unique<Sprite>(*other.m_sprite);
+        else
+            CreateSprite();
+    }
+    // Templates read before the application (icons, node files) are copied once it exists.
+    ResolvePendingTexture();
 }
 
 SpriteNode::~SpriteNode() = default;
@@ -483,9 +489,16 @@ void SpriteNode::CreateSprite()
 
 void SpriteNode::ApplyTexture()
 {
+    m_textureAwaitsApplication = false;
     const TextureHandle handle = m_texture ? m_texture->GetHandle() : 0;
     if (!handle)
     {
+        if (m_texture && !m_texture->IsDynamic() && !Application::HasInstance())
+        {
+            // Named textures come from the application's cache; looked up again once it exists.
+            m_textureAwaitsApplication = true;
+            return;
+        }
         *GetLog() << LogLevel::Error << "Texture not found: " << GetTextureName() << LogEnd();
         return;
     }
@@ -521,4 +534,38 @@ void SpriteNode::ApplyTexture()
                      << " frames will fit in texture" << LogEnd();
     m_sprite = std::make_unique<AnimatedSprite>(handle, m_animation.frameEnd + 1, 1.0f, info.textureOffsetX,
                                                 info.textureOffsetY, info.width, info.height);
+}
+
+void SpriteNode::SizeToTexture()
+{
+    if (m_textureAwaitsApplication)
+    {
+        m_sizeFromTexture = true;
+        return;
+    }
+    if (!m_sprite)
+        return;
+    const TextureHandle handle = m_texture ? m_texture->GetHandle() : 0;
+    const float width = static_cast<float>(TextureRef::GetTextureWidth(handle));
+    const float height = static_cast<float>(TextureRef::GetTextureHeight(handle));
+    SpriteInfo info = m_spriteInfo;
+    info.width = width;
+    info.height = height;
+    info.boundWidth = width;
+    info.boundHeight = height;
+    info.anchorX = width * 0.5f;
+    info.anchorY = height * 0.5f;
+    ApplySpriteInfo(info);
+}
+
+void SpriteNode::ResolvePendingTexture()
+{
+    if (!m_textureAwaitsApplication || !Application::HasInstance())
+        return;
+    CreateSprite();
+    if (m_sizeFromTexture)
+    {
+        m_sizeFromTexture = false;
+        SizeToTexture();
+    }
 }
