@@ -138,11 +138,20 @@ bool Screen::ReadComponent(GUIComponent& component, const XMLElement& element)
         const std::string& name = child.name;
         const std::string& text = child.element->GetText();
         if (name == "component") {
+            // The root is the first level.
+            if (m_componentNesting + 1 >= kMaxComponentNesting) {
+                *GetLog() << LogLevel::Error << m_layoutPath << ": components nested deeper than "
+                          << kMaxComponentNesting << " levels" << LogEnd();
+                continue;
+            }
             const IntrusivePtr<GUIComponent> nested = MakeIntrusive<GUIComponent>(nullptr, nullptr, GUIButton);
             // Joined before its content is read so that it sees its parent and screen while it
             // builds; a component whose content fails leaves again.
             component.AddChild(nested);
-            if (!ReadComponent(*nested, *child.element))
+            ++m_componentNesting;
+            const bool read = ReadComponent(*nested, *child.element);
+            --m_componentNesting;
+            if (!read)
                 component.RemoveChild(nested);
         } else if (name == "event") {
             GUIEventReaction reaction;

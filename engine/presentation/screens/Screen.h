@@ -25,6 +25,10 @@ public:
     /// Called with the screen once it has closed.
     using CloseCallback = std::function<void(IntrusivePtr<Screen> screen)>;
 
+    /// Deepest nesting of components (the root included) that a layout may describe; a component
+    /// below it is refused with an error, so that a hostile layout cannot exhaust the stack.
+    static constexpr int kMaxComponentNesting = 256;
+
     /// A root component (every default) whose screen is this one; resets the game mouse's hint
     /// offset and switches its own cursor on.
     Screen();
@@ -75,6 +79,8 @@ protected:
                                        GUIEventReaction& reaction, std::string& eventName);
 
     bool m_asianLanguage = false;
+    /// Components being read right now, one inside the other.
+    int m_componentNesting = 0;
     bool m_ready = false;
     std::string m_layoutPath;
     int m_previousMouseX = -10000;
