@@ -1,5 +1,6 @@
 #include "engine/presentation/nodes/NodeElementReaders.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
 #include "engine/presentation/scene/Keyframe.h"
@@ -69,7 +70,13 @@ IntrusivePtr<NodePrototype> ReadNodePrototype(const XMLElement& element)
         const std::string& text = child.element->GetText();
         if (child.name == "count")
         {
+            // Capped as the packed sets cap their slot counts: every copy is a node made at once.
             rule->count = StringToInt(text);
+            if (rule->count < 0 || rule->count > NodePrototype::kMaxCount)
+            {
+                *GetLog() << LogLevel::Warning << "Emitter rule: invalid count: " << rule->count << LogEnd();
+                rule->count = rule->count < 0 ? 0 : NodePrototype::kMaxCount;
+            }
         }
         else if (child.name == "optional")
         {

@@ -5,6 +5,7 @@
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/scene/NodePrototype.h"
 #include "engine/presentation/scene/SpriteInfo.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,35 @@ TEST(NodeElementReaders, ColoursReadInTheBaseTheirPrefixGivesAndSaturateAt32Bits
         // The mark-up reads the same text to the same number.
         size_t end = 0;
         EXPECT_EQ(StringToUnsigned32(text, 0, end), value);
+    }
+}
+
+// An emitter spawns `count` copies per emission: a count from a hostile file would run for ever and
+// fill the memory, so it is capped (and a negative one is none), with a warning.
+TEST(NodeElementReaders, EmitterCountsOutsideTheRangeAreCappedWithAWarning)
+{
+    struct Case
+    {
+        const char* text;
+        int count;
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0, false},
+        {"1000", NodePrototype::kMaxCount, false},
+        {"1001", NodePrototype::kMaxCount, true},
+        {"2000000000", NodePrototype::kMaxCount, true},
+        {"-5", 0, true},
+    };
+    ASSERT_EQ(NodePrototype::kMaxCount, 1000);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        testsupport::LogCapture capture;
+        IntrusivePtr<NodePrototype> rule = ReadNodePrototype(*Element({{"count", c.text}}));
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->count, c.count);
+        EXPECT_EQ(capture.Contains(std::string("Warning: Emitter rule: invalid count: ") + c.text), c.warned);
     }
 }
 
