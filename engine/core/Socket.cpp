@@ -5,6 +5,7 @@
 #include "platform/net/TcpSocket.h"
 #include "platform/os/Clock.h"
 
+#include <system_error>
 #include <vector>
 
 namespace net = platform::net;
@@ -213,7 +214,9 @@ void Socket::Close(bool skipFlush)
                 break;
             if (!net::WaitWritable(m_handle, static_cast<int>(left)))
             {
-                LogSocketError(net::LastError());
+                // Running out of time is no failure of the socket: the warning below tells it.
+                if (net::LastError() != static_cast<int>(std::errc::timed_out))
+                    LogSocketError(net::LastError());
                 break;
             }
             Flush();

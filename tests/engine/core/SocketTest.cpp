@@ -248,6 +248,7 @@ TEST(Socket, CloseBeforeASlowPeerDropsTheUnsentRestInsteadOfWaitingForIt)
     EXPECT_EQ(g_closeCalls, 1);
     EXPECT_EQ(client->GetPendingOutput(), 0);
     EXPECT_EQ(CountLines(capture, "Warning: Socket closed with "), 1);
+    EXPECT_EQ(CountLines(capture, "Socket error"), 0);
     EXPECT_EQ(server.Finish(), 0);
 
     // What the system had taken arrives whole and in order; the dropped rest never does.
