@@ -20,6 +20,8 @@ bool Directory::Open(const std::string& path)
     if (m_opened)
         Directory::Close();
     m_entries.reset();
+    // Kept even when the path does not open, so that a later misuse names what was asked for.
+    m_path = path;
     switch (platform::GetPathKind(NormalizeResourcePath(path)))
     {
     case platform::PathKind::Missing:
@@ -32,7 +34,6 @@ bool Directory::Open(const std::string& path)
         break;
     }
     m_opened = true;
-    m_path = path;
     m_atEnd = !FindFirstEntry();
     return true;
 }
@@ -76,16 +77,16 @@ bool Directory::FindNextEntry()
     return !m_atEnd;
 }
 
-const platform::DirectoryEntry* Directory::CurrentEntry()
+const platform::DirectoryEntry* Directory::CurrentEntry(const std::source_location& where)
 {
     if (!m_opened)
     {
-        LogErrorAtLocation("Directory \"" + m_path + "\" is not opened.");
+        LogErrorAtLocation("Directory \"" + m_path + "\" is not opened.", where);
         return nullptr;
     }
     if (!m_entries)
     {
-        LogErrorAtLocation("Directory \"" + m_path + "\" pointer not set.");
+        LogErrorAtLocation("Directory \"" + m_path + "\" pointer not set.", where);
         return nullptr;
     }
     return m_index < m_entries->size() ? &(*m_entries)[m_index] : nullptr;
@@ -93,7 +94,7 @@ const platform::DirectoryEntry* Directory::CurrentEntry()
 
 BaseDirectory::EEntryType Directory::GetEntryType()
 {
-    const platform::DirectoryEntry* entry = CurrentEntry();
+    const platform::DirectoryEntry* entry = CurrentEntry(std::source_location::current());
     if (!entry)
         return EntryNone;
     return entry->isDirectory ? EntryDirectory : EntryFile;
@@ -101,13 +102,13 @@ BaseDirectory::EEntryType Directory::GetEntryType()
 
 std::string Directory::GetEntryName()
 {
-    const platform::DirectoryEntry* entry = CurrentEntry();
+    const platform::DirectoryEntry* entry = CurrentEntry(std::source_location::current());
     return entry ? entry->name : std::string();
 }
 
 std::string Directory::GetEntryFullName()
 {
-    const platform::DirectoryEntry* entry = CurrentEntry();
+    const platform::DirectoryEntry* entry = CurrentEntry(std::source_location::current());
     return entry ? m_path + "/" + entry->name : std::string();
 }
 
@@ -115,8 +116,7 @@ void ListFilesWithExtension(const std::string& folder, const std::string& ending
                             bool recursive)
 {
     IntrusivePtr<Directory> directory = MakeIntrusive<Directory>(folder);
-    if (!directory->IsOpened())
-        return;
+    // Not opened (a missing folder, a plain file): the first entry's query says so and finds none.
     for (bool found = directory->FindFirstEntry(); found; found = directory->FindNextEntry())
     {
         const std::string name = directory->GetEntryName();

@@ -4,6 +4,7 @@
 #include "platform/os/FileSystem.h"
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ public:
     [[nodiscard]] std::string GetEntryFullName() override;
 
 private:
-    // The current entry, or null (with the matching error logged) when there is none to query.
-    const platform::DirectoryEntry* CurrentEntry();
+    // The current entry, or null (with the matching error logged) when there is none to query. The
+    // error's section names `where`: the getter that was misused.
+    const platform::DirectoryEntry* CurrentEntry(const std::source_location& where);
 
     // The enumeration under way: the listing read by FindFirstEntry and the current index.
     std::optional<std::vector<platform::DirectoryEntry>> m_entries;
@@ -40,6 +42,6 @@ private:
 
 /// Appends folder + "/" + name for every file in `folder` whose name ends with `ending` (case-sensitive;
 /// only the name is compared), in listing order; with `recursive`, sub-folders are scanned where they
-/// are met. A missing folder adds nothing (the error is logged).
+/// are met. A missing folder or a plain file adds nothing (the errors are logged).
 void ListFilesWithExtension(const std::string& folder, const std::string& ending, std::vector<std::string>& list,
                             bool recursive);

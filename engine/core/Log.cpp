@@ -87,13 +87,13 @@ Log& Log::operator<<(const WinApiError& error)
 {
     if (!m_text.empty())
         *this << LogEnd();
-    // Appended like any level, so it stays in force for the messages that follow.
+    // Written at its own level; the chain's level stays for the messages that follow.
+    const LogLevel chainLevel = m_level;
     m_level = error.GetLevel();
-    std::string text(1, '{');
-    text += error.GetDescription();
-    text += '}';
-    m_text.swap(text);
-    return *this << LogEnd();
+    m_text = "{" + error.GetDescription() + "}";
+    *this << LogEnd();
+    m_level = chainLevel;
+    return *this;
 }
 
 Log& Log::operator<<(const IntrusivePtr<WinApiError>& error)

@@ -78,7 +78,8 @@ public:
     /// Floating-point numbers in their shortest exact decimal form ("0.1", "1e+20").
     Log& operator<<(float value);
     Log& operator<<(double value);
-    /// Ends a message under way, then dispatches "{" description "}" at the error's own level.
+    /// Ends a message under way, then dispatches "{" description "}" at the error's own level; the
+    /// chain's level stays in force for the messages after it.
     Log& operator<<(const WinApiError& error);
     Log& operator<<(const IntrusivePtr<WinApiError>& error);
     /// Dispatches the message built so far and clears its text; the level stays.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,8 +77,8 @@ int32_t MemoryFile::Write(const void* buffer, int32_t count)
     const int64_t end = static_cast<int64_t>(m_position) + count;
     if (end > INT32_MAX - kGrowthStep)
     {
-        *GetLog() << LogLevel::Error << "Memory file cannot grow to " << static_cast<uint64_t>(end) << " bytes."
-                  << LogEnd();
+        // As text: the log writes 64-bit numbers by their low 32 bits, which would turn this negative.
+        *GetLog() << LogLevel::Error << "Memory file cannot grow to " << std::to_string(end) << " bytes." << LogEnd();
         return 0;
     }
     if (end > m_size)

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
+#include "platform/os/Clock.h"
 
+#include <system_error>
 #include <vector>
 
 namespace net = platform::net;
@@ -12,8 +14,15 @@ namespace {
 int g_liveSockets = 0;
 int g_lastSocketError = 0;
 
-// How long a closing socket waits, each time, for the peer to make room for its pending output.
-constexpr int kCloseFlushWaitMs = 2000;
+// How long a closing socket waits in all for the peer to take its pending output. The close runs in
+// the game loop: a slow or stalled peer must not hold the frame longer than this.
+constexpr int64_t kCloseFlushBudgetMs = 250;
+
+[[nodiscard]] int64_t ElapsedMs(int64_t startCounter)
+{
+    const int64_t frequency = platform::PerformanceFrequency();
+    return frequency > 0 ? (platform::PerformanceCounter() - startCounter) * 1000 / frequency : 0;
+}
 
 void StartNetworking()
 {
@@ -194,16 +203,24 @@ void Socket::Close(bool skipFlush)
     m_closing = true;
     if (!skipFlush && m_output)
     {
+        const int64_t start = platform::PerformanceCounter();
         Flush();
         while (!IsClosed() && GetPendingOutput() > 0)
         {
-            if (!m_socket.WaitWritable(kCloseFlushWaitMs))
+            const int64_t left = kCloseFlushBudgetMs - ElapsedMs(start);
+            if (left <= 0)
+                break;
+            if (!m_socket.WaitWritable(static_cast<int>(left)))
             {
-                LogSocketError(m_socket.LastError());
+                // Running out of time is no failure of the socket: the warning below tells it.
+                if (m_socket.LastError() != static_cast<int>(std::errc::timed_out))
+                    LogSocketError(m_socket.LastError());
                 break;
             }
             Flush();
         }
+        if (!IsClosed() && GetPendingOutput() > 0)
+            *GetLog() << LogLevel::Warning << "Socket closed with " << GetPendingOutput() << " bytes unsent" << LogEnd();
     }
     if (m_closeCallback)
     {

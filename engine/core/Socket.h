@@ -52,8 +52,8 @@ public:
     /// the socket then (close callback included). A failure closes the socket as well.
     bool CheckPeerClosed();
 
-    /// Closes the connection: unless `skipFlush`, pending output is sent first (waiting up to a few
-    /// seconds for room); then the close callback runs once (with a reference that keeps the socket
+    /// Closes the connection: unless `skipFlush`, pending output is sent first, waiting at most
+    /// 250 ms in all for the peer to take it (what is left then is dropped with a warning); then the close callback runs once (with a reference that keeps the socket
     /// alive for the call) and is cleared.
     void Close(bool skipFlush);
 

@@ -3,6 +3,7 @@
 #include "platform/os/ResourcePaths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -41,6 +42,68 @@ int32_t StringToInt(const std::string& text)
 int16_t StringToShort(const std::string& text)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(StringToInt(text))));
+}
+
+uint32_t StringToUnsigned32(const std::string& text, size_t start, size_t& end)
+{
+    end = start;
+    size_t i = start;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    uint32_t base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+    {
+        base = 16;
+        i += 2;
+    }
+    else if (i < text.size() && text[i] == '0')
+    {
+        base = 8;
+    }
+    // Saturates beyond 32 bits as strtoul does; a "-" then negates modulo 2^32 only what fits.
+    uint64_t value = 0;
+    bool overflow = false;
+    const size_t digitsStart = i;
+    for (; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'Z')
+            digit = c - 'A' + 10;
+        else
+            break;
+        if (digit >= base)
+            break;
+        value = value * base + digit;
+        if (value > 0xFFFFFFFFull)
+            overflow = true;
+        if (overflow)
+            value = 0xFFFFFFFFull;
+    }
+    if (i == digitsStart)
+        return 0;
+    end = i;
+    if (overflow)
+        return 0xFFFFFFFFu;
+    const uint32_t result = static_cast<uint32_t>(value);
+    return negative ? 0u - result : result;
+}
+
+uint32_t StringToUnsigned32(const std::string& text)
+{
+    size_t end = 0;
+    return StringToUnsigned32(text, 0, end);
 }
 
 float StringToFloat(const std::string& text)

@@ -22,6 +22,14 @@
 [[nodiscard]] int32_t StringToInt(const std::string& text);
 /// The StringToInt value truncated to its low 16 bits ("70000" gives 4464).
 [[nodiscard]] int16_t StringToShort(const std::string& text);
+/// An unsigned 32-bit number (colours, mark-up values) read as C's `strtoul` with base 0 reads it:
+/// leading white space skipped, "0x" hexadecimal, a leading "0" octal, else decimal; a leading "-"
+/// negates modulo 2^32; a value beyond 32 bits saturates at 0xFFFFFFFF. Reading starts at `start`
+/// and stops at the first unfitting character; `end` receives the position after the number (the
+/// start when nothing was read, which gives 0).
+[[nodiscard]] uint32_t StringToUnsigned32(const std::string& text, size_t start, size_t& end);
+/// The same from the text's beginning.
+[[nodiscard]] uint32_t StringToUnsigned32(const std::string& text);
 /// As `atof` in the "C" locale, rounded to float; exponent forms accepted.
 [[nodiscard]] float StringToFloat(const std::string& text);
 /// True for "1", "on", "yes", "true" in any letter case (A-Z only); false for everything else.

@@ -1,18 +1,24 @@
-// The data generator: makes the data set's binary files (font atlases per code page, icon and cursor textures)
-// from the sources in tools/datagen/art and merges the text files of data/ beside them, so that the
+// The data generator: makes the data set's binary files (font atlases per code page, icon and cursor textures,
+// sounds) from the sources in tools/datagen/art and merges the text files of data/ beside them, so that the
 // build tree's bin/data is a complete data folder for the programs next to it.
 //
 // Usage: datagen <data source folder> <art folder> <font face folder> <output data folder>
 
+#include "platform/audio/AdrSoundWriter.h"
 #include "tools/datagen/FontAtlas.h"
 #include "tools/datagen/Pixmap.h"
 #include "tools/datagen/PngWriter.h"
 #include "tools/datagen/SimpleXml.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -118,6 +124,97 @@ bool BuildPixmaps(const fs::path& source, const fs::path& output)
     return !error;
 }
 
+constexpr const char* kSoundPrefix = "/sound/";
+constexpr int kToneRate = 22050;
+constexpr int kToneFrames = kToneRate * 3 / 10;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Element texts of the data set that name a sound ("/sound/...", "\sound\...").
+void CollectSoundNames(const datagen::XmlNode& node, std::set<std::string>& names)
+{
+    std::string text = Trimmed(node.text);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    // Play lists live beside the sounds; they are data files, not sounds.
+    if (text.rfind(kSoundPrefix, 0) == 0 && fs::path(text).extension() != ".xml")
+        names.insert(text);
+    for (const auto& child : node.children)
+        CollectSoundNames(*child, names);
+}
+
+// A short, softly ending sine whose pitch follows the name, so that sounds can be told apart.
+std::vector<int16_t> Tone(const std::string& name)
+{
+    const double pitch = 330.0 + static_cast<double>(std::hash<std::string>()(name) % 8) * 55.0;
+    std::vector<int16_t> samples(kToneFrames);
+    for (int i = 0; i < kToneFrames; ++i)
+    {
+        const double fade = 1.0 - static_cast<double>(i) / kToneFrames;
+        samples[static_cast<size_t>(i)] =
+            static_cast<int16_t>(std::lround(8000.0 * fade * std::sin(2.0 * kPi * pitch * i / kToneRate)));
+    }
+    return samples;
+}
+
+// Every sound named in the list file or by the data set's XML files becomes a tone in the format its
+// extension asks for; a name whose format cannot be written is reported and left out.
+bool BuildSounds(const fs::path& dataSource, const fs::path& list, const fs::path& output)
+{
+    std::set<std::string> names;
+    std::ifstream listFile(list);
+    if (!listFile)
+    {
+        std::cerr << "datagen: cannot read " << list << "\n";
+        return false;
+    }
+    for (std::string line; std::getline(listFile, line);)
+    {
+        line = Trimmed(line);
+        if (!line.empty() && line[0] != '#')
+            names.insert(line);
+    }
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(dataSource, error), end; it != end; it.increment(error))
+    {
+        if (error)
+            break;
+        if (!it->is_regular_file() || it->path().extension() != ".xml")
+            continue;
+        if (std::unique_ptr<datagen::XmlNode> root = datagen::ParseXmlFile(it->path().string()))
+            CollectSoundNames(*root, names);
+    }
+    if (error)
+    {
+        std::cerr << "datagen: cannot list " << dataSource << ": " << error.message() << "\n";
+        return false;
+    }
+    for (const std::string& name : names)
+    {
+        if (!AdrCanWriteSoundFile(name))
+        {
+            std::cerr << "datagen: no format to write " << name << " in; not generated\n";
+            continue;
+        }
+        const fs::path target = output / name.substr(1);
+        if (fs::exists(target))
+            continue;
+        fs::create_directories(target.parent_path());
+        if (!AdrWriteSoundFile(target.string(), kToneRate, Tone(name)))
+        {
+            std::cerr << "datagen: cannot write " << target << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,7 +233,8 @@ int main(int argc, char** argv)
     if (!MergeTextFiles(dataSource, output) || !BuildFonts(art / "fonts.xml", faceFolder, output) ||
         !BuildPixmaps(art / "icons", output / "texture" / "icons") ||
         !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
-        !BuildPixmaps(art / "effect", output / "texture" / "effect"))
+        !BuildPixmaps(art / "effect", output / "texture" / "effect") ||
+        !BuildSounds(dataSource, art / "sounds.txt", output))
         return 1;
     return 0;
 }

@@ -50,6 +50,8 @@ The record file (--record) gets one line per event, flushed at once:
 The message file (--messages) gets one JSON line per game message the client sent: id, name,
 fields, complete (read exactly to its end), body (hex); --serve also writes them to standard error.
 --hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
+--read-size N makes the server take at most N bytes per read (1: a peer that reads one byte at a
+time).
 
 Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.
 """
@@ -135,9 +137,10 @@ def describe(payload):
 class Connection:
     """One accepted client: a locked writer, a reader thread and the record."""
 
-    def __init__(self, sock, record, timeout, hold_path=None, ticket=None):
+    def __init__(self, sock, record, timeout, hold_path=None, ticket=None, read_size=65536):
         self.sock = sock
         self._hold_path = hold_path
+        self._read_size = read_size
         self.timeout = timeout
         self._record = record
         self.ticket = ticket
@@ -161,7 +164,7 @@ class Connection:
             time.sleep(0.01)
         while True:
             try:
-                data = self.sock.recv(65536)
+                data = self.sock.recv(self._read_size)
             except OSError:
                 data = b""
             if not data:
@@ -358,7 +361,8 @@ def keepalive_loop(conn, interval_ms, stop):
 
 def run_connection(sock, recorder, options, steps):
     """Runs the steps on one accepted connection; 0 when every step ran, else 1."""
-    conn = Connection(sock, recorder, options.timeout, options.hold_reading, options.ticket)
+    conn = Connection(sock, recorder, options.timeout, options.hold_reading, options.ticket,
+                      max(1, options.read_size))
     stop = threading.Event()
     if options.keepalive_ms > 0:
         threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms, stop), daemon=True).start()
@@ -411,6 +415,7 @@ def main():
                         help="accept connections until standard input closes (steps default to \"enter\")")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
     parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
+    parser.add_argument("--read-size", type=int, default=65536, help="most bytes taken per read")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds any wait may take")
     parser.add_argument("steps", nargs="*", help="steps run after those of the script file")
     options = parser.parse_args()

@@ -186,7 +186,8 @@ public:
     void SetHasFocus(bool focus) { m_hasFocus = focus; }
     [[nodiscard]] int GetMaxChars() const { return m_maxChars; }
     void SetMaxChars(int maxChars) { m_maxChars = maxChars; }
-    /// Characters an edit box accepts; empty accepts any.
+    /// Characters an edit box accepts when typed or pasted; empty accepts any. Screens write it
+    /// directly; the filter reads it.
     std::string m_allowedChars;
 
     // ---- state ----
@@ -276,8 +277,8 @@ public:
     /// Moves the first visible character so that the caret stays inside the box for `text`.
     void ScrollToCaret(const std::string& text, bool keepRight);
     /// When not empty, only these characters can be typed or pasted.
-    [[nodiscard]] const std::string& GetAllowedCharacters() const { return m_allowedCharacters; }
-    void SetAllowedCharacters(const std::string& characters) { m_allowedCharacters = characters; }
+    [[nodiscard]] const std::string& GetAllowedCharacters() const { return m_allowedChars; }
+    void SetAllowedCharacters(const std::string& characters) { m_allowedChars = characters; }
     [[nodiscard]] const IntrusivePtr<Node>& GetCaretNode() const { return m_caretNode; }
     void SetCaretNode(const IntrusivePtr<Node>& node) { m_caretNode = node; }
     [[nodiscard]] const IntrusivePtr<Node>& GetSelectionNode() const { return m_selectionNode; }
@@ -352,7 +353,6 @@ private:
     bool m_visible = true;
     bool m_hasFocus = false;
     int m_maxChars = 20;
-    std::string m_allowedCharacters;
     std::map<std::string, IntrusivePtr<GUIEventReaction>> m_reactions;
     std::array<GUIEventHandler, GUIEventCount> m_handlers;
 

@@ -229,12 +229,14 @@ void GUIComponent::ExtendSelectionTo(int x)
     }
     if (m_selectionEnd >= 0)
     {
-        // Near either end of the window the drag pulls the text along.
+        // Near either end of the window the drag pulls the text along. The two pulls are separate:
+        // in a short window both apply and cancel out, so a click held still leaves the caret where
+        // it was put (summed, so that the clamp at the text's ends cannot make them uneven).
         int delta = 0;
         if (m_selectionEnd <= m_firstVisibleChar + kDragScrollMargin)
-            delta = -kDragScrollStep;
-        else if (m_selectionEnd >= m_firstVisibleChar + windowLength - kDragScrollMargin)
-            delta = kDragScrollStep;
+            delta -= kDragScrollStep;
+        if (m_selectionEnd >= m_firstVisibleChar + windowLength - kDragScrollMargin)
+            delta += kDragScrollStep;
         if (delta != 0)
         {
             MoveCaret(delta);
@@ -345,7 +347,7 @@ void GUIComponent::ProcessEditKeys(int key, int modifier, int character)
             (void)RemoveSelectionFrom(text);
             const char c = static_cast<char>(byte);
             if (Length(text) < m_maxChars &&
-                (m_allowedCharacters.empty() || m_allowedCharacters.find(c) != std::string::npos))
+                (m_allowedChars.empty() || m_allowedChars.find(c) != std::string::npos))
             {
                 m_caretPosition = std::clamp(m_caretPosition, 0, Length(text));
                 text.insert(static_cast<size_t>(m_caretPosition), 1, c);
@@ -385,7 +387,7 @@ void GUIComponent::ProcessEditKeys(int key, int modifier, int character)
         {
             if (static_cast<unsigned char>(c) < 32)
                 continue;
-            if (!m_allowedCharacters.empty() && m_allowedCharacters.find(c) == std::string::npos)
+            if (!m_allowedChars.empty() && m_allowedChars.find(c) == std::string::npos)
                 continue;
             pasted += c;
         }

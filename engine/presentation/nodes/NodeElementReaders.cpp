@@ -1,5 +1,6 @@
 #include "engine/presentation/nodes/NodeElementReaders.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
 #include "engine/presentation/scene/Keyframe.h"
@@ -25,11 +26,6 @@ Vector3 ReadVectorElement(const XMLElement& element, const Vector3& defaults)
             value.z = StringToFloat(child.element->GetText());
     }
     return value;
-}
-
-uint32_t ParseColorText(const std::string& text)
-{
-    return static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 0));
 }
 
 IntrusivePtr<Keyframe> ReadKeyframe(const XMLElement& element)
@@ -60,7 +56,7 @@ IntrusivePtr<Keyframe> ReadKeyframe(const XMLElement& element)
         }
         else if (child.name == "color")
         {
-            keyframe->SetColor(ParseColorText(value.GetText()));
+            keyframe->SetColor(StringToUnsigned32(value.GetText()));
         }
     }
     return keyframe;
@@ -74,7 +70,13 @@ IntrusivePtr<NodePrototype> ReadNodePrototype(const XMLElement& element)
         const std::string& text = child.element->GetText();
         if (child.name == "count")
         {
+            // Capped as the packed sets cap their slot counts: every copy is a node made at once.
             rule->count = StringToInt(text);
+            if (rule->count < 0 || rule->count > NodePrototype::kMaxCount)
+            {
+                *GetLog() << LogLevel::Warning << "Emitter rule: invalid count: " << rule->count << LogEnd();
+                rule->count = rule->count < 0 ? 0 : NodePrototype::kMaxCount;
+            }
         }
         else if (child.name == "optional")
         {
@@ -173,11 +175,11 @@ void ReadSpriteInfoElement(const XMLElement& element, SpriteInfo& info)
         }
         else if (name == "color")
         {
-            info.SetColor(ParseColorText(text));
+            info.SetColor(StringToUnsigned32(text));
         }
         else if (name.size() == 6 && name.compare(0, 5, "color") == 0 && name[5] >= '1' && name[5] <= '4')
         {
-            info.colors[name[5] - '1'] = ParseColorText(text);
+            info.colors[name[5] - '1'] = StringToUnsigned32(text);
         }
     }
 }

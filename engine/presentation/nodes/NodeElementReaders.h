@@ -34,9 +34,5 @@ void ReadSpriteInfoElement(const XMLElement& element, SpriteInfo& info);
 /// "animation": changes the frame animation record child by child.
 void ReadAnimationElement(const XMLElement& element, SpriteAnimation& animation);
 
-/// An unsigned 32-bit number whose base follows its prefix: "0x" hexadecimal, a leading 0 octal,
-/// otherwise decimal (colours are written alpha first).
-[[nodiscard]] uint32_t ParseColorText(const std::string& text);
-
 /// The x, y and z children of a vector element; missing components keep `defaults`.
 [[nodiscard]] Vector3 ReadVectorElement(const XMLElement& element, const Vector3& defaults);

@@ -122,6 +122,21 @@ IntrusivePtr<Node> NodeManager::ReadChildNode(const XMLElement& element, const s
 IntrusivePtr<Node> NodeManager::ParseNode(const XMLElement& element, IntrusivePtr<Node> target,
                                           const std::string& fileName)
 {
+    if (m_nesting >= kMaxNesting)
+    {
+        const std::string what = "nodes nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        LogFileError(fileName, what.c_str());
+        return nullptr;
+    }
+    struct NestingLevel
+    {
+        explicit NestingLevel(int& nesting) : m_nesting(nesting) { ++m_nesting; }
+        ~NestingLevel() { --m_nesting; }
+        NestingLevel(const NestingLevel&) = delete;
+        NestingLevel& operator=(const NestingLevel&) = delete;
+        int& m_nesting;
+    } level(m_nesting);
+
     IntrusivePtr<Node> current = target ? std::move(target) : MakeIntrusive<Node>();
     bool textureSet = false;
     bool meshSet = false;
@@ -293,13 +308,7 @@ IntrusivePtr<Node> NodeManager::ParseNode(const XMLElement& element, IntrusivePt
         SpriteInfo info;
         info.Set(1.0f, 1.0f, -1.0f, -1.0f);
         current->ApplySpriteInfo(info);
-        if (current->GetSprite())
-        {
-            const TextureHandle texture = current->GetTextureRef() ? current->GetTextureRef()->GetHandle() : 0;
-            info.Set(static_cast<float>(TextureRef::GetTextureWidth(texture)),
-                     static_cast<float>(TextureRef::GetTextureHeight(texture)), -1.0f, -1.0f);
-            current->ApplySpriteInfo(info);
-        }
+        current->SizeToTexture();
     }
     return current;
 }

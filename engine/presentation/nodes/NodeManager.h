@@ -58,6 +58,11 @@ public:
     [[nodiscard]] bool GetDrawJoints() const { return m_drawJoints; }
     void SetDrawJoints(bool draw) { m_drawJoints = draw; }
 
+    /// Deepest nesting of nodes that node files may describe (through "node", "apply" and
+    /// "replace"); a node below it is refused with an error, so that a hostile file cannot exhaust
+    /// the stack.
+    static constexpr int kMaxNesting = 256;
+
     /// Whether a prototype of this name is cached.
     [[nodiscard]] bool HasPrototype(const std::string& fileName) const { return m_prototypes.count(fileName) != 0; }
 
@@ -76,4 +81,6 @@ private:
     /// Files being read right now (by their path on disk), so that a file reached again through
     /// its own "apply", "replace" or "node" elements is refused instead of recursing forever.
     std::set<std::string> m_filesInProgress;
+    /// Nodes being parsed right now, one inside the other.
+    int m_nesting = 0;
 };

@@ -26,6 +26,9 @@ std::vector<std::string> Tokens(const char* text, size_t size)
     return tokens;
 }
 
+/// Character codes of the letter table.
+constexpr long kCodeCount = 256;
+
 bool ToInt(const std::string& token, long& value)
 {
     char* end = nullptr;
@@ -67,14 +70,17 @@ BitmapFont::BitmapFont(const std::string& fileName) : m_hge(hgeCreate(HGE_VERSIO
     const float textureWidth = static_cast<float>(m_hge->Texture_GetWidth(texture));
     float x = 0, y = 0;
     long code = 0;
-    for (size_t i = 2; i < tokens.size() && code < 256; ++i) {
+    for (size_t i = 2; i < tokens.size() && code < kCodeCount; ++i) {
         long width = 0;
         if (!ToInt(tokens[i], width)) {
             m_hge->System_Log("Font %s: \"%s\" is no character width", fileName.c_str(), tokens[i].c_str());
             break;
         }
         if (width < 0) {
-            // Skipped codes; a skip past the last code simply ends the table.
+            // Skipped codes; a skip past the last code simply ends the table. Compared before it is
+            // applied: a huge skip must neither overflow the count nor wrap it back into the table.
+            if (width <= code - kCodeCount)
+                break;
             code -= width;
             continue;
         }

@@ -17,7 +17,10 @@ public:
     NodePrototype(const NodePrototype& other);
     ~NodePrototype() override;
 
-    /// Copies spawned per emission.
+    /// Most copies per emission that a node file may ask for.
+    static constexpr int kMaxCount = 1000;
+
+    /// Copies spawned per emission (0 .. kMaxCount when read from a file).
     int count = 1;
     /// Copies are optional effects, dropped first at low detail levels.
     bool optional = false;

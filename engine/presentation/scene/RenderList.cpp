@@ -162,6 +162,7 @@ bool RenderList::RenderScene()
 
 void RenderList::DrawNode(SpriteNode& node)
 {
+    node.ResolvePendingTexture();
     Sprite* sprite = node.GetSprite();
     if (!sprite)
         return;

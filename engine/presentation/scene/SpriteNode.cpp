@@ -3,12 +3,16 @@
 #include "engine/core/Log.h"
 #include "engine/presentation/resources/AnimatedSprite.h"
 #include "engine/presentation/resources/Sprite.h"
+#include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/DynamicTexture.h"
 #include "engine/presentation/scene/RenderList.h"
 #include "engine/presentation/scene/TextureRef.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +40,18 @@ namespace {
     return std::vector<IntrusivePtr<HierarchyNode>>(children->begin(), children->end());
 }
 
+/// Frames from frame 0 to the last one (last + 1), wide: a node file may give any 32-bit last frame.
+[[nodiscard]] int64_t FramesUpToLast(const SpriteAnimation& animation)
+{
+    return static_cast<int64_t>(animation.frameEnd) + 1;
+}
+
+/// The same as a frame count for the drawing object, which counts in ints.
+[[nodiscard]] int SpriteFrameCount(int64_t frames)
+{
+    return static_cast<int>(std::min<int64_t>(frames, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 SpriteNode::SpriteNode() = default;
@@ -52,15 +68,20 @@ SpriteNode::SpriteNode(const SpriteNode& other)
 {
     for (int i = 0; i < 4; ++i)
         m_effectiveAlpha[i] = other.m_effectiveAlpha[i];
-    if (!other.m_sprite)
-        return;
-    // The copy's drawing object is of the kind its animation record asks for.
-    if (auto* animated = dynamic_cast<const AnimatedSprite*>(other.m_sprite.get()); animated && m_animation.enabled)
-        m_sprite = std::make_unique<AnimatedSprite>(*animated);
-    else if (!m_animation.enabled && !animated)
-        m_sprite = std::make_unique<Sprite>(*other.m_sprite);
-    else
-        CreateSprite();
+    m_textureAwaitsApplication = other.m_textureAwaitsApplication;
+    m_sizeFromTexture = other.m_sizeFromTexture;
+    if (other.m_sprite)
+    {
+        // The copy's drawing object is of the kind its animation record asks for.
+        if (auto* animated = dynamic_cast<const AnimatedSprite*>(other.m_sprite.get()); animated && m_animation.enabled)
+            m_sprite = std::make_unique<AnimatedSprite>(*animated);
+        else if (!m_animation.enabled && !animated)
+            m_sprite = std::make_unique<Sprite>(*other.m_sprite);
+        else
+            CreateSprite();
+    }
+    // Templates read before the application (icons, node files) are copied once it exists.
+    ResolvePendingTexture();
 }
 
 SpriteNode::~SpriteNode() = default;
@@ -283,11 +304,11 @@ void SpriteNode::SetAnimation(const SpriteAnimation& animation)
         m_animation.currentFrame = m_animation.frameEnd;
     if (m_animation.currentFrame < m_animation.frameBegin)
         m_animation.currentFrame = m_animation.frameBegin;
-    if (!m_animation.enabled || m_animation.frameEnd + 1 < 1)
+    if (!m_animation.enabled || FramesUpToLast(m_animation) < 1)
         return;
     if (auto* animated = dynamic_cast<AnimatedSprite*>(m_sprite.get()))
     {
-        animated->SetFrames(m_animation.frameEnd + 1);
+        animated->SetFrames(SpriteFrameCount(FramesUpToLast(m_animation)));
         animated->SetFrame(m_animation.currentFrame);
     }
 }
@@ -356,7 +377,7 @@ bool SpriteNode::StepFrameAnimation()
     SpriteAnimation& a = m_animation;
     if (!a.enabled || !a.isPlaying)
         return true;
-    const int n = a.frameEnd - a.frameBegin + 1;
+    const int64_t n = static_cast<int64_t>(a.frameEnd) - a.frameBegin + 1;
     if (n < 1)
     {
         // A frame range that holds no frame cannot be stepped (it would divide by zero).
@@ -369,7 +390,7 @@ bool SpriteNode::StepFrameAnimation()
         return true;
     }
     if (a.currentFrame == -1)
-        a.currentFrame = a.frameBegin + std::rand() % n;
+        a.currentFrame = static_cast<int>(a.frameBegin + std::rand() % n);
     if (a.fps <= 0)
     {
         // No frame rate: the animation stands on its current frame.
@@ -378,7 +399,7 @@ bool SpriteNode::StepFrameAnimation()
         return true;
     }
 
-    int64_t p = a.currentFrame - a.frameBegin;
+    int64_t p = static_cast<int64_t>(a.currentFrame) - a.frameBegin;
     if (m_currentTime != 0)
     {
         const int64_t elapsed = GetTimerTime() - m_currentTime;
@@ -458,7 +479,8 @@ bool SpriteNode::StepFrameAnimation()
             p = 0;
         }
     }
-    a.currentFrame = a.frameBegin + static_cast<int>(p);
+    // p lies in [0, n - 1], so the frame lies in [frameBegin, frameEnd].
+    a.currentFrame = static_cast<int>(a.frameBegin + p);
     if (auto* animated = dynamic_cast<AnimatedSprite*>(m_sprite.get()))
         animated->SetFrame(a.currentFrame);
     return true;
@@ -483,9 +505,16 @@ void SpriteNode::CreateSprite()
 
 void SpriteNode::ApplyTexture()
 {
+    m_textureAwaitsApplication = false;
     const TextureHandle handle = m_texture ? m_texture->GetHandle() : 0;
     if (!handle)
     {
+        if (m_texture && !m_texture->IsDynamic() && !Application::HasInstance())
+        {
+            // Named textures come from the application's cache; looked up again once it exists.
+            m_textureAwaitsApplication = true;
+            return;
+        }
         *GetLog() << LogLevel::Error << "Texture not found: " << GetTextureName() << LogEnd();
         return;
     }
@@ -510,15 +539,50 @@ void SpriteNode::ApplyTexture()
         *GetLog() << LogLevel::Error << "Animated sprite has an empty frame size" << LogEnd();
         return;
     }
-    if (m_animation.frameEnd + 1 < 1)
+    const int64_t frames = FramesUpToLast(m_animation);
+    if (frames < 1)
     {
         *GetLog() << LogLevel::Error << "Animated sprite has no frames: last frame " << m_animation.frameEnd << LogEnd();
         return;
     }
     const int fit = (static_cast<int>(textureHeight) / frameHeight) * (static_cast<int>(textureWidth) / frameWidth);
-    if (fit < m_animation.frameEnd + 1)
-        *GetLog() << LogLevel::Warning << "Trying to set animation with " << m_animation.frameEnd + 1 << " frames while only " << fit
-                     << " frames will fit in texture" << LogEnd();
-    m_sprite = std::make_unique<AnimatedSprite>(handle, m_animation.frameEnd + 1, 1.0f, info.textureOffsetX,
+    if (fit < frames)
+        *GetLog() << LogLevel::Warning << "Trying to set animation with " << std::to_string(frames) << " frames while only "
+                  << fit << " frames will fit in texture" << LogEnd();
+    m_sprite = std::make_unique<AnimatedSprite>(handle, SpriteFrameCount(frames), 1.0f, info.textureOffsetX,
                                                 info.textureOffsetY, info.width, info.height);
+}
+
+void SpriteNode::SizeToTexture()
+{
+    if (m_textureAwaitsApplication)
+    {
+        m_sizeFromTexture = true;
+        return;
+    }
+    if (!m_sprite)
+        return;
+    const TextureHandle handle = m_texture ? m_texture->GetHandle() : 0;
+    const float width = static_cast<float>(TextureRef::GetTextureWidth(handle));
+    const float height = static_cast<float>(TextureRef::GetTextureHeight(handle));
+    SpriteInfo info = m_spriteInfo;
+    info.width = width;
+    info.height = height;
+    info.boundWidth = width;
+    info.boundHeight = height;
+    info.anchorX = width * 0.5f;
+    info.anchorY = height * 0.5f;
+    ApplySpriteInfo(info);
+}
+
+void SpriteNode::ResolvePendingTexture()
+{
+    if (!m_textureAwaitsApplication || !Application::HasInstance())
+        return;
+    CreateSprite();
+    if (m_sizeFromTexture)
+    {
+        m_sizeFromTexture = false;
+        SizeToTexture();
+    }
 }

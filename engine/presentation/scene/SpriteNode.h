@@ -79,8 +79,18 @@ public:
 
     /// Builds the drawing object from the SpriteInfo, texture and animation record.
     void CreateSprite();
-    /// Hands the texture to the drawing object (an animated one is rebuilt around it).
+    /// Hands the texture to the drawing object (an animated one is rebuilt around it). A named
+    /// texture asked for before the application exists waits for it (see ResolvePendingTexture).
     void ApplyTexture();
+    /// Makes the node exactly as large as its texture: size and bound size, anchor at the centre.
+    /// A texture that waits for the application gives its size once it is found.
+    void SizeToTexture();
+    /// Once the application exists, looks up a named texture that was asked for before it (the
+    /// language's fonts and icons are read first) and rebuilds the drawing object with it; a size
+    /// taken from the texture follows. The node's copies and its drawing call it.
+    void ResolvePendingTexture();
+    /// True while a named texture waits for the application.
+    [[nodiscard]] bool IsTextureAwaitingApplication() const { return m_textureAwaitsApplication; }
     /// The drawing object; null when there is none.
     [[nodiscard]] Sprite* GetSprite() const { return m_sprite.get(); }
 
@@ -108,4 +118,8 @@ private:
     std::unique_ptr<Sprite> m_sprite;
     /// The record's frame range or size is empty; said once until the record changes.
     bool m_noFramesLogged = false;
+    /// The named texture was asked for before the application existed.
+    bool m_textureAwaitsApplication = false;
+    /// SizeToTexture was asked while the texture waited; done when it is found.
+    bool m_sizeFromTexture = false;
 };

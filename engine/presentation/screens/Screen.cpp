@@ -52,15 +52,6 @@ int ReadAlignment(const std::string& text)
     return align < 0 ? AlignCenter : align;
 }
 
-/// An unsigned 32-bit literal: "0x" hexadecimal, a leading "0" octal, otherwise decimal.
-uint32_t ReadColor(const std::string& text)
-{
-    size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
-        ++start;
-    size_t end = start;
-    return ReadMarkupNumber(text, start, end);
-}
 
 bool HasChildElements(const XMLElement& element)
 {
@@ -69,11 +60,15 @@ bool HasChildElements(const XMLElement& element)
 
 } // namespace
 
-Screen::Screen()
+Screen::Screen(KeepGameMouse)
 {
     m_rootComponent = MakeIntrusive<GUIComponent>(nullptr, nullptr, GUIButton);
     m_rootComponent->SetScreen(this);
     m_previousKey = InputManager::Instance().GetKeyboard()->GetKey();
+}
+
+Screen::Screen() : Screen(KeepGameMouse{})
+{
     GameMouse& mouse = *ScreenManager::Instance().GetGameMouse();
     mouse.SetHintOffset(Vector3(0.0f, 0.0f, 0.0f));
     if (!mouse.IsCustomCursorOn())
@@ -143,11 +138,20 @@ bool Screen::ReadComponent(GUIComponent& component, const XMLElement& element)
         const std::string& name = child.name;
         const std::string& text = child.element->GetText();
         if (name == "component") {
+            // The root is the first level.
+            if (m_componentNesting + 1 >= kMaxComponentNesting) {
+                *GetLog() << LogLevel::Error << m_layoutPath << ": components nested deeper than "
+                          << kMaxComponentNesting << " levels" << LogEnd();
+                continue;
+            }
             const IntrusivePtr<GUIComponent> nested = MakeIntrusive<GUIComponent>(nullptr, nullptr, GUIButton);
             // Joined before its content is read so that it sees its parent and screen while it
             // builds; a component whose content fails leaves again.
             component.AddChild(nested);
-            if (!ReadComponent(*nested, *child.element))
+            ++m_componentNesting;
+            const bool read = ReadComponent(*nested, *child.element);
+            --m_componentNesting;
+            if (!read)
                 component.RemoveChild(nested);
         } else if (name == "event") {
             GUIEventReaction reaction;
@@ -185,13 +189,13 @@ bool Screen::ReadComponent(GUIComponent& component, const XMLElement& element)
         } else if (name == "verticalalign") {
             component.SetVerticalAlign(ReadAlignment(text));
         } else if (name == "captioncolor") {
-            component.SetCaptionColor(ReadColor(text), false);
+            component.SetCaptionColor(StringToUnsigned32(text), false);
         } else if (name.size() == 13 && name.compare(0, 12, "captioncolor") == 0 && name[12] >= '1' &&
                    name[12] <= '4') {
-            component.SetCaptionCornerColor(name[12] - '1', ReadColor(text));
+            component.SetCaptionCornerColor(name[12] - '1', StringToUnsigned32(text));
         } else if (name == "captionshadowcolor") {
             const int type = component.GetCaptionShadowType();
-            component.SetCaptionColors(type == -1 ? 0 : type, ReadColor(text), false);
+            component.SetCaptionColors(type == -1 ? 0 : type, StringToUnsigned32(text), false);
         } else if (name == "captionshadowtype") {
             component.SetCaptionColors(StringToInt(text), component.GetCaptionShadowColor(), false);
         } else if (name == "captionscale") {

@@ -25,6 +25,10 @@ public:
     /// Called with the screen once it has closed.
     using CloseCallback = std::function<void(IntrusivePtr<Screen> screen)>;
 
+    /// Deepest nesting of components (the root included) that a layout may describe; a component
+    /// below it is refused with an error, so that a hostile layout cannot exhaust the stack.
+    static constexpr int kMaxComponentNesting = 256;
+
     /// A root component (every default) whose screen is this one; resets the game mouse's hint
     /// offset and switches its own cursor on.
     Screen();
@@ -61,6 +65,13 @@ public:
     void SetMouseCursor(int kind) override;
 
 protected:
+    /// Without the game-mouse set-up: for a screen that shows nothing of its own (the transition),
+    /// which must leave the hint offset and the cursor choice to the screens it brings.
+    struct KeepGameMouse
+    {
+    };
+    explicit Screen(KeepGameMouse);
+
     /// Reads component content into `component` (recursive); false drops the component.
     [[nodiscard]] bool ReadComponent(GUIComponent& component, const XMLElement& element);
     /// Reads event content; false when it has no name or no node.
@@ -68,6 +79,8 @@ protected:
                                        GUIEventReaction& reaction, std::string& eventName);
 
     bool m_asianLanguage = false;
+    /// Components being read right now, one inside the other.
+    int m_componentNesting = 0;
     bool m_ready = false;
     std::string m_layoutPath;
     int m_previousMouseX = -10000;

@@ -4,10 +4,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/TaskManager.h"
 #include "engine/presentation/scene/Application.h"
+#include "engine/presentation/scene/Node.h"
 #include "engine/presentation/screens/GameMouse.h"
 #include "engine/presentation/screens/Screen.h"
+#include "engine/presentation/text/Font.h"
+#include "engine/presentation/text/LanguageManager.h"
 
 #include <algorithm>
+
+namespace {
+
+/// The debug line's glyphs: black, without shadow.
+constexpr uint32_t kDebugTextColor = 0xFF000000u;
+constexpr int kNoShadow = -1;
+
+} // namespace
 
 ScreenManager::ScreenManager()
 {
@@ -22,6 +33,15 @@ ScreenManager::ScreenManager()
             (void)ScreenManager::Instance().RemoveAllScreens();
     };
     hooks.screenCount = [] { return ScreenManager::HasInstance() ? ScreenManager::Instance().GetScreenCount() : 0; };
+    hooks.buildDebugText = [](const std::string& text) -> IntrusivePtr<SpriteNode> {
+        const IntrusivePtr<Font> font =
+            LanguageManager::HasInstance() ? LanguageManager::Instance().GetFont(0) : IntrusivePtr<Font>();
+        if (!font)
+            return nullptr;
+        IntrusivePtr<Node> line = MakeIntrusive<Node>();
+        (void)font->BuildText(text, line, kDebugTextColor, kNoShadow, kDebugTextColor, true);
+        return line;
+    };
     if (Application::HasInstance())
         Application::Instance().SetScreenHooks(std::move(hooks));
 }

@@ -14,7 +14,7 @@ constexpr const char* kFadeTexture = "/texture/effect/black.png";
 
 } // namespace
 
-TransitionScreen::TransitionScreen()
+TransitionScreen::TransitionScreen() : Screen(KeepGameMouse{})
 {
     SetName("*TransitionScreen");
     // On the system timer: a paused game timer (an open message box) must not stop the fade.

@@ -5,6 +5,7 @@
 #include "engine/presentation/scene/SpriteInfo.h"
 #include "engine/presentation/scene/TextureRef.h"
 #include "engine/presentation/text/IconManager.h"
+#include "engine/core/StringConversions.h"
 #include "engine/presentation/text/TextBuilder.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::vector<uint32_t> ReadColorNumbers(const std::string& body)
         size_t end = position + 1;
         const size_t next = body.find('!', position + 1);
         const std::string piece = body.substr(position + 1, next == std::string::npos ? std::string::npos : next - position - 1);
-        numbers.push_back(ReadMarkupNumber(piece, 0, end));
+        numbers.push_back(StringToUnsigned32(piece, 0, end));
         if (next == std::string::npos)
             break;
         position = next;
@@ -154,11 +155,11 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<Node>& target, 
                 }
                 else if (body[0] == '~')
                 {
-                    currentShadow = body.size() == 1 ? shadowType : static_cast<int>(ReadMarkupNumber(body, 1, end));
+                    currentShadow = body.size() == 1 ? shadowType : static_cast<int>(StringToUnsigned32(body, 1, end));
                 }
                 else if (body[0] == '^')
                 {
-                    const int x = static_cast<int>(ReadMarkupNumber(body, 1, end));
+                    const int x = static_cast<int>(StringToUnsigned32(body, 1, end));
                     if (x != 0)
                         penX = static_cast<float>(x);
                 }

@@ -1,5 +1,6 @@
 #include "engine/presentation/text/TextBuilder.h"
 
+#include "engine/core/StringConversions.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/SpriteInfo.h"
 #include "engine/presentation/text/Font.h"
@@ -40,7 +41,7 @@ void ApplyLineDirectives(TextLine& line)
         if (body.empty())
             continue;
         size_t end = 0;
-        const uint32_t number = ReadMarkupNumber(body, 1, end);
+        const uint32_t number = StringToUnsigned32(body, 1, end);
         switch (body[0])
         {
         case '!': line.background = number; break;
@@ -65,62 +66,6 @@ IntrusivePtr<Node> MakeBar(float width, float height, uint32_t color)
 }
 
 } // namespace
-
-uint32_t ReadMarkupNumber(const std::string& text, size_t start, size_t& end)
-{
-    end = start;
-    size_t i = start;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
-    uint32_t base = 10;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && i + 2 < text.size() &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-    {
-        base = 16;
-        i += 2;
-    }
-    else if (i < text.size() && text[i] == '0')
-    {
-        base = 8;
-    }
-    // Wraps modulo 2^32 like a 32-bit strtoul; a value beyond it saturates there as strtoul does.
-    uint64_t value = 0;
-    bool overflow = false;
-    const size_t digitsStart = i;
-    for (; i < text.size(); ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'z')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'Z')
-            digit = c - 'A' + 10;
-        else
-            break;
-        if (digit >= base)
-            break;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFull)
-            overflow = true;
-        if (overflow)
-            value = 0xFFFFFFFFull;
-    }
-    if (i == digitsStart)
-        return 0;
-    end = i;
-    if (overflow)
-        return 0xFFFFFFFFu;
-    const uint32_t result = static_cast<uint32_t>(value);
-    return negative ? 0u - result : result;
-}
 
 bool BuildTextNode(const std::string& text, const IntrusivePtr<Node>& target, int font, uint32_t color, int shadowType,
                    uint32_t shadowColor)

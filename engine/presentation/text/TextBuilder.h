@@ -14,7 +14,3 @@ class Node;
 bool BuildTextNode(const std::string& text, const IntrusivePtr<Node>& target, int font, uint32_t color,
                    int shadowType, uint32_t shadowColor);
 
-/// Reads a number as C's strtoul with base 0 would into 32 bits ("0x" hexadecimal, a leading "0"
-/// octal, else decimal; a leading "-" negates modulo 2^32); stops at the first unfitting character.
-/// `end` receives the position after the number (the start when nothing was read).
-[[nodiscard]] uint32_t ReadMarkupNumber(const std::string& text, size_t start, size_t& end);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,50 @@ TEST_F(DirectoryTest, MisuseNamesThePlaceAndTheFolder)
     EXPECT_TRUE(capture.Contains("Directory.cpp("));
 }
 
+TEST_F(DirectoryTest, EachMisuseSectionNamesTheCallThatWasMisused)
+{
+    MakeFolder("");
+    Directory closed(m_root);
+    ASSERT_TRUE(closed.Close());
+    struct Misuse
+    {
+        const char* function;
+        std::function<void()> call;
+    };
+    const std::vector<Misuse> misuses = {
+        {"FindFirstEntry", [&] { (void)closed.FindFirstEntry(); }},
+        {"FindNextEntry", [&] { (void)closed.FindNextEntry(); }},
+        {"GetEntryType", [&] { (void)closed.GetEntryType(); }},
+        {"GetEntryName", [&] { (void)closed.GetEntryName(); }},
+        {"GetEntryFullName", [&] { (void)closed.GetEntryFullName(); }},
+    };
+    for (const Misuse& misuse : misuses)
+    {
+        SCOPED_TRACE(misuse.function);
+        LogCapture capture;
+        misuse.call();
+        const std::vector<std::string> lines = capture.Messages();
+        ASSERT_EQ(lines.size(), 2u);
+        // The header names the place: "[ <file>(<line>) <signature>: ]".
+        EXPECT_EQ(lines[0].rfind("  [ ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(std::string("Directory::") + misuse.function + "("), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1], "  Error: Directory \"" + m_root + "\" is not opened.\n");
+    }
+}
+
+TEST_F(DirectoryTest, ListingAPlainFileSaysTheDirectoryIsNotOpened)
+{
+    MakeFile("plain.xml");
+    LogCapture capture;
+    std::vector<std::string> list;
+    ListFilesWithExtension(m_root + "/plain.xml", ".xml", list, true);
+    EXPECT_TRUE(list.empty());
+    const std::vector<std::string> lines = capture.Messages();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Directory::FindFirstEntry("), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "  Error: Directory \"" + m_root + "/plain.xml\" is not opened.\n");
+}
+
 TEST_F(DirectoryTest, ListFilesWithExtensionMatchesNamesOnlyAndRecursesInOrder)
 {
     for (const char* name : {"b.xml", "a.xml", "notes.txt", "-", "x.xml-", "Sub/c.xml", "Sub/deeper/d.xml",
@@ -143,9 +188,12 @@ TEST_F(DirectoryTest, MissingFolderAddsNothing)
     std::vector<std::string> list;
     ListFilesWithExtension(m_root + "/nowhere", ".xml", list, true);
     EXPECT_TRUE(list.empty());
+    // The attribute failure, then the listing's own use of the directory that did not open.
     const std::vector<std::string> messages = capture.Messages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].rfind("Error: Failed to get attributes of directory", 0), 0u);
+    EXPECT_EQ(messages[1].rfind("Error: {WinAPI reports: ", 0), 0u);
+    EXPECT_EQ(messages[3], "  Error: Directory \"" + m_root + "/nowhere\" is not opened.\n");
 }
 
 TEST_F(DirectoryTest, FolderNamesIgnoreLetterCaseAndKeepTheGivenSpelling)

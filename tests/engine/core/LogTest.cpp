@@ -124,12 +124,17 @@ TEST(LogTest, SystemErrorEndsThePendingMessageAndFollowsAsItsOwn)
     LogCapture capture;
     *capture.m_log << LogLevel::Hint << "GetFileSize failed. " << WinApiError(ENOENT);
     *capture.m_log << "next" << LogEnd();
+    // Without a pending message the error stands alone; the chain's level still stays.
+    *capture.m_log << LogLevel::Warning << WinApiError(EACCES) << "after" << LogEnd();
     const std::vector<std::string> expected = {
         "Hint: GetFileSize failed. \n",
         "Error: {WinAPI reports: No such file or directory}\n",
-        "Error: next\n",
+        "Hint: next\n",
+        "Error: {WinAPI reports: Permission denied}\n",
+        "Warning: after\n",
     };
     EXPECT_EQ(capture.Messages(), expected);
+    EXPECT_EQ(capture.m_log->GetLevel(), LogLevel::Warning);
 }
 
 TEST(LogTest, FailureLocationSectionNamesThePlace)

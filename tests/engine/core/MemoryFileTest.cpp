@@ -34,6 +34,21 @@ TEST(MemoryFileTest, CapacityGrowsInWholeBlocksOf512)
     EXPECT_EQ(reserved.GetCapacity(), 1024);
 }
 
+TEST(MemoryFileTest, WritePastTwoGigabytesIsRefusedWithTheSizeUnsigned)
+{
+    LogCapture capture;
+    MemoryFile file;
+    const std::vector<uint8_t> bytes(1000, 0x11);
+    ASSERT_EQ(file.Write(bytes.data(), 10), 10);
+    // Seeking has no upper bound; the write would end at 2147483000 + 1000 = 2147484000 bytes.
+    ASSERT_EQ(file.Seek(2147483000, BaseFile::Begin), 2147483000);
+    EXPECT_EQ(file.Write(bytes.data(), 1000), 0);
+    EXPECT_EQ(file.GetSize(), 10);
+    EXPECT_EQ(file.GetCapacity(), 512);
+    EXPECT_EQ(file.Seek(0, BaseFile::Current), 2147483000);
+    EXPECT_EQ(capture.Messages(), (std::vector<std::string>{"Error: Memory file cannot grow to 2147484000 bytes.\n"}));
+}
+
 TEST(MemoryFileTest, SetSizeNeverShrinks)
 {
     MemoryFile file;

@@ -4,6 +4,7 @@
 #include "engine/core/MemoryFile.h"
 #include "engine/core/SocketClient.h"
 #include "engine/core/SocketClientTask.h"
+#include "platform/os/Clock.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/engine/core/ServerSession.h"
 
@@ -207,6 +208,62 @@ TEST(Socket, CloseFlushesPendingOutputAndCallsBackOnceEvenWhenCallbackDropsLastR
     EXPECT_FALSE(g_heldSocket);
     EXPECT_EQ(server.Finish(), 0);
     EXPECT_EQ(server.Record(), (std::vector<std::string>{"DATAGRAM 00 07", "CLOSED"}));
+}
+
+TEST(Socket, CloseBeforeASlowPeerDropsTheUnsentRestInsteadOfWaitingForIt)
+{
+    LogCapture capture;
+    ServerSession server;
+    const std::string release = testsupport::TestFolder() + "/release";
+    // The peer takes one byte per read; draining what the system already holds takes it a while.
+    ASSERT_TRUE(server.Start({}, {"--hold-reading", release, "--read-size", "1", "--timeout", "120"}));
+    g_closeCalls = 0;
+    auto client = MakeIntrusive<SocketClient>("127.0.0.1", server.Port(), false);
+    ASSERT_FALSE(client->IsClosed());
+    client->SetCloseCallback(&CountClose);
+
+    // Fill the system's buffers, then keep far more waiting than the peer reads in a close's wait.
+    Bytes payload(20000);
+    int frames = 0;
+    int extra = 0;
+    while (extra < 100 && frames < 100000)
+    {
+        payload[0] = static_cast<uint8_t>(frames);
+        payload[1] = static_cast<uint8_t>(frames >> 8);
+        ASSERT_TRUE(client->Send(RawFrame(payload))) << frames;
+        ++frames;
+        if (client->GetPendingOutput() > 0)
+            ++extra;
+    }
+    ASSERT_GE(client->GetPendingOutput(), 50 * 20000);
+    ASSERT_TRUE(testsupport::WriteTextFile(release, "go"));
+
+    // The close gives the peer 250 ms in all, read from the engine's clock: here a clock that moves
+    // 60 ms each time it is read, so the budget runs out after a few waits whatever the machine's
+    // speed. Waiting for the peer instead would deliver every frame.
+    int64_t now = 0;
+    platform::SetClockOverride([&now] { return now += 60; }, 1000);
+    client->Close(false);
+    platform::SetClockOverride(nullptr, 0);
+    EXPECT_TRUE(client->IsClosed());
+    EXPECT_EQ(g_closeCalls, 1);
+    EXPECT_EQ(client->GetPendingOutput(), 0);
+    EXPECT_EQ(CountLines(capture, "Warning: Socket closed with "), 1);
+    EXPECT_EQ(CountLines(capture, "Socket error"), 0);
+    EXPECT_EQ(server.Finish(), 0);
+
+    // What the system had taken arrives whole and in order; the dropped rest never does.
+    const std::vector<std::string> record = server.Record();
+    ASSERT_GE(record.size(), 1u);
+    EXPECT_EQ(record.back(), "CLOSED");
+    const size_t delivered = record.size() - 1;
+    EXPECT_LT(delivered, static_cast<size_t>(frames) - 40);
+    for (size_t i = 0; i < delivered; ++i)
+    {
+        payload[0] = static_cast<uint8_t>(i);
+        payload[1] = static_cast<uint8_t>(i >> 8);
+        ASSERT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload)) << i;
+    }
 }
 
 TEST(Socket, DestructionFlushesButDoesNotCallBack)

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,24 @@ TEST(StringConversions, TextToInt)
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringToInt(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(StringConversions, Unsigned32ReadsLikeAStrtoulWithBaseZeroSaturatingAt32Bits)
+{
+    // text, value, characters read
+    const std::vector<std::tuple<std::string, uint32_t, size_t>> cases = {
+        {"0xFF22FF22", 0xFF22FF22u, 10}, {"0X1f", 0x1Fu, 4},          {"010", 8u, 3},
+        {"12ab", 12u, 2},                {"-1", 0xFFFFFFFFu, 2},       {"-16777216", 0xFF000000u, 9},
+        {"0x", 0u, 1},                   {"99999999999", 0xFFFFFFFFu, 11}, {"", 0u, 0},
+        {"zz", 0u, 0},                   {"09", 0u, 1},                {"4294967295", 0xFFFFFFFFu, 10},
+        {"0x100000000", 0xFFFFFFFFu, 11}, {"-0x100000000", 0xFFFFFFFFu, 12}, {" \n\t7", 7u, 4},
+    };
+    for (const auto& [text, value, length] : cases)
+    {
+        size_t end = 99;
+        EXPECT_EQ(StringToUnsigned32(text, 0, end), value) << text;
+        EXPECT_EQ(end, length) << text;
+    }
 }
 
 TEST(StringConversions, TextToShortKeepsLow16Bits)

@@ -264,6 +264,43 @@ TEST_F(GUIEditBoxTest, ClickPutsTheCaretBeforeTheCharacterUnderTheMouse)
     }
 }
 
+TEST_F(GUIEditBoxTest, AClickHeldForSeveralStepsInAShortTextKeepsTheCaretWhereItWasPut)
+{
+    // The whole text fits the window, so both of its ends are near: their pulls cancel out.
+    struct Click
+    {
+        int index;
+        const char* typed;
+    };
+    const std::vector<Click> clicks = {
+        {0, "Xabcdef"}, {1, "aXbcdef"}, {2, "abXcdef"}, {5, "abcdeXf"}, {6, "abcdefX"},
+    };
+    for (const Click& click : clicks)
+    {
+        SCOPED_TRACE(click.index);
+        IntrusivePtr<GUIComponent> box = MakeEditBox("abcdef");
+        const int x = CharX(*box, click.index) + 1;
+        const int y = 100;
+        m_screen->Step(x, y, false);
+        for (int step = 0; step < 4; ++step)
+            m_screen->Step(x, y, true);
+        m_screen->Step(x, y, false);
+        EXPECT_EQ(box->GetCaretPosition(), click.index);
+        Run(Type("X"));
+        EXPECT_EQ(box->GetCaption(), click.typed);
+        m_root->RemoveChild(box);
+    }
+}
+
+TEST_F(GUIEditBoxTest, AllowedCharactersWrittenByAScreenFilterTyping)
+{
+    IntrusivePtr<GUIComponent> box = MakeEditBox("");
+    box->m_allowedChars = "0123456789";
+    Run(Type("a1b2 3"));
+    EXPECT_EQ(box->GetCaption(), "123");
+    EXPECT_EQ(box->GetAllowedCharacters(), "0123456789");
+}
+
 TEST_F(GUIEditBoxTest, DraggingSelectsAndShowsTheSelectionBarBehindTheText)
 {
     IntrusivePtr<GUIComponent> box = MakeEditBox("abcdefghijklmnop");

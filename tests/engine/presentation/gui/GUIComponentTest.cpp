@@ -6,6 +6,8 @@
 #include "engine/presentation/scene/Keyframe.h"
 #include "tests/engine/presentation/GUIFixture.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <tuple>
 
 namespace {
@@ -447,6 +449,23 @@ protected:
     std::string m_out;
     std::string m_click;
 };
+
+// The buttons' own sounds are part of the data set that the data generator makes: played from the
+// build's data folder, none is missing.
+TEST_F(GUIComponentTest, TheDefaultGuiSoundsAreInTheDataSet)
+{
+    const char* bin = std::getenv("TARVIK_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::current_path(bin);
+    for (const std::string& name :
+         {GUIComponent::GetMouseOverSound(), GUIComponent::GetMouseOutSound(), GUIComponent::GetClickSound()})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SoundManager::Instance().Play(name));
+        EXPECT_TRUE(SoundManager::Instance().LoadSound(name)->IsPlaying());
+    }
+    EXPECT_FALSE(Logged("Failed to create Audiere sound object"));
+}
 
 TEST_F(GUIReactionTest, ButtonWithoutReactionsPlaysTheGuiSounds)
 {

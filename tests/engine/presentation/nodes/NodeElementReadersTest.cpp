@@ -1,9 +1,11 @@
 #include "engine/presentation/nodes/NodeElementReaders.h"
 
+#include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/scene/NodePrototype.h"
 #include "engine/presentation/scene/SpriteInfo.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +56,56 @@ TEST(NodeElementReaders, KeyframeNeedsTimeFirstAndKeepsTheLastOne)
     EXPECT_EQ(ReadKeyframe(*Element({{"time", "3"}, {"unknown", "x"}}))->GetTime(), 3);
 }
 
-TEST(NodeElementReaders, ColoursReadInTheBaseTheirPrefixGives)
+TEST(NodeElementReaders, ColoursReadInTheBaseTheirPrefixGivesAndSaturateAt32BitsAsInMarkUp)
 {
-    EXPECT_EQ(ParseColorText("0xFF00FF00"), 0xFF00FF00u);
-    EXPECT_EQ(ParseColorText("4278190080"), 0xFF000000u);
-    EXPECT_EQ(ParseColorText("010"), 8u);
-    EXPECT_EQ(ParseColorText(""), 0u);
+    const std::vector<std::pair<std::string, uint32_t>> cases = {
+        {"0xFF00FF00", 0xFF00FF00u}, {"4278190080", 0xFF000000u}, {"010", 8u},
+        {"", 0u},                    {"0x100000000", 0xFFFFFFFFu}, {"4294967296", 0xFFFFFFFFu},
+        {"-1", 0xFFFFFFFFu},         {" 0x80FFFFFF", 0x80FFFFFFu},
+    };
+    for (const auto& [text, value] : cases)
+    {
+        SCOPED_TRACE(text);
+        SpriteInfo info;
+        ReadSpriteInfoElement(*Element({{"color", text}, {"color2", text}}), info);
+        EXPECT_EQ(info.colors[0], value);
+        EXPECT_EQ(info.colors[1], value);
+        IntrusivePtr<Keyframe> keyframe = ReadKeyframe(*Element({{"time", "0"}, {"color", text}}));
+        ASSERT_NE(keyframe, nullptr);
+        EXPECT_EQ(keyframe->GetColor(), value);
+        // The mark-up reads the same text to the same number.
+        size_t end = 0;
+        EXPECT_EQ(StringToUnsigned32(text, 0, end), value);
+    }
+}
+
+// An emitter spawns `count` copies per emission: a count from a hostile file would run for ever and
+// fill the memory, so it is capped (and a negative one is none), with a warning.
+TEST(NodeElementReaders, EmitterCountsOutsideTheRangeAreCappedWithAWarning)
+{
+    struct Case
+    {
+        const char* text;
+        int count;
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0, false},
+        {"1000", NodePrototype::kMaxCount, false},
+        {"1001", NodePrototype::kMaxCount, true},
+        {"2000000000", NodePrototype::kMaxCount, true},
+        {"-5", 0, true},
+    };
+    ASSERT_EQ(NodePrototype::kMaxCount, 1000);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        testsupport::LogCapture capture;
+        IntrusivePtr<NodePrototype> rule = ReadNodePrototype(*Element({{"count", c.text}}));
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->count, c.count);
+        EXPECT_EQ(capture.Contains(std::string("Warning: Emitter rule: invalid count: ") + c.text), c.warned);
+    }
 }
 
 TEST(NodeElementReaders, PrototypeFlagsByPresenceAndRangesByText)

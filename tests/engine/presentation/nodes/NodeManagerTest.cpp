@@ -433,4 +433,42 @@ TEST_F(NodeManagerDummyVideo, TexturedNodeWithoutMeshTakesTheTextureSize)
     EXPECT_FLOAT_EQ(meshed->GetSpriteInfo().height, 4.0f);
 }
 
+// Node files come from the update server: a nesting deep enough to exhaust the stack is refused at a
+// fixed depth with one error line, and the rest of the file is still read.
+TEST_F(NodeManagerTest, NodesNestedBeyondTheLimitAreRefusedAndTheRestIsRead)
+{
+    LogCapture capture;
+    constexpr int kLevels = 5000;
+    std::string file = "<node><layer>7</layer>";
+    for (int i = 0; i < kLevels; ++i)
+        file += "<node>";
+    for (int i = 0; i < kLevels; ++i)
+        file += "</node>";
+    file += "<vivid>1</vivid><node><layer>9</layer></node></node>";
+    ASSERT_TRUE(WriteDataFile("object/deep.xml", file));
+
+    const IntrusivePtr<Node> node = Manager().LoadPrototype("/object/deep.xml");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->GetLayer(), 7);
+    EXPECT_TRUE(node->IsVivid());
+    const std::vector<IntrusivePtr<Node>> children = Children(*node);
+    ASSERT_EQ(children.size(), 2u);
+    // The chain is kept down to the limit: the root and 255 levels below it.
+    int depth = 1;
+    IntrusivePtr<Node> deepest = children[0]->GetLayer() == 9 ? children[1] : children[0];
+    for (; deepest; ++depth)
+    {
+        const std::vector<IntrusivePtr<Node>> below = Children(*deepest);
+        ASSERT_LE(below.size(), 1u);
+        deepest = below.empty() ? nullptr : below[0];
+    }
+    EXPECT_EQ(depth, NodeManager::kMaxNesting);
+    int errors = 0;
+    for (const std::string& line : capture.Messages())
+        if (line.rfind("Error: ", 0) == 0)
+            ++errors;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(capture.Contains("Error loading file \"/object/deep.xml\" - nodes nested deeper than 256 levels"));
+}
+
 } // namespace

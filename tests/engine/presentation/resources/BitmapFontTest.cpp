@@ -75,6 +75,20 @@ TEST_F(BitmapFontTest, SkipsPastTheLastCodeEndTheTable)
     EXPECT_NE(many.GetSprite(255), nullptr);
 }
 
+// A width that skips past the end of the 256-code table ends it, however large: a huge negative
+// number neither overflows the code count nor reaches outside the table.
+TEST_F(BitmapFontTest, SkipsOfAnySizeStayInsideTheTable)
+{
+    for (const char* skip : {"-9223372036854775808", "-99999999999999999999", "-4294967296", "-257"})
+    {
+        SCOPED_TRACE(skip);
+        BitmapFont font(WriteFont(std::string("glyphs.dds 4 3 ") + skip + " 5 6"));
+        ExpectRect(font.GetSprite(0), 0, 0, 3, 4);
+        for (int code = 1; code < 256; ++code)
+            EXPECT_EQ(font.GetSprite(static_cast<unsigned char>(code)), nullptr) << code;
+    }
+}
+
 TEST_F(BitmapFontTest, TextWidthStopsAtTheLineFeed)
 {
     BitmapFont font(WriteFont("glyphs.dds 16 -65 8 6 5"));

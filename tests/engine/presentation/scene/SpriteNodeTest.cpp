@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 using testsupport::MakeNode;
 
 namespace {
@@ -123,6 +127,56 @@ TEST_F(SpriteNodeTest, AnimatedCopiesKeepTheirKindOfSprite)
     IntrusivePtr<Node> copy = StaticPointerCast<Node>(node->Clone(false));
     EXPECT_NE(dynamic_cast<AnimatedSprite*>(copy->GetSprite()), nullptr);
     EXPECT_NE(copy->GetSprite(), node->GetSprite());
+}
+
+// A node file may give any 32-bit frame range: the frame count (last - first + 1) is computed wide,
+// so the extremes neither overflow nor stop the node.
+TEST_F(SpriteNodeTest, ExtremeFrameRangesNeitherOverflowNorStopTheAnimation)
+{
+    struct Range
+    {
+        int first;
+        int last;
+        int64_t frames; // as the warning reports them: last + 1
+    };
+    const std::vector<Range> ranges = {
+        {0, 2147483647, 2147483648LL},
+        {-2147483647 - 1, 2147483647, 2147483648LL},
+        {-2147483647 - 1, -2, -1},
+    };
+    for (const Range& range : ranges)
+    {
+        SCOPED_TRACE(range.first);
+        testsupport::LogCapture capture;
+        IntrusivePtr<Node> node = MakeNode();
+        SpriteInfo info;
+        info.Set(8, 8, -1, -1);
+        node->ApplySpriteInfo(info);
+        node->SetTextureObject(MakeIntrusive<DynamicTexture>(32, 8));
+        SpriteAnimation animation = Frames(range.last);
+        animation.frameBegin = range.first;
+        animation.currentFrame = range.last;
+        animation.fps = 1000;
+        node->SetAnimation(animation);
+        for (int step = 0; step < 3; ++step)
+        {
+            Advance(7);
+            node->Update();
+        }
+        if (range.frames > 0)
+        {
+            EXPECT_TRUE(capture.Contains("Warning: Trying to set animation with " + std::to_string(range.frames) +
+                                         " frames while only 4 frames will fit in texture"));
+            ASSERT_NE(dynamic_cast<AnimatedSprite*>(node->GetSprite()), nullptr);
+            // The first update starts the clock; two more of 7 ms at 1000 fps take the looped
+            // animation 14 frames on from the last: wrapped to the first, then 13 beyond it.
+            EXPECT_EQ(node->GetAnimation().currentFrame, range.first + 13);
+        }
+        else
+        {
+            EXPECT_TRUE(capture.Contains("Error: Animated sprite has no frames: last frame -2"));
+        }
+    }
 }
 
 } // namespace

@@ -233,6 +233,34 @@ TEST_F(ScreenLayoutDummyVideo, AnEmptyComponentIsDroppedAndOnlyTheFirstGoodRootC
     EXPECT_EQ(CountLogged("/gui/drops.xml: tag <component> has no subtags"), 3);
 }
 
+// Layouts come from the update server: components nested deep enough to exhaust the stack are
+// refused at a fixed depth with one error line; the rest of the layout is still read.
+TEST_F(ScreenLayoutDummyVideo, ComponentsNestedBeyondTheLimitAreRefusedAndTheRestIsRead)
+{
+    constexpr int kLevels = 5000;
+    std::string chain;
+    for (int i = 0; i < kLevels; ++i)
+        chain += "<component><name>c</name>";
+    for (int i = 0; i < kLevels; ++i)
+        chain += "</component>";
+    WriteLayout("deep.xml", Layout("<type>panel</type>", chain + Component("<name>after</name>")));
+    const IntrusivePtr<TestScreen> screen = Load("deep.xml");
+    ASSERT_TRUE(screen);
+    const IntrusivePtr<GUIComponent>& root = screen->GetRootComponent();
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    EXPECT_EQ(root->GetChildren()[1]->GetName(), "after");
+    // The root and 255 levels below it.
+    int depth = 1;
+    for (IntrusivePtr<GUIComponent> level = root->GetChildren()[0]; level; ++depth)
+    {
+        ASSERT_LE(level->GetChildren().size(), 1u);
+        level = level->GetChildren().empty() ? nullptr : level->GetChildren()[0];
+    }
+    EXPECT_EQ(depth, Screen::kMaxComponentNesting);
+    EXPECT_EQ(CountLogged("Error: /gui/deep.xml: components nested deeper than 256 levels"), 1);
+    EXPECT_EQ(CountLogged("Error: /gui/deep.xml"), 1);
+}
+
 TEST_F(ScreenLayoutDummyVideo, EventsNeedANameAndANodeAndCreateDoublesAsOnShow)
 {
     const IntrusivePtr<GUIComponent> it =

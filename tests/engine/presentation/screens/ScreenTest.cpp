@@ -5,9 +5,17 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
+#include "engine/core/EngineConfig.h"
+#include "engine/presentation/text/Font.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "platform/hge/HgeTestDriver.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -275,6 +283,50 @@ TEST_F(ScreenDummyVideo, ANewScreenResetsTheHintOffsetAndSwitchesTheOwnCursorOn)
     EXPECT_TRUE(Mouse().IsCustomCursorOn());
     EXPECT_EQ(screen->GetRootComponent()->GetScreen(), screen.Get());
     EXPECT_FALSE(screen->IsReady());
+}
+
+// With the debug flag on, the scene update draws its line in the language's first font at the
+// top-left corner: black glyphs on a near-white bar.
+TEST_F(ScreenDummyVideo, TheDebugLineIsDrawnWithTheLanguagesFirstFont)
+{
+    const char* bin = std::getenv("TARVIK_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::filesystem::current_path(bin);
+    ASSERT_TRUE(LanguageManager::Instance().GetFont(0));
+    (void)ScreenManager::Instance();
+    EngineConfig::Instance().GetSettings().debuginfo = 1;
+    hgetest::SetFrameCapture(true);
+    Advance(400);
+    Frame(); // the scene update makes the line
+    Frame(); // and the next frame draws it
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
+    hgetest::SetFrameCapture(false);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    const float lineHeight = LanguageManager::Instance().GetFont(0)->GetLineHeight();
+    ASSERT_GT(lineHeight, 4.0f);
+    int bar = 0;
+    int ink = 0;
+    int barRight = 0;
+    for (int y = 0; y < static_cast<int>(lineHeight); ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t rgb = pixels[static_cast<size_t>(y * width + x)] & 0x00FFFFFFu;
+            if (rgb == 0x00EEEEEEu)
+                ++bar, barRight = std::max(barRight, x);
+            else if ((rgb & 0xFF) < 0x60 && x < barRight)
+                ++ink;
+        }
+    // The bar spans the text ("Detail: 10, FPS: ..." is some 40 glyphs wide); glyphs darken it.
+    EXPECT_GT(barRight, 100);
+    EXPECT_GT(bar, 100);
+    EXPECT_GT(ink, 50);
+    // Nothing of it below the line or at the far corner.
+    EXPECT_EQ(pixels[static_cast<size_t>(599 * width + 799)] & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(pixels[static_cast<size_t>((static_cast<int>(lineHeight) + 20) * width + 10)] & 0x00FFFFFFu, 0u);
+    EXPECT_FALSE(Logged("Hint: Detail: "));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/presentation/screens/TransitionScreen.h"
 
+#include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/Node.h"
+#include "engine/presentation/scene/SpriteInfo.h"
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,60 @@ TEST_F(TransitionScreenDummyVideo, TheActionRunsAtHalfTimeAndTheTransitionEndsAt
     transition = nullptr;
     EXPECT_FALSE(fade->IsAlive());
     EXPECT_FALSE(Logged("Error:"));
+}
+
+// The transition is no screen of its own: the game mouse keeps its hint offset and cursor choice,
+// which the screens built by its action set when they come.
+TEST_F(TransitionScreenDummyVideo, ATransitionLeavesTheGameMouseAsItWas)
+{
+    Mouse().SetHintOffset(Vector3(12.0f, -7.0f, 0.0f));
+    Mouse().SetCustomCursor(false);
+    const IntrusivePtr<TransitionScreen> transition = MakeIntrusive<TransitionScreen>();
+    EXPECT_FLOAT_EQ(Mouse().GetHintOffset().x, 12.0f);
+    EXPECT_FLOAT_EQ(Mouse().GetHintOffset().y, -7.0f);
+    EXPECT_FALSE(Mouse().IsCustomCursorOn());
+}
+
+// One texel of black stretched over the 800 x 600 design on layer 99, fading in over the first half
+// and out over the second on the system timer.
+TEST_F(TransitionScreenDummyVideo, TheFadeIsTheBlackTextureOverTheWholeDesign)
+{
+    const IntrusivePtr<TransitionScreen> transition = MakeIntrusive<TransitionScreen>();
+    const IntrusivePtr<Node> fade = transition->GetFadeNode();
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->GetTextureName(), "/texture/effect/black.png");
+    const SpriteInfo& info = fade->GetSpriteInfo();
+    EXPECT_FLOAT_EQ(info.width, 1.0f);
+    EXPECT_FLOAT_EQ(info.height, 1.0f);
+    EXPECT_FLOAT_EQ(info.boundWidth, 800.0f);
+    EXPECT_FLOAT_EQ(info.boundHeight, 600.0f);
+    EXPECT_FLOAT_EQ(fade->GetSizeScale().x, 800.0f);
+    EXPECT_FLOAT_EQ(fade->GetSizeScale().y, 600.0f);
+    EXPECT_EQ(fade->GetLayer(), 99);
+    EXPECT_EQ(fade->GetTimer().Get(), Core::Instance().GetSystemTimer().Get());
+    EXPECT_TRUE(Application::Instance().GetRenderList().Contains(*fade));
+
+    // Keyframes: alpha 0 at the start, 255 at 500 ms, 0 at 1000 ms (the later fade's keyframe takes
+    // the 1000 ms slot); channels in integers, the step truncated: 255 * 250 / 500 = 127 and
+    // 255 - 255 * 250 / 500 = 128. The colour is white over the black texture.
+    struct Moment
+    {
+        int64_t after;
+        uint32_t color;
+    };
+    const std::vector<Moment> moments = {
+        {0, 0x00FFFFFFu}, {250, 0x7FFFFFFFu}, {500, 0xFFFFFFFFu}, {750, 0x80FFFFFFu}, {1000, 0x00FFFFFFu},
+    };
+    const uint64_t start = transition->GetStartTime();
+    for (const Moment& moment : moments)
+    {
+        SCOPED_TRACE(moment.after);
+        Advance(static_cast<int64_t>(start + moment.after - SystemTime()));
+        ASSERT_EQ(SystemTime(), start + moment.after);
+        fade->Update();
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(fade->GetSpriteInfo().colors[corner], moment.color) << corner;
+    }
 }
 
 // A transition started over an open message box removes the box (the top screen), not the screen

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -207,6 +209,30 @@ TEST_F(SoundManagerTest, GroupVolumeReachesOnlyThatGroup)
     EXPECT_FLOAT_EQ(effectSound->GetVolume(), 0.25f);
     EXPECT_FLOAT_EQ(manager.LoadSound(viaList)->GetVolume(), 0.25f);
     EXPECT_FLOAT_EQ(manager.LoadSound(music)->GetVolume(), 0.5f);
+}
+
+// Every sound that the shipped preload file and play lists name is made by the data generator.
+TEST_F(SoundManagerTest, EverySoundTheDataSetNamesIsGenerated)
+{
+    namespace fs = std::filesystem;
+    const char* bin = std::getenv("TARVIK_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const fs::path previous = fs::current_path();
+    fs::current_path(bin);
+    SoundManager& manager = SoundManager::Instance();
+    EXPECT_TRUE(manager.LoadPreloadFile("/sound/preload.xml"));
+    for (const char* list : {"/sound/menumusic.xml", "/sound/gamemusic.xml"})
+    {
+        IntrusivePtr<PlayList> playList = manager.LoadPlayList(list);
+        ASSERT_TRUE(playList) << list;
+        EXPECT_GT(playList->GetEntryCount(), 0u) << list;
+    }
+    for (const char* name : {"/sound/mouseover.ogg", "/sound/mouseclick.ogg", "/sound/music_menu.ogg"})
+        EXPECT_TRUE(manager.Play(name)) << name;
+    fs::current_path(previous);
+    // Loading makes every sound object: a missing or unreadable file would say so here.
+    for (const std::string& line : m_log.Messages())
+        ADD_FAILURE() << line;
 }
 
 TEST_F(SoundManagerTest, DataSetPreloadKeepsTheMusicOutOfTheEffectsVolume)

@@ -5,7 +5,12 @@
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/text/Icon.h"
+#include "platform/hge/HgeTestDriver.h"
 #include "tests/engine/presentation/LanguageFixture.h"
+#include "tests/engine/presentation/TextureFixture.h"
+#include "tests/platform/hge/HgeTestSupport.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -161,6 +166,52 @@ TEST_F(IconManagerTest, ShadowCopiesFollowTheShadowType)
         EXPECT_TRUE(shadow->IsVivid()) << c.type;
         EXPECT_FLOAT_EQ(shadow->GetSpriteInfo().boundHeight, 10.0f) << c.type;
     }
+}
+
+// The game loads its language (fonts, icons) before the application exists: a texture named then
+// is found once the application is there, and a size taken from the texture follows it.
+TEST_F(IconManagerTest, IconsLoadedBeforeTheApplicationDrawWithTheirTexture)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_TRUE(presentationtest::WriteSolidDds(m_folder + "/data/texture/red.dds", 16, 16, 0xFFFF0000u));
+    Write("data/icons/set.xml",
+          "<icons><icon><name>sized</name><fixedsize>yes</fixedsize><fixedcolor>yes</fixedcolor><node>"
+          "<texture>/texture/red.dds</texture><mesh><width>10</width><height>10</height></mesh></node></icon>"
+          "<icon><name>bare</name><fixedcolor>yes</fixedcolor><node><texture>/texture/red.dds</texture></node>"
+          "</icon></icons>");
+    Write("data/language/English_1252.xml", Hierarchy("<iconset1>/icons/set.xml</iconset1>"));
+    ASSERT_EQ(LanguageManager::Instance().GetCurrentLanguage(), 0);
+    ASSERT_TRUE(IconManager::Instance().FindIcon("bare"));
+    ASSERT_FALSE(Application::HasInstance());
+
+    Application& application = Application::Instance();
+    ASSERT_TRUE(application.IsInitialized());
+    hgetest::SetFrameCapture(true);
+    IconManager& icons = IconManager::Instance();
+    // Fixed size: its own 10 x 10. Without a mesh: the texture's 16 x 16, scaled to the line height 12.
+    IntrusivePtr<Node> sized = icons.CreateIconNode("sized", 0xFFFFFFFFu, 12.0f, -1, 0);
+    IntrusivePtr<Node> bare = icons.CreateIconNode("bare", 0xFFFFFFFFu, 12.0f, -1, 0);
+    ASSERT_TRUE(sized);
+    ASSERT_TRUE(bare);
+    EXPECT_FLOAT_EQ(bare->GetSpriteInfo().boundHeight, 12.0f);
+    sized->SetPosition(Vector3(-100.0f, 0.0f, 0.0f), true);
+    bare->SetPosition(Vector3(100.0f, 0.0f, 0.0f), true);
+    application.AddToRenderList(sized, true, true);
+    application.AddToRenderList(bare, true, true);
+    application.BeginScene();
+    application.RenderScene();
+    application.EndScene();
+
+    // Red from the texture; an untextured quad would be white.
+    auto rgb = [](int x, int y) { return hgetestsupport::FramePixel(x, y) & 0x00FFFFFFu; };
+    EXPECT_EQ(rgb(300, 300), 0xFF0000u);
+    EXPECT_EQ(rgb(296, 296), 0xFF0000u);
+    EXPECT_EQ(rgb(306, 300), 0x000000u);
+    EXPECT_EQ(rgb(500, 300), 0xFF0000u);
+    EXPECT_EQ(rgb(505, 305), 0xFF0000u);
+    EXPECT_EQ(rgb(507, 300), 0x000000u);
+    EXPECT_FALSE(Logged("Texture not found"));
 }
 
 } // namespace
