@@ -59,12 +59,12 @@ protected:
     }
 
     /// A stuff file: `body` inside the "stuff" element.
-    static std::string Stuff(const std::string& body) { return "<stuff>" + body + "</stuff>\n"; }
+    static std::string StuffText(const std::string& body) { return "<stuff>" + body + "</stuff>\n"; }
 
     /// Writes a stuff file of a kind folder ("weapon", "trap", ...).
     std::string WriteStuff(const std::string& kindFolder, const std::string& name, const std::string& body)
     {
-        return WritePrototype("stuff/" + kindFolder + "/" + name, Stuff(body));
+        return WritePrototype("stuff/" + kindFolder + "/" + name, StuffText(body));
     }
 
     [[nodiscard]] size_t CountLines(const std::string& text) const

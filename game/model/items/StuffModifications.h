@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+/// The three modification codes of an item (1..42, 0 for none). A code the table does not know
+/// (above 42) counts as none for every value, but stays stored so the record is written back as it
+/// arrived.
+struct StuffModifications
+{
+    std::array<uint8_t, 3> codes{};
+
+    /// Whether one of the codes is `code` (compared as a byte).
+    [[nodiscard]] bool Has(int code) const;
+    /// The sum of the three codes' rarity weights.
+    [[nodiscard]] uint16_t GetRarity() const;
+
+    friend bool operator==(const StuffModifications&, const StuffModifications&) = default;
+};
+
+/// The highest modification code; codes index the 43-entry modification name table.
+inline constexpr int kMaxModificationCode = 42;
+
+/// The rarity weight of a code: 1..5 for a known code, 0 for none and for unknown codes.
+[[nodiscard]] int ModificationWeight(int code);
+/// The name of a code in the modification name table; "" for none and for unknown codes.
+[[nodiscard]] const char* ModificationName(int code);
+/// The ARGB colour of an item name of this rarity (0 grey .. 5 yellow, 6 or more white).
+[[nodiscard]] uint32_t RarityColour(int rarity);
+/// The name colour of a special item, whatever its rarity.
+inline constexpr uint32_t kSpecialItemColour = 0xFF00FF00u;
