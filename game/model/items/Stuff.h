@@ -18,20 +18,6 @@ class Map;
 class Node;
 struct UnitStats;
 
-/// Modification codes whose effect this class applies to the item's own values.
-enum EStuffModification : int
-{
-    ModificationDurable = 1,
-    ModificationAgeless = 2,
-    ModificationLightened = 7,
-    ModificationWeightless = 8,
-    ModificationGodly = 16,
-    ModificationAccessible = 20,
-    ModificationForgiving = 21,
-    ModificationCasual = 22,
-    ModificationLegendary = 23,
-};
-
 /// One item a player owns: a stack of a prototype with its own id, count, wear, modification codes
 /// and, for weapons, the upgrades fitted to it. Items arrive from the server inside containers and
 /// are also made locally (shop, battle) with the default constructor and SetPrototype.

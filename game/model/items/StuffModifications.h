@@ -3,6 +3,54 @@
 #include <array>
 #include <cstdint>
 
+/// The modification codes, in the order of the modification name table (0 is none).
+enum EStuffModification : int
+{
+    ModificationNone = 0,
+    ModificationDurable = 1,
+    ModificationAgeless = 2,
+    ModificationAccurate = 3,
+    ModificationSureShot = 4,
+    ModificationDangerous = 5,
+    ModificationDeadly = 6,
+    ModificationLightened = 7,
+    ModificationWeightless = 8,
+    ModificationCleaving = 9,
+    ModificationCritical = 10,
+    ModificationStacked = 11,
+    ModificationSinister = 12,
+    ModificationBlessed = 13,
+    ModificationHoly = 14,
+    ModificationSacred = 15,
+    ModificationGodly = 16,
+    ModificationPersonal = 17,
+    ModificationFlashing = 18,
+    ModificationStunning = 19,
+    ModificationAccessible = 20,
+    ModificationForgiving = 21,
+    ModificationCasual = 22,
+    ModificationLegendary = 23,
+    ModificationDazzling = 24,
+    ModificationStoned = 25,
+    ModificationPoisoned = 26,
+    ModificationNoxious = 27,
+    ModificationHardened = 28,
+    ModificationSolid = 29,
+    ModificationStoneSkin = 30,
+    ModificationEagle = 31,
+    ModificationSunset = 32,
+    ModificationSunrise = 33,
+    ModificationSnake = 34,
+    ModificationSpider = 35,
+    ModificationScorpion = 36,
+    ModificationUnrestrained = 37,
+    ModificationFree = 38,
+    ModificationUnstoppable = 39,
+    ModificationLucky = 40,
+    ModificationIronWill = 41,
+    ModificationFated = 42,
+};
+
 /// The three modification codes of an item (1..42, 0 for none). A code the table does not know
 /// (above 42) counts as none for every value, but stays stored so the record is written back as it
 /// arrived.
@@ -19,7 +67,7 @@ struct StuffModifications
 };
 
 /// The highest modification code; codes index the 43-entry modification name table.
-inline constexpr int kMaxModificationCode = 42;
+inline constexpr int kMaxModificationCode = ModificationFated;
 
 /// The rarity weight of a code: 1..5 for a known code, 0 for none and for unknown codes.
 [[nodiscard]] int ModificationWeight(int code);

@@ -11,16 +11,12 @@ ArmorPrototype::ArmorPrototype(const std::string& fileName) : ArmorPrototype(Loa
 ArmorPrototype::ArmorPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-    {
-        const std::string& text = child.element->GetText();
-        if (child.name == "mindamageresistance")
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+        if (key == "mindamageresistance")
             m_minDamageResistance = StringToFloat(text);
-        else if (child.name == "maxdamageresistance")
+        else if (key == "maxdamageresistance")
             m_maxDamageResistance = StringToFloat(text);
         else
-            ReadDamageKindValue(child.name, text, m_resistances);
-    }
+            ReadDamageKindValue(key, text, m_resistances);
+    });
 }

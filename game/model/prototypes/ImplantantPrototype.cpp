@@ -14,18 +14,15 @@ ImplantantPrototype::ImplantantPrototype(const std::string& fileName)
 ImplantantPrototype::ImplantantPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-    {
-        if (child.name != "featureid")
-            continue;
-        const uint16_t percId = PrototypeUShort(child.element->GetText());
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+        if (key != "featureid")
+            return;
+        const uint16_t percId = PrototypeUShort(text);
         m_feature = PrototypeRepository::Instance().FindPerc(percId);
         if (!m_feature)
             *GetLog() << LogLevel::Warning << "Stuff Implantant id: " << GetId() << " has wrong perc id: " << percId
                       << LogEnd();
-    }
+    });
 }
 
 ImplantantPrototype::~ImplantantPrototype() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 MedkitPrototype::MedkitPrototype(const std::string& fileName)
     : MedkitPrototype(LoadStuffElement(fileName), fileName)
@@ -11,9 +12,8 @@ MedkitPrototype::MedkitPrototype(const std::string& fileName)
 MedkitPrototype::MedkitPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-        if (child.name == "hp")
-            m_hitPoints = StringToInt(child.element->GetText());
+    ForEachChildText(element.Get(), [this](const std::string& name, const std::string& text) {
+        if (name == "hp")
+            m_hitPoints = StringToInt(text);
+    });
 }

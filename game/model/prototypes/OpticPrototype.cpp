@@ -2,6 +2,7 @@
 
 #include "engine/core/StringConversions.h"
 #include "engine/core/XMLElement.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 OpticPrototype::OpticPrototype(const std::string& fileName) : OpticPrototype(LoadStuffElement(fileName), fileName)
 {
@@ -10,9 +11,8 @@ OpticPrototype::OpticPrototype(const std::string& fileName) : OpticPrototype(Loa
 OpticPrototype::OpticPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-        if (child.name == "viewradius")
-            m_viewRadius = StringToInt(child.element->GetText());
+    ForEachChildText(element.Get(), [this](const std::string& name, const std::string& text) {
+        if (name == "viewradius")
+            m_viewRadius = StringToInt(text);
+    });
 }

@@ -10,10 +10,7 @@ Perc::Perc(const std::string& fileName)
 {
     m_requiredSkills.fill(-1);
     IntrusivePtr<XMLElement> element = LoadPrototypeElement(fileName, "perc", "Invalid perc prototype: ");
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-        ReadChild(child.name, child.element->GetText());
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) { ReadChild(key, text); });
 }
 
 void Perc::ReadChild(const std::string& key, const std::string& text)

@@ -15,6 +15,16 @@
 [[nodiscard]] IntrusivePtr<XMLElement> LoadPrototypeElement(const std::string& fileName, const char* rootName,
                                                             const char* warning);
 
+/// Calls `read(name, text)` for each child of `element` in document order; nothing for null.
+template <class Read>
+void ForEachChildText(const XMLElement* element, Read read)
+{
+    if (!element)
+        return;
+    for (const XMLElement::Child& child : element->GetChildren())
+        read(child.name, child.element->GetText());
+}
+
 /// When `key` names a damage kind ("damagenormal" .. "damagepoison"), stores the text's float into
 /// that kind's entry of `values` and returns true.
 bool ReadDamageKindValue(const std::string& key, const std::string& text, std::array<float, 6>& values);

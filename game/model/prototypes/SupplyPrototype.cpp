@@ -11,8 +11,7 @@ SupplyPrototype::SupplyPrototype(const std::string& fileName)
 SupplyPrototype::SupplyPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-        ReadDamageKindValue(child.name, child.element->GetText(), m_damage);
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+        ReadDamageKindValue(key, text, m_damage);
+    });
 }

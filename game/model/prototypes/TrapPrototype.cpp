@@ -13,12 +13,7 @@ TrapPrototype::TrapPrototype(const std::string& fileName) : TrapPrototype(LoadSt
 TrapPrototype::TrapPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-    {
-        const std::string& key = child.name;
-        const std::string& text = child.element->GetText();
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
         if (key == "activateradius")
             m_activateRadius = StringToFloat(text);
         else if (key == "viewradius")
@@ -36,7 +31,7 @@ TrapPrototype::TrapPrototype(const IntrusivePtr<XMLElement>& element, const std:
             m_weapon = StuffPrototypeCast<WeaponPrototype>(
                 PrototypeRepository::Instance().FindStuff(PrototypeUShort(text)));
         }
-    }
+    });
 }
 
 TrapPrototype::~TrapPrototype() = default;

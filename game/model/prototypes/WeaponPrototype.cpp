@@ -15,12 +15,7 @@ WeaponPrototype::WeaponPrototype(const std::string& fileName)
 WeaponPrototype::WeaponPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    if (!element)
-        return;
-    for (const XMLElement::Child& child : element->GetChildren())
-    {
-        const std::string& key = child.name;
-        const std::string& text = child.element->GetText();
+    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
         if (key == "weapontype")
         {
             // A name outside the table leaves the value as it was.
@@ -57,7 +52,7 @@ WeaponPrototype::WeaponPrototype(const IntrusivePtr<XMLElement>& element, const 
             m_maxDistance = StringToFloat(text);
         else
             ReadDamageKindValue(key, text, m_damage);
-    }
+    });
 }
 
 int WeaponPrototype::GetSkillIndex() const

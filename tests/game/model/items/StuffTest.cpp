@@ -104,6 +104,20 @@ TEST_F(StuffTest, FittedUpgradesAddTheirWeightAndUnknownOnesAddNothing)
     EXPECT_EQ(pistol->GetWeight(), 7 / 2 + 1);
 }
 
+TEST_F(StuffTest, DurableWearStopsAtTheLargestAttrition)
+{
+    // Ten times 5000 does not fit the 16-bit attrition: it must not wrap to a negative maximum,
+    // which would make the item wear-free.
+    WriteStuff("armor", "heavy.xml", "<id>410</id><attrition>5000</attrition>");
+    IntrusivePtr<Stuff> heavy = Make(410, Codes(1));
+    EXPECT_EQ(heavy->GetMaxAttrition(), 32767);
+    EXPECT_TRUE(heavy->HasAttrition());
+    heavy->SetAttrition(-32760);
+    heavy->Wear(100);
+    EXPECT_EQ(heavy->GetAttrition(), -32768) << "wear stops at the smallest value instead of wrapping";
+    EXPECT_TRUE(heavy->IsUsedUp());
+}
+
 TEST_F(StuffTest, WearAndUsedUp)
 {
     IntrusivePtr<Stuff> pistol = Make(100);

@@ -1,5 +1,8 @@
 #include "game/model/prototypes/Perc.h"
 
+#include "engine/core/EngineConfig.h"
+#include "engine/presentation/text/LanguageManager.h"
+
 #include "tests/game/model/PrototypeFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,13 @@ namespace {
 class PercTest : public testsupport::PrototypeFixture
 {
 protected:
+    void TearDown() override
+    {
+        LanguageManager::DestroyInstance();
+        EngineConfig::DestroyInstance();
+        PrototypeFixture::TearDown();
+    }
+
     IntrusivePtr<Perc> Read(const std::string& body)
     {
         return MakeIntrusive<Perc>(WritePrototype("perc/p.xml", "<perc>" + body + "</perc>"));
@@ -76,6 +86,16 @@ TEST_F(PercTest, AFileWithAnotherFirstElementIsLoggedAndKeepsTheDefaults)
     const std::string file = WritePrototype("perc/x.xml", "<perk><id>3</id></perk>");
     EXPECT_EQ(MakeIntrusive<Perc>(file)->GetId(), -1);
     EXPECT_EQ(CountLines("Warning: Invalid perc prototype: " + file), 1u);
+}
+
+TEST_F(PercTest, NameAndDescriptionAreTextsOfTheirKeys)
+{
+    ASSERT_TRUE(testsupport::WriteTextFile(m_folder + "/data/language/English_1252.xml",
+                                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hierarchy><Perc><tough>Tough"
+                                           "</tough><tough_d>More hit points</tough_d></Perc></hierarchy>\n"));
+    IntrusivePtr<Perc> perc = Read("<name>Perc.tough</name><description>Perc.tough_d</description>");
+    EXPECT_EQ(perc->GetName(), "Tough");
+    EXPECT_EQ(perc->GetDescription(), "More hit points");
 }
 
 } // namespace
