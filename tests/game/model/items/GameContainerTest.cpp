@@ -2,12 +2,16 @@
 
 #include "engine/core/MemoryFile.h"
 #include "tests/game/model/items/ItemFixture.h"
+#include "tests/game/model/units/UnitFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using testsupport::Contents;
+using testsupport::FileOf;
 
 class GameContainerTest : public testsupport::ItemFixture
 {
@@ -35,14 +39,6 @@ protected:
         for (const IntrusivePtr<Stuff>& item : container.GetItems())
             ids.push_back(item->GetId());
         return ids;
-    }
-
-    static IntrusivePtr<MemoryFile> FileOf(const std::vector<uint8_t>& bytes)
-    {
-        IntrusivePtr<MemoryFile> file = MakeIntrusive<MemoryFile>();
-        file->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-        file->Seek(0, BaseFile::Begin);
-        return file;
     }
 };
 
@@ -182,7 +178,7 @@ TEST_F(GameContainerTest, TheRecordRoundTripsAndCopiesAreDeep)
     const std::vector<uint8_t> armor = {0x12, 0, 0, 0, 0, 0, 0, 0, 0x90, 0x01, 1, 0, 100, 0, 0, 0, 0, 0};
     expected.insert(expected.end(), supply.begin(), supply.end());
     expected.insert(expected.end(), armor.begin(), armor.end());
-    EXPECT_EQ(std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize()), expected);
+    EXPECT_EQ(Contents(file), expected);
 
     IntrusivePtr<GameContainer> read = MakeIntrusive<GameContainer>(*FileOf(expected));
     EXPECT_EQ(read->GetOwnerId(), 0x0102030405060708ULL);
