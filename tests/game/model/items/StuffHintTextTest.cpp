@@ -26,7 +26,13 @@ protected:
                   "</Inventory></Screen><Stat><skill_pistol>Pistol</skill_pistol></Stat>"
                   "<hint><usingcost>(cost %d %s)</usingcost><medikit>(heals %d)</medikit><counter>(x%d)</counter>"
                   "<weight>(w%d)</weight><attrition>(wear %d/%d)</attrition><weapon_hint_title>(%s at %s)</weapon_hint_title>"
-                  "<weapon_hint_damagelong>(long %d-%d %d%% %d-%d %d%%%s)</weapon_hint_damagelong><ammorequire>(needs)</ammorequire>"
+                  "<weapon_hint_damagelong>(long %d-%d %d%% %d-%d %d%%%s)</weapon_hint_damagelong>"
+                  "<weapon_hint_damageshort>(short %d%%%s)</weapon_hint_damageshort>"
+                  "<damagenormal>(n%d)</damagenormal><damageshock>(s%d)</damageshock><damageblind>(b%d)</damageblind>"
+                  "<armor>(armor %s: %s)</armor><resist_damageshock>(rs%d)</resist_damageshock>"
+                  "<viewradius>(sees %d)</viewradius><viewlevel>(level %d)</viewlevel><forstuff>(fits </forstuff>"
+                  "<rocketlauncher>(rocket %s %d-%d r%d d%d%s)</rocketlauncher><buildin>(built in:</buildin>"
+                  "<buildin_sword>sword)</buildin_sword><optic>(view %d)</optic><ammorequire>(needs)</ammorequire>"
                   "</hint><stuff><pistol>Pistol</pistol><kit>Kit</kit><modification_durable>Durable</modification_durable>"
                   "</stuff></hierarchy>\n");
         WriteStuff("weapon", "rifle.xml", "<id>110</id><weapontype>pistol</weapontype><supply>600</supply>"
@@ -38,6 +44,32 @@ protected:
     {
         SkillPreset::DestroyInstance();
         ItemFixture::TearDown();
+    }
+
+    void WriteKindFixtures()
+    {
+        WriteStuff("supply", "s5.xml", "<id>610</id><damagenormal>5</damagenormal><damageshock>0.05</damageshock>");
+        WriteStuff("weapon", "short.xml", "<id>130</id><weapontype>pistol</weapontype><distance_min>1</distance_min>"
+                                          "<distance_max>1.9</distance_max><damageblind>0.2</damageblind>");
+        WriteStuff("weapon", "long.xml", "<id>131</id><weapontype>pistol</weapontype><distance_min>1</distance_min>"
+                                         "<distance_max>2</distance_max><accuracy2>0.5</accuracy2>"
+                                         "<damage2_min>3</damage2_min><damage2_max>4</damage2_max>");
+        WriteStuff("weapon", "rocket.xml", "<id>132</id><weapontype>rocketlauncher</weapontype><splashradius>2.5</splashradius>"
+                                           "<distance_min>2</distance_min><distance_max>9</distance_max>"
+                                           "<dispersion>1.5</dispersion><damage1_min>20</damage1_min>"
+                                           "<damage1_max>40</damage1_max><damage2_min>20</damage2_min>"
+                                           "<damage2_max>40</damage2_max><damageshock>0.1</damageshock>");
+        WriteStuff("weapon", "twin.xml", "<id>133</id><weapontype>pistol</weapontype><description>stuff.pistol</description>");
+        WriteStuff("armor", "even.xml", "<id>420</id><mindamageresistance>0.1</mindamageresistance>"
+                                        "<maxdamageresistance>0.1</maxdamageresistance><damageshock>0.3</damageshock>");
+        WriteStuff("trap", "t.xml", "<id>720</id><viewradius>1.9</viewradius><detectlevel>2</detectlevel>");
+        WriteStuff("upgrade", "twin.xml", "<id>220</id><type>grenadelauncher</type>"
+                                          "<forstuff><stuffid>100</stuffid><installedprotoid>302</installedprotoid></forstuff>"
+                                          "<forstuff><stuffid>133</stuffid><installedprotoid>302</installedprotoid></forstuff>"
+                                          "<forstuff><stuffid>134</stuffid><installedprotoid>302</installedprotoid></forstuff>");
+        WriteStuff("weapon", "club2.xml", "<id>134</id><weapontype>melee</weapontype><description>stuff.kit</description>");
+        WriteStuff("upgrade", "none.xml", "<id>221</id><type>optic</type>");
+        WriteStuff("optic", "o2.xml", "<id>320</id><viewradius>7</viewradius>");
     }
 
     static IntrusivePtr<Stuff> Item(uint16_t prototype, uint64_t id)
@@ -93,6 +125,26 @@ TEST_F(StuffHintTextTest, ASpecialItemShowsNoModificationWords)
     EXPECT_EQ(GetStuffHintText(Make(501, {{1, 0, 0}}), nullptr, 0, nullptr, true),
               "#{s_medikit}#{!0xFF000000}#[@1]#[!-16711936]Kit\n(heals 10)(w1)");
     EXPECT_EQ(GetStuffHintText(nullptr, nullptr, 0, nullptr, true), "");
+}
+
+TEST_F(StuffHintTextTest, KindTextsShowOnlyTheirNonZeroValues)
+{
+    WriteKindFixtures();
+    EXPECT_EQ(Make(610)->GetSupplyHintText(nullptr, nullptr), "(n5)(s5)");
+    EXPECT_EQ(Make(130)->GetWeaponHintText(nullptr, nullptr), "(1 at 1)(short 100%(b20))") << "1.9 shows as 1";
+    EXPECT_EQ(Make(131)->GetWeaponHintText(nullptr, nullptr), "(1-4 at 1-2)(long 1-1 100% 3-4 50%)");
+    EXPECT_EQ(Make(132)->GetWeaponHintText(nullptr, nullptr), "(rocket 20-40 2-9 r2 d2(s10))");
+    EXPECT_EQ(Make(101)->GetWeaponHintText(nullptr, nullptr), "(1 at 0-8)(long 1-1 100% 1-1 100%)(built in:sword)");
+    EXPECT_EQ(Make(420)->GetArmorHintText(nullptr), "(armor 10%: (rs30))") << "one range text when both ends agree";
+    EXPECT_EQ(Make(720)->GetTrapHintText(nullptr, nullptr), "(level 2)") << "a view radius of 1.9 is not shown";
+    EXPECT_EQ(Make(320)->GetOpticHintText(nullptr), "(view 7)");
+}
+
+TEST_F(StuffHintTextTest, AnUpgradeNamesEachItemNameOnce)
+{
+    WriteKindFixtures();
+    EXPECT_EQ(Make(220)->GetUpgradeHintText(nullptr, nullptr), "(fits #{s_pistol}Pistol, #{s_melee}Kit\n");
+    EXPECT_EQ(Make(221)->GetUpgradeHintText(nullptr, nullptr), "#{!0xFFFF0000}Invalid Weapon Upgrade");
 }
 
 // The texts of the game's own data set (bin/data): its language file and prototypes.
