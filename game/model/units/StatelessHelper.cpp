@@ -1,6 +1,7 @@
 #include "game/model/units/StatelessHelper.h"
 
 #include "game/model/units/Unit.h"
+#include "game/model/world/PlayerInfo.h"
 
 uint64_t StatelessHelper::GetLevelExperience(int level) const
 {
@@ -34,15 +35,16 @@ int16_t StatelessHelper::GetLevelSkillPoints(int /*level*/) const
     return 5;
 }
 
-bool StatelessHelper::AddExperience(uint64_t& experience, int16_t& level,
-                                    const std::array<IntrusivePtr<Unit>, kTeamSize>& units, int amount) const
+bool StatelessHelper::AddExperience(PlayerInfo& player, const std::array<IntrusivePtr<Unit>, kTeamSize>& units,
+                                    int amount) const
 {
     if (amount <= 0)
         return false;
-    experience += static_cast<uint64_t>(static_cast<int64_t>(amount));
-    const int oldLevel = level;
+    const uint64_t experience = player.GetExperience() + static_cast<uint64_t>(static_cast<int64_t>(amount));
+    player.SetExperience(experience);
+    const int oldLevel = player.GetLevel();
     const int newLevel = GetLevelForExperience(static_cast<int64_t>(experience));
-    level = static_cast<int16_t>(newLevel);
+    player.SetLevel(static_cast<int16_t>(newLevel));
     if (newLevel == oldLevel)
         return false;
     for (int l = oldLevel + 1; l <= newLevel; ++l)

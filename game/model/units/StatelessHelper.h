@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+class PlayerInfo;
 class Unit;
 
 /// The experience table: at which experience each player level begins and what reaching a level
@@ -28,10 +29,10 @@ public:
     /// Skill points for reaching a level: 5.
     [[nodiscard]] int16_t GetLevelSkillPoints(int level) const;
 
-    /// Adds `amount` (above 0) to a player's `experience` and sets `level` from the new total; for
+    /// Adds `amount` (above 0) to the player's experience and sets the level from the new total; for
     /// every level gained each unit gets that level's feature and skill points. True when the level
-    /// changed. The player record calls this with its own experience and level; no unit may be null.
-    bool AddExperience(uint64_t& experience, int16_t& level, const std::array<IntrusivePtr<Unit>, kTeamSize>& units,
+    /// changed. No unit may be null.
+    bool AddExperience(PlayerInfo& player, const std::array<IntrusivePtr<Unit>, kTeamSize>& units,
                        int amount) const;
 
 private:

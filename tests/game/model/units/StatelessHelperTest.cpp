@@ -1,6 +1,7 @@
 #include "game/model/units/StatelessHelper.h"
 
 #include "game/model/units/Unit.h"
+#include "game/model/world/PlayerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -48,24 +49,23 @@ TEST(StatelessHelperTest, GainedLevelsGiveEachUnitPoints)
 {
     std::array<IntrusivePtr<Unit>, 3> units = {MakeIntrusive<Unit>(1, 9), MakeIntrusive<Unit>(2, 9),
                                                MakeIntrusive<Unit>(3, 9)};
-    uint64_t experience = 0;
-    int16_t level = 1;
+    PlayerInfo player(0, "ann", 0);
     const StatelessHelper& helper = StatelessHelper::Instance();
-    EXPECT_TRUE(helper.AddExperience(experience, level, units, 3000));
-    EXPECT_EQ(experience, 3000u);
-    EXPECT_EQ(level, 3);
+    EXPECT_TRUE(helper.AddExperience(player, units, 3000));
+    EXPECT_EQ(player.GetExperience(), 3000u);
+    EXPECT_EQ(player.GetLevel(), 3);
     for (const IntrusivePtr<Unit>& unit : units)
     {
         EXPECT_EQ(unit->GetFreeFeaturePoints(), 2);
         EXPECT_EQ(unit->GetFreeSkillPoints(), 10);
     }
-    EXPECT_FALSE(helper.AddExperience(experience, level, units, 10)) << "no new level";
-    EXPECT_EQ(experience, 3010u);
+    EXPECT_FALSE(helper.AddExperience(player, units, 10)) << "no new level";
+    EXPECT_EQ(player.GetExperience(), 3010u);
     for (int amount : {0, -50})
     {
-        EXPECT_FALSE(helper.AddExperience(experience, level, units, amount));
-        EXPECT_EQ(experience, 3010u);
-        EXPECT_EQ(level, 3);
+        EXPECT_FALSE(helper.AddExperience(player, units, amount));
+        EXPECT_EQ(player.GetExperience(), 3010u);
+        EXPECT_EQ(player.GetLevel(), 3);
     }
     EXPECT_EQ(units[0]->GetFreeSkillPoints(), 10);
 }
