@@ -1,0 +1,35 @@
+#pragma once
+
+#include "game/model/map/MapPrototypeRepository.h"
+#include "platform/os/AbsoluteFolders.h"
+#include "tests/engine/presentation/SceneFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <string>
+
+namespace testsupport {
+
+/// Map tests run on the scene fixture's stepped clock (map items build scene nodes) with a fresh
+/// prototype repository reading the fixture folder beside the tests.
+class MapFixture : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        MapPrototypeRepository::DestroyInstance();
+        // The fixture folder is named by its absolute path, not as a resource under data/.
+        platform::AddAbsoluteFolder(SourceDir());
+        MapPrototypeRepository::Instance().SetFolder(SourceDir() + "/tests/game/model/map/fixtures/prototype");
+    }
+
+    void TearDown() override
+    {
+        MapPrototypeRepository::DestroyInstance();
+        SceneFixture::TearDown();
+    }
+
+    static MapPrototypeRepository& Repository() { return MapPrototypeRepository::Instance(); }
+};
+
+} // namespace testsupport
