@@ -4,6 +4,7 @@
 //
 // Usage: datagen <data source folder> <art folder> <font face folder> <output data folder>
 
+#include "tools/datagen/FigureArt.h"
 #include "tools/datagen/FontAtlas.h"
 #include "tools/datagen/Pixmap.h"
 #include "tools/datagen/PngWriter.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv)
         !BuildPixmaps(art / "icons", output / "texture" / "icons") ||
         !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
         !BuildPixmaps(art / "effect", output / "texture" / "effect"))
+        return 1;
+    if (!datagen::BuildFigureSets(art / "figures.xml", output) || !datagen::BuildStepSound(output))
         return 1;
     return 0;
 }
