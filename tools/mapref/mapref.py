@@ -377,6 +377,9 @@ class Item:
         self.obj = obj
         self.state = 0
         self.values = Grid(obj.width, obj.height)
+        if obj.type not in (0, 1, 2, 3, 4):
+            self.state = 255  # a type without states: no state, no obstacle values
+            return
         for ex, ey, states in obj.elements:
             value = states[0] if states else 0
             if self.values.get(ex, ey) < value or value == -1:
@@ -653,7 +656,8 @@ def generate(setting, seed):
                 for item in placed:
                     battle_map.items.append(item)
                     if item.obj.type != 0:
-                        dynamic.append((item.obj.type, item.state, item.x, item.y))
+                        state = item.state - 256 if item.state >= 128 else item.state
+                        dynamic.append((item.obj.type, state, item.x, item.y))
     battle_map.keep_markers = False
     return battle_map, ground, dynamic, rng.seed
 

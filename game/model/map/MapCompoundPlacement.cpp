@@ -58,6 +58,17 @@ void Straighten(std::vector<CellPoint>& path)
 
 } // namespace
 
+MapCompound::WallRun MapCompound::SplitWallRun(int32_t length, int32_t pieceLength)
+{
+    WallRun run{(length - 1) / pieceLength, (length - 1) % pieceLength};
+    if (run.pieces >= 4 && run.rest < 2)
+    {
+        --run.pieces;
+        run.rest += pieceLength;
+    }
+    return run;
+}
+
 bool MapCompound::Place(const Matrix& snapshot, Matrix& ground, Rng& rng, std::vector<IntrusivePtr<MapItem>>& placed,
                         Map& map) const
 {
@@ -99,6 +110,8 @@ bool MapCompound::PlaceGroups(const Matrix& snapshot, Matrix& ground, Rng& rng,
     for (const IntrusivePtr<MapItem>& item : placed)
     {
         const MapObject& object = *item->GetPrototype();
+        if (!item->GetCellGrid())
+            continue; // a type without states has no obstacle values
         for (int16_t i = 0; i < object.GetWidth(); ++i)
             for (int16_t j = 0; j < object.GetHeight(); ++j)
             {
@@ -285,13 +298,9 @@ bool MapCompound::PlaceChain(const Matrix& snapshot, Matrix& ground, Rng& rng,
             direction = 1;
             length = a.x - b.x;
         }
-        int32_t pieces = (length - 1) / piece;
-        int32_t rest = (length - 1) % piece;
-        if (pieces >= 4 && rest < 2)
-        {
-            --pieces;
-            rest += piece;
-        }
+        const WallRun run = SplitWallRun(length, piece);
+        const int32_t pieces = run.pieces;
+        int32_t rest = run.rest;
         const CellPoint step = directions[direction];
         CellPoint at = a + step;
         for (int32_t n = 0; n < pieces; ++n)

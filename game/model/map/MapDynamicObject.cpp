@@ -7,6 +7,12 @@ MapDynamicObject::MapDynamicObject(int kind, int8_t state, CellPoint cell, uint6
 {
 }
 
+MapDynamicObject::MapDynamicObject(const MapDynamicObject& other)
+    : RefCountedObject(), m_kind(other.m_kind), m_state(other.m_state), m_cell(other.m_cell), m_id(other.m_id),
+      m_radius(other.m_radius), m_owner(other.m_owner), m_power(other.m_power), m_threshold(other.m_threshold)
+{
+}
+
 void MapDynamicObject::Read(BaseFile& stream)
 {
     uint8_t kind = 0;

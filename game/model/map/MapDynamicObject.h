@@ -25,8 +25,9 @@ public:
 
     /// Radius 0, owner 0, power 1, threshold 1.
     MapDynamicObject(int kind, int8_t state, CellPoint cell, uint64_t id);
-    MapDynamicObject(const MapDynamicObject&) = default;
-    MapDynamicObject& operator=(const MapDynamicObject&) = default;
+    /// A copy of the record (with a reference count of its own).
+    MapDynamicObject(const MapDynamicObject& other);
+    MapDynamicObject& operator=(const MapDynamicObject&) = delete;
 
     /// Reads the wire record (little-endian): kind u8, state i8, cell x and y i16; the id u64 unless
     /// the kind is 0; owner u8, radius float, power u8 and threshold u8 for traps and units (6, 14 or 21
