@@ -8,6 +8,7 @@
 #include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/Node.h"
 #include "game/model/map/FloatingEffectList.h"
+#include "game/model/map/MapViewHook.h"
 #include "game/model/names/GameNames.h"
 
 #include <algorithm>
@@ -54,16 +55,33 @@ IntrusivePtr<Keyframe> MakeKeyframe(int64_t time)
     return MakeIntrusive<Keyframe>(time);
 }
 
+/// Hands the map model's calls to the map view, making the view on first use, so that a level built
+/// before the battle first touches the view still lands in it. Holds no state.
+class MapViewForwarder final : public MapViewHook
+{
+public:
+    void SetMap(int16_t width, int16_t height, const IntrusivePtr<Node>& background) override
+    {
+        MapView::Instance().SetMap(width, height, background);
+    }
+    void SetSize(int16_t width, int16_t height) override { MapView::Instance().SetSize(width, height); }
+    Vector2 CellToScreen(CellPoint cell, bool withCamera) const override
+    {
+        return MapView::Instance().CellToScreen(cell, withCamera);
+    }
+    void AddNode(const IntrusivePtr<Node>& node) override { MapView::Instance().AddNode(node); }
+};
+
+MapViewForwarder g_forwarder;
+// Installed while the program starts: every program that links the view uses it.
+[[maybe_unused]] const bool g_forwarderInstalled = (MapViewHook::Install(&g_forwarder), true);
+
 } // namespace
 
-MapView::MapView() : m_floatingEffects(MakeIntrusive<FloatingEffectList>())
-{
-    MapViewHook::Install(this);
-}
+MapView::MapView() : m_floatingEffects(MakeIntrusive<FloatingEffectList>()) {}
 
 MapView::~MapView()
 {
-    MapViewHook::Install(nullptr);
     m_floatingEffects->Clear();
     if (m_root)
         m_root->Kill(true);

@@ -4,7 +4,6 @@
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Vector2.h"
-#include "game/model/map/MapViewHook.h"
 
 #include <cstdint>
 
@@ -14,19 +13,20 @@
 /// The isometric camera of the battle map. Owns the root node under which everything on the map
 /// hangs (its position is the camera offset), converts between cells and points on that node
 /// (tiles 60 x 30 pixels, cells counted from the map's centre), scrolls smoothly towards a target
-/// and pops short-lived nodes up above cells. Installs itself as the map model's view while it
-/// exists.
+/// and pops short-lived nodes up above cells. The map model reaches it through MapViewHook: a
+/// program that links the view has it installed there from start-up, the view itself made on the
+/// model's first call.
 ///
 /// Coordinates: points are screen coordinates of the 800 x 600 layout (origin at its centre);
 /// times are ms of the core's game timer.
-class MapView : public Singleton<MapView>, public MapViewHook
+class MapView : public Singleton<MapView>
 {
 public:
     /// Sizes the view (cells) and builds a fresh tree: `background` (may be null) on layer 0, an
     /// overlay node at depth 1 on layer 2; the root goes into the application's render list.
-    void SetMap(int16_t width, int16_t height, const IntrusivePtr<Node>& background) override;
+    void SetMap(int16_t width, int16_t height, const IntrusivePtr<Node>& background);
     /// Sizes the view without touching its nodes.
-    void SetSize(int16_t width, int16_t height) override;
+    void SetSize(int16_t width, int16_t height);
     /// Kills the old tree and starts an empty root on the game timer at (0, 0, 0); clears the
     /// floating effects and the time of the last update.
     void Reset();
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] bool IsInsideMap(CellPoint cell) const;
     /// The cell's point on the root ((fx + fy + 1) * 30, (fy - fx) * 15) with fx, fy counted from
     /// the map's centre; `withCamera` adds the root's position. Ignores the root's scale.
-    [[nodiscard]] Vector2 CellToScreen(CellPoint cell, bool withCamera) const override;
+    [[nodiscard]] Vector2 CellToScreen(CellPoint cell, bool withCamera) const;
     /// The cell under a point (the inverse projection, divided by the root's scale); `withCamera`
     /// subtracts the root's position first. Coordinates round toward minus infinity for negative
     /// values except that an exact negative integer n gives n - 1.
@@ -65,7 +65,7 @@ public:
     void UpdateScroll();
 
     /// Hangs `node` under the root (making an empty root first when there is none).
-    void AddNode(const IntrusivePtr<Node>& node) override;
+    void AddNode(const IntrusivePtr<Node>& node);
 
     [[nodiscard]] int16_t GetWidth() const { return m_width; }
     [[nodiscard]] int16_t GetHeight() const { return m_height; }

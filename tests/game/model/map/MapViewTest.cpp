@@ -7,6 +7,7 @@
 #include "engine/presentation/scene/RenderList.h"
 #include "game/model/map/FloatingEffectList.h"
 #include "game/model/map/FloatingEffectStack.h"
+#include "game/model/map/MapViewHook.h"
 #include "tests/engine/presentation/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -183,13 +184,32 @@ TEST_F(MapViewTest, SetMapBuildsAFreshTreeInTheRenderList)
     EXPECT_EQ(overlay->GetParent(), root.Get());
     EXPECT_EQ(overlay->GetPosition(), Vector3(0.0f, 0.0f, 1.0f));
     EXPECT_EQ(overlay->GetLayer(), 2);
-    // The map model reaches the view through its hook.
-    EXPECT_EQ(&MapViewHook::Get(), static_cast<MapViewHook*>(&View()));
 
     View().SetMap(30, 20, nullptr);
     EXPECT_NE(View().GetRoot(), root);
     EXPECT_FALSE(root->IsAlive());
     EXPECT_FALSE(View().GetBackground());
+}
+
+// The map model's hook leads to the view, which it makes when the model comes first.
+TEST_F(MapViewTest, MapModelReachesTheViewThroughItsHook)
+{
+    MapView::DestroyInstance();
+    MapViewHook& hook = MapViewHook::Get();
+    hook.SetSize(30, 20);
+    ASSERT_TRUE(MapView::HasInstance());
+    EXPECT_EQ(View().GetWidth(), 30);
+    EXPECT_EQ(View().GetHeight(), 20);
+    EXPECT_EQ(hook.CellToScreen(CellPoint(0, 0), false), View().CellToScreen(CellPoint(0, 0), false));
+    IntrusivePtr<Node> ground = Box(4, 4);
+    hook.SetMap(12, 10, ground);
+    EXPECT_EQ(View().GetBackground(), ground);
+    EXPECT_EQ(View().GetWidth(), 12);
+    IntrusivePtr<Node> item = Box(2, 2);
+    hook.AddNode(item);
+    EXPECT_EQ(item->GetParent(), View().GetRoot().Get());
+    View().SetCameraPosition(Vector2(5.0f, 6.0f));
+    EXPECT_EQ(hook.CellToScreen(CellPoint(6, 5), true), Vector2(35.0f, 6.0f));
 }
 
 TEST_F(MapViewTest, PlacedNodeSitsAtItsCellAndDiesAfterItsLifeTime)
