@@ -1,4 +1,6 @@
 #include "game/model/faces/UnitFaceManager.h"
+
+#include "engine/presentation/sound/PlayList.h"
 #include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/map/MapView.h"
 #include "game/model/prototypes/StuffPrototype.h"
@@ -82,6 +84,10 @@ TEST_F(FaceDataSetTest, ElementsLoadCleanlyAndEveryLayerHasAllFrames)
                     EXPECT_TRUE(set->GetTexture()) << part.visual;
                 }
             }
+    // A walking figure's footsteps.
+    const IntrusivePtr<PlayList> steps = SoundManager::Instance().LoadPlayList("/sound/group_step.xml");
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->GetEntryCount(), 1u);
     // Items that show on a figure name elements that exist.
     for (uint16_t id : {1001, 1101, 1104, 1501})
     {
