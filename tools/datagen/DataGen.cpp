@@ -5,6 +5,7 @@
 // Usage: datagen <data source folder> <art folder> <font face folder> <output data folder>
 
 #include "platform/audio/AdrSoundWriter.h"
+#include "tools/datagen/FigureArt.h"
 #include "tools/datagen/FontAtlas.h"
 #include "tools/datagen/Pixmap.h"
 #include "tools/datagen/PngWriter.h"
@@ -235,6 +236,8 @@ int main(int argc, char** argv)
         !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
         !BuildPixmaps(art / "effect", output / "texture" / "effect") ||
         !BuildSounds(dataSource, art / "sounds.txt", output))
+        return 1;
+    if (!datagen::BuildFigureSets(art / "figures.xml", output))
         return 1;
     return 0;
 }
