@@ -2,6 +2,8 @@
 
 #include "engine/core/BaseFile.h"
 #include "engine/core/Log.h"
+#include "game/model/faces/UnitFaceElement.h"
+#include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/world/ShopAssortment.h"
 
 #include <algorithm>
@@ -62,7 +64,15 @@ void ShopCart::SetFaceCategoryLookup(FaceCategoryLookup lookup)
 int ShopCart::FindFaceSlot(uint32_t elementId)
 {
     const FaceCategoryLookup& lookup = FaceLookup();
-    const int slot = lookup ? lookup(elementId) : -1;
+    int slot = -1;
+    if (lookup)
+        slot = lookup(elementId);
+    else if (elementId <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    {
+        const IntrusivePtr<UnitFaceElement> element =
+            UnitFaceRepository::Instance().FindElement(static_cast<int32_t>(elementId));
+        slot = element ? element->GetCategory() : -1;
+    }
     if (slot < 0 || slot >= kSlotCount)
     {
         *GetLog() << LogLevel::Warning << "Invalid face element id: " << elementId << LogEnd();

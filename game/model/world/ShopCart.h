@@ -28,8 +28,8 @@ public:
     ShopCart(uint64_t unitId0, uint64_t unitId1, uint64_t unitId2);
     ~ShopCart() override = default;
 
-    /// How face elements are found (the face element repository). Without one every face
-    /// element counts as unknown.
+    /// Replaces how a face element's slot is found (tests); an empty function restores the face
+    /// element repository.
     static void SetFaceCategoryLookup(FaceCategoryLookup lookup);
 
     /// Empties both lists and zeroes the face ids; the unit ids stay.

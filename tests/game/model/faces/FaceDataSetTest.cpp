@@ -4,6 +4,7 @@
 #include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/map/MapView.h"
 #include "game/model/prototypes/StuffPrototype.h"
+#include "game/model/world/ShopCart.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/model/faces/FaceFixture.h"
 
@@ -161,6 +162,19 @@ TEST_F(FaceDataSetTest, FigureOnTheMapIsDrawnThroughTheGraphicsLayerDummyVideo)
     EXPECT_EQ(rgb(400, 250), 0x000000u); // above the head
     EXPECT_EQ(rgb(380, 300), 0x000000u); // beside the figure
     EXPECT_EQ(rgb(400, 322), 0x000000u); // below the feet
+}
+
+// The shop cart finds a face element's slot in the repository: the cap (19) goes to the hat slot,
+// a hair (62) to the hair slot; an element the data set lacks is refused.
+TEST_F(FaceDataSetTest, ShopCartPutsFaceElementsIntoTheirRepositorySlots)
+{
+    UnitFaceRepository::Instance().Load();
+    const auto cart = MakeIntrusive<ShopCart>(1, 2, 3);
+    ASSERT_TRUE(cart->Add(1, 19, 0));
+    ASSERT_TRUE(cart->Add(1, 62, 2));
+    EXPECT_FALSE(cart->Add(1, 999, 1));
+    EXPECT_EQ(cart->GetFaceIds()[0][8], 19u);
+    EXPECT_EQ(cart->GetFaceIds()[2][6], 62u);
 }
 
 } // namespace
