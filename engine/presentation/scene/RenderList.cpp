@@ -77,6 +77,7 @@ bool RenderList::AddToRenderList(const IntrusivePtr<HierarchyNode>& node, bool c
 void RenderList::Insert(SpriteNode& node)
 {
     m_nodes.insert(IntrusivePtr<SpriteNode>(&node));
+    ++m_changes;
     node.m_renderList = this;
 }
 
@@ -87,7 +88,21 @@ void RenderList::Erase(SpriteNode& node)
     if (found == m_nodes.end())
         found = std::find(m_nodes.begin(), m_nodes.end(), key);
     if (found != m_nodes.end())
+    {
         m_nodes.erase(found);
+        ++m_changes;
+    }
+}
+
+void RenderList::RefreshOrder()
+{
+    if (m_orderChanges == m_changes)
+        return;
+    m_order.clear();
+    m_order.reserve(m_nodes.size());
+    for (const IntrusivePtr<SpriteNode>& node : m_nodes)
+        m_order.push_back(node.Get());
+    m_orderChanges = m_changes;
 }
 
 bool RenderList::UpdateInRenderList(HierarchyNode& node, bool children, bool self, bool keep)
@@ -137,7 +152,9 @@ bool RenderList::RenderScene()
     int drawn = 0;
     int switches = 0;
     const TextureRef* lastTexture = nullptr;
-    for (const IntrusivePtr<SpriteNode>& node : m_nodes)
+    // Drawing changes no node, so the array stays in line with the list throughout.
+    RefreshOrder();
+    for (SpriteNode* node : m_order)
     {
         if (!node->IsVisible() || node->IsEmitter())
             break;
@@ -217,7 +234,12 @@ void RenderList::DrawNode(SpriteNode& node)
 void RenderList::UpdateNodes()
 {
     m_schedule.ProcessDue();
-    const std::vector<IntrusivePtr<SpriteNode>> listed(m_nodes.begin(), m_nodes.end());
+    // Updates may take nodes out of the list or add new ones: walk the order as it was, holding
+    // each node until the end.
+    RefreshOrder();
+    std::vector<IntrusivePtr<SpriteNode>> listed;
+    listed.swap(m_updateBuffer);
+    listed.assign(m_order.begin(), m_order.end());
     const std::vector<IntrusivePtr<SpriteNode>> pending(m_pending.begin(), m_pending.end());
     auto update = [](SpriteNode& node) {
         if (node.IsAlive() || node.IsEmitter())
@@ -235,6 +257,8 @@ void RenderList::UpdateNodes()
         removeDead(*node);
     for (const IntrusivePtr<SpriteNode>& node : pending)
         removeDead(*node);
+    listed.clear();
+    m_updateBuffer.swap(listed);
 }
 
 void RenderList::KillLayerRange(int from, int to)

@@ -13,7 +13,7 @@ bool SceneNode::AddChild(IntrusivePtr<HierarchyNode> child)
     // The child's world z follows from ours: re-sort it before its keys change.
     if (child->GetRenderListOwner())
         RenderList::UpdateInRenderList(*child, true, true, true);
-    if (auto* scene = dynamic_cast<SceneNode*>(child.Get()))
+    if (auto* scene = child->AsSceneNode())
         scene->UpdateWorldTransform();
     return result;
 }
@@ -38,7 +38,7 @@ void SceneNode::RemoveAllChildren()
 
 void SceneNode::OnDetachedChild(HierarchyNode& formerChild)
 {
-    if (auto* scene = dynamic_cast<SceneNode*>(&formerChild))
+    if (auto* scene = formerChild.AsSceneNode())
         scene->UpdateWorldTransform();
 }
 
@@ -93,7 +93,8 @@ void SceneNode::UpdateWorldTransform()
     Vector3 parentPosition(0.0f, 0.0f, 0.0f);
     float parentRotation = 0.0f;
     Vector2 parentScale(1.0f, 1.0f);
-    if (auto* parent = dynamic_cast<SceneNode*>(GetParent()))
+    HierarchyNode* hierarchyParent = GetParent();
+    if (SceneNode* parent = hierarchyParent ? hierarchyParent->AsSceneNode() : nullptr)
     {
         parentPosition = parent->m_worldPosition;
         parentRotation = parent->m_worldRotation;
@@ -113,7 +114,7 @@ void SceneNode::UpdateWorldTransform()
         return;
     for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
     {
-        if (auto* scene = dynamic_cast<SceneNode*>(child.Get()))
+        if (auto* scene = child->AsSceneNode())
             scene->UpdateWorldTransform();
     }
 }

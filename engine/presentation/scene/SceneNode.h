@@ -18,6 +18,7 @@ public:
     bool AddChild(IntrusivePtr<HierarchyNode> child) override;
     bool RemoveChild(IntrusivePtr<HierarchyNode> child, bool removeFromRenderList) override;
     void RemoveAllChildren() override;
+    [[nodiscard]] SceneNode* AsSceneNode() override { return this; }
 
     /// Nothing when equal in x, y and z; a change of z re-sorts the node and its subtree.
     void SetPosition(const Vector3& position, bool update);
