@@ -40,6 +40,10 @@ public:
     /// Seconds without any received byte after which a transfer is abandoned (default 60).
     void SetStallTimeout(long seconds) { m_stallTimeout = seconds; }
 
+    [[nodiscard]] const std::string& UserAgent() const { return m_userAgent; }
+    [[nodiscard]] const std::string& CaFile() const { return m_caFile; }
+    [[nodiscard]] long StallTimeout() const { return m_stallTimeout; }
+
 private:
     std::string m_userAgent;
     std::string m_caFile;
