@@ -53,11 +53,7 @@ struct Fixture
             }
             scene.AddToRenderList(group, true, true);
         }
-        for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
-        {
-            const Vector3& p = node->GetWorldPosition();
-            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
-        }
+        TakeQuadsFromScene();
     }
 
     ~Fixture()
@@ -91,6 +87,18 @@ struct Fixture
         quad.tex = texture->GetTexture();
         quad.blend = BLEND_DEFAULT;
         return quad;
+    }
+
+    /// The quads the scene draws now: the nodes move, and the direct drawing must draw the same
+    /// quads in the same places (sub-pixel places cost the graphics layer more than whole ones).
+    void TakeQuadsFromScene()
+    {
+        quads.clear();
+        for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
+        {
+            const Vector3& p = node->GetWorldPosition();
+            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
+        }
     }
 
     void SceneFrame()
@@ -132,12 +140,15 @@ void BM_SceneUpdateAndRender(benchmark::State& state)
     Clock::duration directTime{};
     for (auto _ : state)
     {
-        const auto start = Clock::now();
+        const auto sceneStart = Clock::now();
         fixture.SceneFrame();
-        const auto middle = Clock::now();
+        sceneTime += Clock::now() - sceneStart;
+        state.PauseTiming();
+        fixture.TakeQuadsFromScene();
+        state.ResumeTiming();
+        const auto directStart = Clock::now();
         fixture.DirectFrame();
-        sceneTime += middle - start;
-        directTime += Clock::now() - middle;
+        directTime += Clock::now() - directStart;
     }
     state.counters["ratio_to_direct"] =
         static_cast<double>(sceneTime.count()) / static_cast<double>(std::max<Clock::rep>(directTime.count(), 1));
