@@ -89,7 +89,11 @@ void RenderList::Erase(SpriteNode& node)
         found = std::find(m_nodes.begin(), m_nodes.end(), key);
     if (found != m_nodes.end())
     {
-        m_nodes.erase(found);
+        // During an update its walk may still reach the node: it lives on until the update ends.
+        if (m_updating)
+            m_released.push_back(std::move(m_nodes.extract(found).value()));
+        else
+            m_nodes.erase(found);
         ++m_changes;
     }
 }
@@ -234,18 +238,21 @@ void RenderList::DrawNode(SpriteNode& node)
 void RenderList::UpdateNodes()
 {
     m_schedule.ProcessDue();
-    // Updates may take nodes out of the list or add new ones: walk the order as it was, holding
-    // each node until the end.
+    // Updates may take nodes out of the list or add new ones: the walk goes over the order as it
+    // was, and nodes leaving the list meanwhile are kept alive until it ends (see Erase).
     RefreshOrder();
-    std::vector<IntrusivePtr<SpriteNode>> listed;
-    listed.swap(m_updateBuffer);
-    listed.assign(m_order.begin(), m_order.end());
+    std::vector<SpriteNode*> listed;
+    listed.swap(m_order);
+    const uint64_t orderChanges = m_orderChanges;
+    m_orderChanges = ~uint64_t{0};
+    const bool wasUpdating = m_updating;
+    m_updating = true;
     const std::vector<IntrusivePtr<SpriteNode>> pending(m_pending.begin(), m_pending.end());
     auto update = [](SpriteNode& node) {
         if (node.IsAlive() || node.IsEmitter())
             node.Update();
     };
-    for (const IntrusivePtr<SpriteNode>& node : listed)
+    for (SpriteNode* node : listed)
         update(*node);
     for (const IntrusivePtr<SpriteNode>& node : pending)
         update(*node);
@@ -253,12 +260,23 @@ void RenderList::UpdateNodes()
         if (node.GetDeathTime() != 0 && node.GetDeathTime() <= node.GetTimerTime() && !node.IsEmitter())
             UpdateInRenderList(node, true, true, false);
     };
-    for (const IntrusivePtr<SpriteNode>& node : listed)
+    for (SpriteNode* node : listed)
         removeDead(*node);
     for (const IntrusivePtr<SpriteNode>& node : pending)
         removeDead(*node);
-    listed.clear();
-    m_updateBuffer.swap(listed);
+    m_updating = wasUpdating;
+    // The array comes back unless a nested walk rebuilt it; it is rebuilt when the list changed.
+    if (m_order.empty())
+    {
+        m_order.swap(listed);
+        m_orderChanges = orderChanges;
+    }
+    if (!m_updating)
+    {
+        // Let go last: a node's end may reach back into the list.
+        std::vector<IntrusivePtr<SpriteNode>> released;
+        released.swap(m_released);
+    }
 }
 
 void RenderList::KillLayerRange(int from, int to)

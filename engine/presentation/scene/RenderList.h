@@ -88,8 +88,10 @@ private:
     /// Counts every insertion and removal of m_nodes.
     uint64_t m_changes = 0;
     uint64_t m_orderChanges = ~uint64_t{0};
-    /// Storage of the update's counted snapshot, kept so that a frame allocates nothing.
-    std::vector<IntrusivePtr<SpriteNode>> m_updateBuffer;
+    /// True while UpdateNodes walks the order: nodes leaving the list then go to m_released.
+    bool m_updating = false;
+    /// Nodes taken out of the list during an update, held until it ends.
+    std::vector<IntrusivePtr<SpriteNode>> m_released;
     std::unordered_set<IntrusivePtr<SpriteNode>> m_pending;
     NodeSchedule m_schedule;
     float m_textureSwitchShare = 0.0f;

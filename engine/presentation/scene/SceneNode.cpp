@@ -90,16 +90,15 @@ void SceneNode::SetScaleUniform(float scale)
 
 void SceneNode::UpdateWorldTransform()
 {
-    Vector3 parentPosition(0.0f, 0.0f, 0.0f);
-    float parentRotation = 0.0f;
-    Vector2 parentScale(1.0f, 1.0f);
     HierarchyNode* hierarchyParent = GetParent();
-    if (SceneNode* parent = hierarchyParent ? hierarchyParent->AsSceneNode() : nullptr)
-    {
-        parentPosition = parent->m_worldPosition;
-        parentRotation = parent->m_worldRotation;
-        parentScale = parent->m_worldScale;
-    }
+    if (const SceneNode* parent = hierarchyParent ? hierarchyParent->AsSceneNode() : nullptr)
+        UpdateWorldTransformFrom(parent->m_worldPosition, parent->m_worldRotation, parent->m_worldScale);
+    else
+        UpdateWorldTransformFrom(Vector3(0.0f, 0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f));
+}
+
+void SceneNode::UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale)
+{
     const float a = m_position.x * parentScale.x;
     const float b = m_position.y * parentScale.y;
     const float cosR = FastCos(parentRotation);
@@ -114,7 +113,13 @@ void SceneNode::UpdateWorldTransform()
         return;
     for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
     {
-        if (auto* scene = child->AsSceneNode())
+        SceneNode* scene = child->AsSceneNode();
+        if (!scene)
+            continue;
+        // A child since added to another node follows that one.
+        if (scene->GetParent() == this)
+            scene->UpdateWorldTransformFrom(m_worldPosition, m_worldRotation, m_worldScale);
+        else
             scene->UpdateWorldTransform();
     }
 }

@@ -43,6 +43,9 @@ public:
 protected:
     SceneNode(const SceneNode& other) = default;
 
+    /// UpdateWorldTransform below a parent with the given world transform.
+    void UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale);
+
     /// Keeps removed children's world transforms (and, in sprite nodes, colours) right.
     virtual void OnDetachedChild(HierarchyNode& formerChild);
 
