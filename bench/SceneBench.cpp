@@ -1,7 +1,7 @@
-// One frame of the scene graph (update plus drawing) for a tree of 2,000 sprite nodes, against
-// drawing the same 2,000 quads straight through the graphics layer, measured in the same run: the
-// "ratio_to_direct" counter says what the node tree, the render list and the sprites cost on top
-// of the drawing itself.
+// One frame of the scene graph (update plus drawing) for a tree of 2,000 and of 10,000 sprite
+// nodes, against drawing the same quads straight through the graphics layer, measured in the same
+// run: the "ratio_to_direct" counter says what the node tree, the render list and the sprites cost
+// on top of the drawing itself.
 #include "engine/core/Core.h"
 #include "engine/presentation/scene/DynamicTexture.h"
 #include "engine/presentation/scene/Node.h"
@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int kGroups = 40;
-constexpr int kPerGroup = 49; // 40 group nodes + 40 * 49 children = 2,000 nodes
+constexpr int kPerGroup = 49; // each group node moves with 49 children: 50 nodes a group
+constexpr int kGroupsPerScreen = 40;
 
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(int nodes)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -35,10 +35,14 @@ struct Fixture
         texture->FillRect(0xFF808080u, 0, 0, 0, 0);
         texture->EndDraw();
 
-        for (int g = 0; g < kGroups; ++g)
+        const int groups = nodes / (kPerGroup + 1);
+        for (int g = 0; g < groups; ++g)
         {
-            IntrusivePtr<Node> group = MakeNode(static_cast<float>(g % 8) * 90.0f - 360.0f,
-                                                static_cast<float>(g / 8) * 110.0f - 250.0f);
+            // Every 40 groups fill the screen once; further screens lie a few pixels aside.
+            const int slot = g % kGroupsPerScreen;
+            const float shift = static_cast<float>(g / kGroupsPerScreen) * 3.0f;
+            IntrusivePtr<Node> group = MakeNode(static_cast<float>(slot % 8) * 90.0f - 360.0f + shift,
+                                                static_cast<float>(slot / 8) * 110.0f - 250.0f + shift);
             group->SetMotionVector(Vector3(5.0f, 3.0f, 0.0f));
             for (int c = 0; c < kPerGroup; ++c)
             {
@@ -49,11 +53,7 @@ struct Fixture
             }
             scene.AddToRenderList(group, true, true);
         }
-        for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
-        {
-            const Vector3& p = node->GetWorldPosition();
-            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
-        }
+        TakeQuadsFromScene();
     }
 
     ~Fixture()
@@ -89,6 +89,18 @@ struct Fixture
         return quad;
     }
 
+    /// The quads the scene draws now: the nodes move, and the direct drawing must draw the same
+    /// quads in the same places (sub-pixel places cost the graphics layer more than whole ones).
+    void TakeQuadsFromScene()
+    {
+        quads.clear();
+        for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
+        {
+            const Vector3& p = node->GetWorldPosition();
+            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
+        }
+    }
+
     void SceneFrame()
     {
         Core::Instance().GetTaskManager()->GetSystemTimer()->Execute();
@@ -115,9 +127,9 @@ struct Fixture
     std::vector<hgeQuad> quads;
 };
 
-void BM_SceneUpdateAndRender2000Nodes(benchmark::State& state)
+void BM_SceneUpdateAndRender(benchmark::State& state)
 {
-    Fixture fixture;
+    Fixture fixture(static_cast<int>(state.range(0)));
     if (!fixture.ready)
     {
         state.SkipWithError("the graphics layer did not start");
@@ -128,21 +140,24 @@ void BM_SceneUpdateAndRender2000Nodes(benchmark::State& state)
     Clock::duration directTime{};
     for (auto _ : state)
     {
-        const auto start = Clock::now();
+        const auto sceneStart = Clock::now();
         fixture.SceneFrame();
-        const auto middle = Clock::now();
+        sceneTime += Clock::now() - sceneStart;
+        state.PauseTiming();
+        fixture.TakeQuadsFromScene();
+        state.ResumeTiming();
+        const auto directStart = Clock::now();
         fixture.DirectFrame();
-        sceneTime += middle - start;
-        directTime += Clock::now() - middle;
+        directTime += Clock::now() - directStart;
     }
     state.counters["ratio_to_direct"] =
         static_cast<double>(sceneTime.count()) / static_cast<double>(std::max<Clock::rep>(directTime.count(), 1));
 }
-BENCHMARK(BM_SceneUpdateAndRender2000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUpdateAndRender)->ArgName("nodes")->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_DirectQuads2000Baseline(benchmark::State& state)
+void BM_DirectQuadsBaseline(benchmark::State& state)
 {
-    Fixture fixture;
+    Fixture fixture(static_cast<int>(state.range(0)));
     if (!fixture.ready)
     {
         state.SkipWithError("the graphics layer did not start");
@@ -151,6 +166,6 @@ void BM_DirectQuads2000Baseline(benchmark::State& state)
     for (auto _ : state)
         fixture.DirectFrame();
 }
-BENCHMARK(BM_DirectQuads2000Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectQuadsBaseline)->ArgName("nodes")->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // Updating an installation of about 50 MB of mixed files from the local update server, against the
-// curl program downloading the same packed files from the same server in the same run. The counter
-// "vs_curl" is the update's time divided by curl's: what unpacking, checking and the progress
-// reports cost on top of the transfer. Set TARVIK_BENCH_UPDATE_MB to change the size.
+// curl program downloading the same packed files from the same server, each update paired with a
+// curl run just before it. The counter "vs_curl" is the update's time divided by curl's (its
+// throughput relative to curl's is the inverse): what unpacking, checking and the progress reports
+// cost on top of the transfer. Set TARVIK_BENCH_UPDATE_MB to change the size.
 #include "launcher/FileList.h"
 #include "launcher/Maintenance.h"
 #include "launcher/UpdateProgress.h"
@@ -112,7 +113,16 @@ Fixture& Shared()
     return fixture;
 }
 
-double g_curlSeconds = 0;
+/// Runs curl over the same packed files; false when it failed. Adds its time to `seconds`.
+bool RunCurl(const Fixture& fixture, double& seconds)
+{
+    fs::remove_all(fixture.root + "curl/");
+    const auto start = std::chrono::steady_clock::now();
+    if (!testsupport::RunProgram({"curl", "--silent", "--fail", "--create-dirs", "--config", fixture.curlConfig}))
+        return false;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
 
 void BM_CurlBaseline(benchmark::State& state)
 {
@@ -122,24 +132,20 @@ void BM_CurlBaseline(benchmark::State& state)
         state.SkipWithError("the local update server did not start");
         return;
     }
-    double total = 0;
+    double seconds = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        fs::remove_all(fixture.root + "curl/");
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        if (!testsupport::RunProgram({"curl", "--silent", "--fail", "--create-dirs", "--config", fixture.curlConfig}))
+        if (!RunCurl(fixture, seconds))
         {
             state.SkipWithError("curl failed");
             return;
         }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    g_curlSeconds = total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CurlBaseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// Each iteration runs curl (outside the measured time) and then the update, so that "vs_curl"
+/// compares the two under the same load of a shared machine.
 void BM_UpdateEmptyInstallation(benchmark::State& state)
 {
     Fixture& fixture = Shared();
@@ -150,9 +156,15 @@ void BM_UpdateEmptyInstallation(benchmark::State& state)
     }
     const std::string install = fixture.root + "install/";
     double total = 0;
+    double curlSeconds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
+        if (!RunCurl(fixture, curlSeconds))
+        {
+            state.SkipWithError("curl failed");
+            return;
+        }
         fs::remove_all(install);
         fs::create_directories(install);
         state.ResumeTiming();
@@ -169,9 +181,8 @@ void BM_UpdateEmptyInstallation(benchmark::State& state)
         }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double seconds = total / static_cast<double>(state.iterations());
-    if (g_curlSeconds > 0)
-        state.counters["vs_curl"] = seconds / g_curlSeconds;
+    if (curlSeconds > 0)
+        state.counters["vs_curl"] = total / curlSeconds;
 }
 BENCHMARK(BM_UpdateEmptyInstallation)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -45,15 +45,26 @@ uint32_t GetU32(const std::string& in, size_t offset)
 uint32_t AddBytes(uint32_t sum, const unsigned char* data, size_t size, uint64_t offset, uint64_t limit, uint32_t skip)
 {
     // The sum of little-endian words equals the sum of each byte shifted by its place in its word.
-    for (size_t i = 0; i < size; ++i)
+    if (offset >= limit)
+        return sum;
+    size = static_cast<size_t>(std::min<uint64_t>(size, limit - offset));
+    const uint64_t skipped = static_cast<uint64_t>(skip) * 4;
+    if (offset < skipped)
     {
-        const uint64_t position = offset + i;
-        if (position >= limit)
-            break;
-        if (position / 4 < skip)
-            continue;
-        sum += static_cast<uint32_t>(data[i]) << (8 * (position % 4));
+        const uint64_t drop = std::min<uint64_t>(size, skipped - offset);
+        data += drop;
+        size -= static_cast<size_t>(drop);
+        offset += drop;
     }
+    size_t i = 0;
+    // Bytes up to the next word boundary one by one, then whole words, then the tail.
+    for (; i < size && (offset + i) % 4 != 0; ++i)
+        sum += static_cast<uint32_t>(data[i]) << (8 * ((offset + i) % 4));
+    for (; i + 4 <= size; i += 4)
+        sum += static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
+               static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;
+    for (; i < size; ++i)
+        sum += static_cast<uint32_t>(data[i]) << (8 * ((offset + i) % 4));
     return sum;
 }
 
@@ -125,6 +136,11 @@ void ListFolder(const fs::path& root, const std::string& prefix, std::vector<fs:
 uint32_t BlockChecksum(const uint8_t* data, size_t length, uint32_t skip)
 {
     return AddBytes(0, data, length, 0, CountedBytes(length), skip);
+}
+
+uint32_t AddToChecksum(uint32_t sum, const uint8_t* data, size_t size, uint64_t offset, uint64_t length, uint32_t skip)
+{
+    return AddBytes(sum, data, size, offset, CountedBytes(length), skip);
 }
 
 bool FileChecksum(const std::string& path, uint32_t skip, uint32_t& checksum)

@@ -32,6 +32,11 @@ constexpr uint32_t kFileListMagic = 0x03AC0A55;
 /// 8k adds one zero word, and an empty block sums one zero word.
 [[nodiscard]] uint32_t BlockChecksum(const uint8_t* data, size_t length, uint32_t skip = 0);
 
+/// Adds one piece of a block to a running checksum (start with 0): `offset` is where the piece lies
+/// in the block and `length` the whole block's length. Pieces may come in any sizes, in order.
+[[nodiscard]] uint32_t AddToChecksum(uint32_t sum, const uint8_t* data, size_t size, uint64_t offset, uint64_t length,
+                                     uint32_t skip = 0);
+
 /// The same checksum over a file's bytes, read in pieces (so no file is too big for memory).
 /// False when the file cannot be opened or read.
 [[nodiscard]] bool FileChecksum(const std::string& path, uint32_t skip, uint32_t& checksum);

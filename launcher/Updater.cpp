@@ -1,7 +1,8 @@
 #include "launcher/Updater.h"
 
+#include "launcher/PackedFileWriter.h"
 #include "launcher/UpdateProgress.h"
-#include "launcher/ZlibStream.h"
+#include "platform/http/HttpBatch.h"
 #include "platform/http/HttpClient.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace launcher {
 namespace fs = std::filesystem;
 
 namespace {
+
+/// Files fetched at once: enough to keep the line busy while earlier pieces are unpacked.
+constexpr size_t kParallelTransfers = 4;
 
 double SteadySeconds()
 {
@@ -98,6 +102,9 @@ Updater::Updater(UpdateSettings settings, UpdateProgress& progress)
 }
 
 Updater::~Updater() = default;
+
+Updater::IncomingFile::IncomingFile() = default;
+Updater::IncomingFile::~IncomingFile() = default;
 
 void Updater::SetClock(std::function<double()> clock)
 {
@@ -235,51 +242,42 @@ bool Updater::Update()
 
     // First every file is fetched, unpacked beside its target and checked; only when all of them
     // are whole is anything replaced, so a failed update leaves the installation as it was.
-    std::vector<std::string> staged;
+    std::vector<std::unique_ptr<IncomingFile>> files;
     std::vector<fs::path> createdFolders;
-    std::vector<std::string> targets;
-    bool success = true;
+    bool nameMissing = false;
     for (const std::string& name : m_loadList)
     {
         const int index = FindByName(name, m_serverList);
         if (index < 0)
         {
-            success = false;
+            nameMissing = true;
             break;
         }
         const FileDescriptor& expected = m_serverList[static_cast<size_t>(index)];
-        const std::string target = installedPath(expected.name);
+        auto file = std::make_unique<IncomingFile>();
+        file->name = name;
+        file->target = installedPath(expected.name);
+        file->url = m_settings.updateBaseAddress + AddressPart(name) + ".z";
+        file->writer = std::make_unique<PackedFileWriter>(file->target + "-", expected.size, expected.checksum);
         std::error_code ec;
         // Folders made for new files are noted, so a failed update can take them away again.
         std::vector<fs::path> missing;
-        for (fs::path folder = fs::path(target).parent_path(); !folder.empty() && !fs::exists(folder, ec);
+        for (fs::path folder = fs::path(file->target).parent_path(); !folder.empty() && !fs::exists(folder, ec);
              folder = folder.parent_path())
             missing.push_back(folder);
-        fs::create_directories(fs::path(target).parent_path(), ec);
+        fs::create_directories(fs::path(file->target).parent_path(), ec);
         createdFolders.insert(createdFolders.end(), missing.begin(), missing.end());
-        const std::string caption = "Downloading file: " + FileNamePart(name) + " ...";
-        m_progress.SetCurrentTask(caption);
-        m_progress.AddLogLine(caption);
-        const std::string packed = target + ".z";
-        if (!Download(m_settings.updateBaseAddress + AddressPart(name) + ".z", packed))
-        {
-            success = false;
-            break;
-        }
-        staged.push_back(target + "-");
-        targets.push_back(target);
-        if (!Unpack(packed, expected))
-        {
-            success = false;
-            break;
-        }
+        files.push_back(std::move(file));
     }
+
+    const bool success = FetchAll(files) && !nameMissing;
     m_downloading = false;
 
     if (!success)
     {
-        for (const std::string& file : staged)
-            RemoveQuietly(file);
+        for (const std::unique_ptr<IncomingFile>& file : files)
+            if (file->writer->IsOpen())
+                RemoveQuietly(file->writer->Path());
         // Deepest first: a folder holding another made one empties only after it.
         std::sort(createdFolders.begin(), createdFolders.end(),
                   [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
@@ -292,18 +290,20 @@ bool Updater::Update()
         return false;
     }
 
-    for (size_t i = 0; i < staged.size(); ++i)
+    for (const std::unique_ptr<IncomingFile>& file : files)
     {
+        const std::string& staged = file->writer->Path();
+        const std::string& target = file->target;
         std::error_code ec;
-        fs::rename(staged[i], targets[i], ec);
+        fs::rename(staged, target, ec);
         if (ec)
         {
             // Left beside the old file; the client puts it in place when it starts.
-            m_progress.AddLogLine("Cannot replace \"" + targets[i] + "\", kept as \"" + staged[i] + "\"");
+            m_progress.AddLogLine("Cannot replace \"" + target + "\", kept as \"" + staged + "\"");
             std::error_code same;
-            if (!m_settings.launcherPath.empty() && fs::equivalent(targets[i], m_settings.launcherPath, same))
+            if (!m_settings.launcherPath.empty() && fs::equivalent(target, m_settings.launcherPath, same))
                 m_launcherReplaced = true;
-            else if (targets[i] == m_settings.launcherPath)
+            else if (target == m_settings.launcherPath)
                 m_launcherReplaced = true;
         }
     }
@@ -314,31 +314,112 @@ bool Updater::Update()
     return true;
 }
 
-bool Updater::Unpack(const std::string& packedFile, const FileDescriptor& expected)
+bool Updater::FetchAll(std::vector<std::unique_ptr<IncomingFile>>& files)
 {
-    const std::string target = packedFile.substr(0, packedFile.size() - 2);
-    const std::string staged = target + "-";
-    uint64_t size = 0;
-    std::string error;
-    bool ok = InflateFile(packedFile, staged, expected.size, size, error);
-    if (ok)
-    {
-        uint32_t checksum = 0;
-        if (size != expected.size || !FileChecksum(staged, 0, checksum) || checksum != expected.checksum)
+    // A name listed twice would have two transfers writing one file: those take turns.
+    std::vector<std::string> targets;
+    for (const std::unique_ptr<IncomingFile>& file : files)
+        targets.push_back(file->target);
+    std::sort(targets.begin(), targets.end());
+    const bool repeated = std::adjacent_find(targets.begin(), targets.end()) != targets.end();
+
+    platform::HttpClient client(m_settings.userAgent);
+    client.SetCaFile(m_settings.caFile);
+    platform::HttpBatch batch(client, repeated ? 1 : kParallelTransfers);
+
+    // The files arrive a few at once, in any order; captions, log lines and the per-file bar
+    // follow the list's order as if they came one after another: the first file not yet settled
+    // is the one shown.
+    size_t head = 0;
+    bool failed = false;
+    bool closing = false;
+    auto settle = [&] {
+        while (head < files.size() && !failed)
         {
-            error = "size or checksum differs from the list";
-            ok = false;
+            IncomingFile& file = *files[head];
+            if (!file.announced)
+            {
+                const std::string caption = "Downloading file: " + FileNamePart(file.name) + " ...";
+                m_progress.SetCurrentTask(caption);
+                m_progress.AddLogLine(caption);
+                m_progress.AddLogLine("- loading " + file.target + ".z");
+                file.announced = true;
+            }
+            if (!file.ended)
+                return;
+            if (!file.fetched)
+            {
+                m_progress.AppendToLastLogLine(" - failed");
+                m_progress.AddLogLine("  " + file.url + ": " + file.error);
+                failed = true;
+                return;
+            }
+            m_progress.AppendToLastLogLine(" - OK");
+            if (!file.unpacked)
+            {
+                m_progress.AddLogLine("Cannot unpack \"" + file.target + ".z\": " + file.error);
+                failed = true;
+                return;
+            }
+            m_progress.SetCurrentProgress(file.count, file.contentLength);
+            ++head;
         }
-    }
-    RemoveQuietly(packedFile);
-    if (ok)
-        CarryPermissions(target, staged);
-    if (!ok)
+    };
+
+    for (size_t i = 0; i < files.size(); ++i)
     {
-        m_progress.AddLogLine("Cannot unpack \"" + packedFile + "\": " + error);
-        RemoveQuietly(staged);
+        batch.Add(files[i]->url, [&, i](const char* data, size_t size, int64_t contentLength) {
+            IncomingFile& file = *files[i];
+            if (!file.writer->IsOpen() && !file.writer->Open())
+            {
+                file.cannotCreate = true;
+                return false;
+            }
+            OnChunk(size);
+            file.writer->Feed(data, size);
+            file.count += static_cast<int64_t>(size);
+            file.contentLength = contentLength < 0 ? 0 : contentLength;
+            if (!closing && !m_progress.ProcessMessages())
+            {
+                // Only the file shown goes on, to stop at its next piece.
+                closing = true;
+                batch.DropFrom(head + 1);
+            }
+            if (i == head)
+                m_progress.SetCurrentProgress(file.count, file.contentLength);
+            return !closing;
+        });
     }
-    return ok;
+    settle();
+    batch.Run([&](size_t index, const platform::HttpResult& result) {
+        IncomingFile& file = *files[index];
+        file.ended = true;
+        file.fetched = result.error.empty() && !file.cannotCreate;
+        std::string unpackError;
+        file.unpacked = file.writer->Finish(unpackError);
+        if (!file.fetched)
+            file.error = file.cannotCreate ? "cannot create the file" : result.error;
+        else if (!file.unpacked)
+            file.error = unpackError;
+        else
+            CarryPermissions(file.target, file.writer->Path());
+        // Files after a failed one are not needed any more.
+        if (!file.fetched || !file.unpacked)
+            batch.DropFrom(index + 1);
+        settle();
+        if (failed)
+            batch.DropFrom(0);
+    });
+    if (!failed && head < files.size())
+    {
+        // Dropped after closing was asked for: the file shown stops there.
+        IncomingFile& file = *files[head];
+        file.ended = true;
+        file.fetched = false;
+        file.error = "cancelled";
+        settle();
+    }
+    return !failed && head == files.size();
 }
 
 void Updater::OnChunk(size_t bytes)

@@ -3,11 +3,13 @@
 #include "launcher/FileList.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace launcher {
 
+class PackedFileWriter;
 class UpdateProgress;
 
 /// Where the update comes from and what it updates.
@@ -81,8 +83,29 @@ public:
 private:
     /// Downloads `url` into `localFile`; false (file removed) unless the whole body of a 200 answer arrived.
     [[nodiscard]] bool Download(const std::string& url, const std::string& localFile);
-    /// Inflates `packedFile` into its target + "-" and checks it against `expected`; deletes the packed file.
-    [[nodiscard]] bool Unpack(const std::string& packedFile, const FileDescriptor& expected);
+    /// One file of the load list on its way in.
+    struct IncomingFile
+    {
+        IncomingFile();
+        ~IncomingFile();
+        std::string name;    ///< as listed
+        std::string target;  ///< where it goes on disk
+        std::string url;
+        /// Unpacks and checks the bytes into target + "-" as they arrive.
+        std::unique_ptr<PackedFileWriter> writer;
+        int64_t count = 0;          ///< packed bytes received
+        int64_t contentLength = 0;  ///< announced packed length; 0 when unknown
+        bool announced = false;     ///< its caption and log line are out
+        bool ended = false;
+        bool fetched = false;       ///< the whole body arrived
+        bool unpacked = false;      ///< it unpacked whole and matches the list
+        bool cannotCreate = false;  ///< its unpacked file could not be created
+        std::string error;
+    };
+
+    /// Downloads, unpacks and checks `files`, a few at once, reporting them in the list's order.
+    /// True when all of them arrived whole and match the list; stops at the first that does not.
+    [[nodiscard]] bool FetchAll(std::vector<std::unique_ptr<IncomingFile>>& files);
     void OnChunk(size_t bytes);
     [[nodiscard]] double PackedTotal() const;
 

@@ -1,5 +1,7 @@
 #include "launcher/ZlibStream.h"
 
+#include "launcher/ZlibInflater.h"
+
 #include <zlib.h>
 
 #include <fstream>
@@ -10,91 +12,6 @@ namespace launcher {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
-
-/// Streams `in` through an inflater, handing output pieces to `emit`; the shared core of both readers.
-class Inflater
-{
-public:
-    Inflater() { m_ok = inflateInit(&m_stream) == Z_OK; }
-    ~Inflater() { inflateEnd(&m_stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    /// Feeds one piece of input. False (with `error`) on a damaged stream, on data after its end or
-    /// on output beyond `maxOutput`.
-    template <typename Emit>
-    bool Feed(const char* data, size_t size, uint64_t maxOutput, std::string& error, Emit&& emit)
-    {
-        if (!m_ok)
-        {
-            error = "cannot start zlib";
-            return false;
-        }
-        if (m_ended)
-        {
-            if (size != 0)
-            {
-                error = "data after the end of the packed stream";
-                return false;
-            }
-            return true;
-        }
-        if (size == 0)
-            return true;
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        m_stream.avail_in = static_cast<uInt>(size);
-        unsigned char out[kChunk];
-        do
-        {
-            m_stream.next_out = out;
-            m_stream.avail_out = sizeof out;
-            const int code = inflate(&m_stream, Z_NO_FLUSH);
-            if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
-            {
-                error = std::string("damaged packed stream") + (m_stream.msg ? std::string(": ") + m_stream.msg : "");
-                return false;
-            }
-            const size_t produced = sizeof out - m_stream.avail_out;
-            m_total += produced;
-            if (m_total > maxOutput)
-            {
-                error = "unpacked data larger than expected";
-                return false;
-            }
-            if (produced > 0)
-                emit(reinterpret_cast<const char*>(out), produced);
-            if (code == Z_STREAM_END)
-            {
-                m_ended = true;
-                if (m_stream.avail_in != 0)
-                {
-                    error = "data after the end of the packed stream";
-                    return false;
-                }
-                return true;
-            }
-            if (code == Z_BUF_ERROR && produced == 0)
-                break;
-        } while (m_stream.avail_out == 0);
-        return true;
-    }
-
-    /// True once the stream ended properly; otherwise sets `error`.
-    bool Finish(std::string& error)
-    {
-        if (!m_ended && error.empty())
-            error = "packed stream cut short";
-        return m_ended;
-    }
-
-    uint64_t Total() const { return m_total; }
-
-private:
-    z_stream m_stream{};
-    bool m_ok = false;
-    bool m_ended = false;
-    uint64_t m_total = 0;
-};
 
 } // namespace
 
@@ -115,7 +32,7 @@ bool DeflateBytes(const std::string& input, std::string& output)
 bool InflateBytes(const std::string& input, uint64_t maxOutput, std::string& output, std::string& error)
 {
     output.clear();
-    Inflater inflater;
+    ZlibInflater inflater;
     const bool fed = inflater.Feed(input.data(), input.size(), maxOutput, error,
                                    [&](const char* data, size_t size) { output.append(data, size); });
     return fed && inflater.Finish(error);
@@ -175,51 +92,6 @@ bool DeflateFile(const std::string& source, const std::string& destination, uint
         error = "cannot write \"" + destination + "\"";
         ok = false;
     }
-    return ok;
-}
-
-bool InflateFile(const std::string& source, const std::string& destination, uint64_t maxOutput, uint64_t& size,
-                 std::string& error)
-{
-    size = 0;
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-    {
-        error = "cannot open \"" + source + "\"";
-        return false;
-    }
-    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    if (!out)
-    {
-        error = "cannot create \"" + destination + "\"";
-        return false;
-    }
-    Inflater inflater;
-    std::vector<char> input(kChunk);
-    bool ok = true;
-    while (ok && in)
-    {
-        in.read(input.data(), static_cast<std::streamsize>(input.size()));
-        if (in.bad())
-        {
-            error = "cannot read \"" + source + "\"";
-            return false;
-        }
-        const size_t got = static_cast<size_t>(in.gcount());
-        if (got == 0)
-            break;
-        ok = inflater.Feed(input.data(), got, maxOutput, error, [&](const char* data, size_t bytes) {
-            out.write(data, static_cast<std::streamsize>(bytes));
-        });
-    }
-    ok = ok && inflater.Finish(error);
-    out.close();
-    if (ok && !out)
-    {
-        error = "cannot write \"" + destination + "\"";
-        ok = false;
-    }
-    size = inflater.Total();
     return ok;
 }
 

@@ -20,9 +20,4 @@ namespace launcher {
 [[nodiscard]] bool DeflateFile(const std::string& source, const std::string& destination, uint64_t& packedSize,
                                std::string& error);
 
-/// Inflates the file `source`, one complete stream of at most `maxOutput` bytes, into `destination`.
-/// False with `error` set otherwise; `destination` may then hold a part and is the caller's to remove.
-[[nodiscard]] bool InflateFile(const std::string& source, const std::string& destination, uint64_t maxOutput,
-                               uint64_t& size, std::string& error);
-
 } // namespace launcher

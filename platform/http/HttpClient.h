@@ -45,6 +45,11 @@ public:
     /// whatever thread runs Get.
     void SetStopCheck(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
 
+    [[nodiscard]] const std::string& UserAgent() const { return m_userAgent; }
+    [[nodiscard]] const std::string& CaFile() const { return m_caFile; }
+    [[nodiscard]] long StallTimeout() const { return m_stallTimeout; }
+    [[nodiscard]] const std::function<bool()>& StopCheck() const { return m_shouldStop; }
+
 private:
     std::string m_userAgent;
     std::string m_caFile;

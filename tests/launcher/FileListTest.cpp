@@ -92,6 +92,32 @@ TEST(FileListTest, FileChecksumMatchesTheRuleAcrossReadPieces)
     EXPECT_FALSE(launcher::FileChecksum(testsupport::TestFolder() + "/missing", 0, checksum));
 }
 
+TEST(FileListTest, RunningChecksumOverAnyPiecesMatchesTheWholeBlock)
+{
+    std::mt19937 random(11);
+    for (size_t length : {0u, 1u, 5u, 7u, 8u, 13u, 1000u, 4099u})
+    {
+        std::string bytes(length, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        for (uint32_t skip : {0u, 1u, 3u})
+        {
+            // Pieces of 1 to 9 bytes start at every alignment within a word.
+            uint32_t sum = 0;
+            size_t offset = 0;
+            while (offset < length)
+            {
+                const size_t size = std::min<size_t>(1 + random() % 9, length - offset);
+                sum = launcher::AddToChecksum(sum, reinterpret_cast<const uint8_t*>(bytes.data()) + offset, size, offset,
+                                              length, skip);
+                offset += size;
+            }
+            const uint32_t expected = skip == 0 ? ReferenceChecksum(bytes) : Checksum(bytes, skip);
+            EXPECT_EQ(sum, expected) << "length " << length << " skip " << skip;
+        }
+    }
+}
+
 TEST(FileListTest, ListChecksumLeavesOutConfigXml)
 {
     FileDescriptorArray list = {

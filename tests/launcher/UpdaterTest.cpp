@@ -324,6 +324,36 @@ TEST_F(UpdaterTest, SlowTransferReportsProgressAndStopsWhenClosing)
     EXPECT_EQ(ReadTextFile(m_old + "data/textures/big.png"), ReadTextFile(m_new + "data/textures/big.png"));
 }
 
+TEST_F(UpdaterTest, FilesArrivingOutOfOrderAreLoggedInTheListsOrder)
+{
+    // The first file of the list comes slowly, so the others arrive before it.
+    UpdateServerProcess server(m_server, {"slow:core"}, {"--slow-piece", "256", "--slow-pause", "0.01"});
+    ASSERT_TRUE(server.Running());
+    RecordingProgress progress;
+    launcher::Updater updater(Settings(server), progress);
+    ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
+    const size_t logStart = progress.log.size();
+    ASSERT_TRUE(updater.Update());
+    std::vector<std::string> expected;
+    std::vector<std::string> captions;
+    for (const std::string& name : updater.LoadList())
+    {
+        const std::string caption = "Downloading file: " + name.substr(name.find_last_of('\\') + 1) + " ...";
+        expected.push_back(caption);
+        expected.push_back("- loading " + launcher::LocalPath(m_old, name) + ".z - OK");
+        captions.push_back(caption);
+    }
+    // "data/Fonts/Main.PNG" keeps its spelling on disk.
+    for (std::string& line : expected)
+        if (line.rfind("- loading ", 0) == 0 && line.find("main.png") != std::string::npos)
+            line = "- loading " + m_old + "data/Fonts/Main.PNG.z - OK";
+    EXPECT_EQ(std::vector<std::string>(progress.log.begin() + static_cast<std::ptrdiff_t>(logStart), progress.log.end()),
+              expected);
+    EXPECT_EQ(progress.currentTasks.back(), captions.back());
+    EXPECT_EQ(progress.currentMaximum, static_cast<int64_t>(fs::file_size(m_server + "data/textures/big.png.z")));
+    EXPECT_EQ(ReadTextFile(m_old + "core"), ReadTextFile(m_new + "core"));
+}
+
 TEST_F(UpdaterTest, FileThatCannotBeReplacedIsLeftBesideWithDash)
 {
     // A folder in the way stands in for a file that is in use.

@@ -10,6 +10,7 @@
 class HierarchyNode;
 class NodePrototype;
 class RenderList;
+class SceneNode;
 class SpriteNode;
 class Timer;
 
@@ -107,6 +108,8 @@ public:
     [[nodiscard]] RenderList* GetPendingOwner() const { return m_pendingIn; }
     /// The sprite node this is, or null (only sprite nodes are drawn and sorted).
     [[nodiscard]] virtual SpriteNode* AsSpriteNode() { return nullptr; }
+    /// The scene node this is, or null; cheaper than a dynamic_cast on the per-frame transform walk.
+    [[nodiscard]] virtual SceneNode* AsSceneNode() { return nullptr; }
 
 protected:
     /// The copy described for Clone: timer, death time and current time; cleanup pending.

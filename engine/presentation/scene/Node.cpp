@@ -198,7 +198,7 @@ void Node::Emit(bool force, RenderList* scene)
         }
 
         HierarchyNode* parent = GetParent();
-        auto* sceneParent = dynamic_cast<SceneNode*>(parent);
+        SceneNode* sceneParent = parent ? parent->AsSceneNode() : nullptr;
         if (!rule->attached || !sceneParent)
         {
             copy->SetPosition(GetWorldPosition(), false);

@@ -64,12 +64,13 @@ private:
     void UpdateNoise(int64_t now);
 
     bool m_rotateToDirection = false;
+    // Beside the other members every update reads: one cache line less per node and frame.
+    bool m_template = false;
     int64_t m_lifeTimeEnd = 0;
     IntrusivePtr<NodeNoise> m_noise;
     IntrusivePtr<Node> m_trail;
     float m_trailLength = 0.0f;
     Vector3 m_trailAnchor{0.0f, 0.0f, 0.0f};
-    bool m_template = false;
 
     static inline int s_liveCount = 0;
 };

@@ -77,6 +77,7 @@ bool RenderList::AddToRenderList(const IntrusivePtr<HierarchyNode>& node, bool c
 void RenderList::Insert(SpriteNode& node)
 {
     m_nodes.insert(IntrusivePtr<SpriteNode>(&node));
+    ++m_changes;
     node.m_renderList = this;
 }
 
@@ -87,7 +88,25 @@ void RenderList::Erase(SpriteNode& node)
     if (found == m_nodes.end())
         found = std::find(m_nodes.begin(), m_nodes.end(), key);
     if (found != m_nodes.end())
-        m_nodes.erase(found);
+    {
+        // During an update its walk may still reach the node: it lives on until the update ends.
+        if (m_updating)
+            m_released.push_back(std::move(m_nodes.extract(found).value()));
+        else
+            m_nodes.erase(found);
+        ++m_changes;
+    }
+}
+
+void RenderList::RefreshOrder()
+{
+    if (m_orderChanges == m_changes)
+        return;
+    m_order.clear();
+    m_order.reserve(m_nodes.size());
+    for (const IntrusivePtr<SpriteNode>& node : m_nodes)
+        m_order.push_back(node.Get());
+    m_orderChanges = m_changes;
 }
 
 bool RenderList::UpdateInRenderList(HierarchyNode& node, bool children, bool self, bool keep)
@@ -137,7 +156,9 @@ bool RenderList::RenderScene()
     int drawn = 0;
     int switches = 0;
     const TextureRef* lastTexture = nullptr;
-    for (const IntrusivePtr<SpriteNode>& node : m_nodes)
+    // Drawing changes no node, so the array stays in line with the list throughout.
+    RefreshOrder();
+    for (SpriteNode* node : m_order)
     {
         if (!node->IsVisible() || node->IsEmitter())
             break;
@@ -218,13 +239,21 @@ void RenderList::DrawNode(SpriteNode& node)
 void RenderList::UpdateNodes()
 {
     m_schedule.ProcessDue();
-    const std::vector<IntrusivePtr<SpriteNode>> listed(m_nodes.begin(), m_nodes.end());
+    // Updates may take nodes out of the list or add new ones: the walk goes over the order as it
+    // was, and nodes leaving the list meanwhile are kept alive until it ends (see Erase).
+    RefreshOrder();
+    std::vector<SpriteNode*> listed;
+    listed.swap(m_order);
+    const uint64_t orderChanges = m_orderChanges;
+    m_orderChanges = ~uint64_t{0};
+    const bool wasUpdating = m_updating;
+    m_updating = true;
     const std::vector<IntrusivePtr<SpriteNode>> pending(m_pending.begin(), m_pending.end());
     auto update = [](SpriteNode& node) {
         if (node.IsAlive() || node.IsEmitter())
             node.Update();
     };
-    for (const IntrusivePtr<SpriteNode>& node : listed)
+    for (SpriteNode* node : listed)
         update(*node);
     for (const IntrusivePtr<SpriteNode>& node : pending)
         update(*node);
@@ -232,10 +261,23 @@ void RenderList::UpdateNodes()
         if (node.GetDeathTime() != 0 && node.GetDeathTime() <= node.GetTimerTime() && !node.IsEmitter())
             UpdateInRenderList(node, true, true, false);
     };
-    for (const IntrusivePtr<SpriteNode>& node : listed)
+    for (SpriteNode* node : listed)
         removeDead(*node);
     for (const IntrusivePtr<SpriteNode>& node : pending)
         removeDead(*node);
+    m_updating = wasUpdating;
+    // The array comes back unless a nested walk rebuilt it; it is rebuilt when the list changed.
+    if (m_order.empty())
+    {
+        m_order.swap(listed);
+        m_orderChanges = orderChanges;
+    }
+    if (!m_updating)
+    {
+        // Let go last: a node's end may reach back into the list.
+        std::vector<IntrusivePtr<SpriteNode>> released;
+        released.swap(m_released);
+    }
 }
 
 void RenderList::KillLayerRange(int from, int to)

@@ -77,8 +77,21 @@ private:
     /// unannounced).
     void Erase(SpriteNode& node);
     void DrawNode(SpriteNode& node);
+    /// Brings m_order in line with m_nodes when the list changed since it was last built.
+    void RefreshOrder();
 
     std::set<IntrusivePtr<SpriteNode>, RenderOrderLess> m_nodes;
+    /// m_nodes as an array in the same order, kept between frames: walking a tree of thousands of
+    /// nodes every frame costs more than rebuilding this once after the list changed. Holds no
+    /// references (m_nodes does) and is read only while m_orderChanges equals m_changes.
+    std::vector<SpriteNode*> m_order;
+    /// Counts every insertion and removal of m_nodes.
+    uint64_t m_changes = 0;
+    uint64_t m_orderChanges = ~uint64_t{0};
+    /// True while UpdateNodes walks the order: nodes leaving the list then go to m_released.
+    bool m_updating = false;
+    /// Nodes taken out of the list during an update, held until it ends.
+    std::vector<IntrusivePtr<SpriteNode>> m_released;
     std::unordered_set<IntrusivePtr<SpriteNode>> m_pending;
     NodeSchedule m_schedule;
     float m_textureSwitchShare = 0.0f;

@@ -13,7 +13,7 @@ bool SceneNode::AddChild(IntrusivePtr<HierarchyNode> child)
     // The child's world z follows from ours: re-sort it before its keys change.
     if (child->GetRenderListOwner())
         RenderList::UpdateInRenderList(*child, true, true, true);
-    if (auto* scene = dynamic_cast<SceneNode*>(child.Get()))
+    if (auto* scene = child->AsSceneNode())
         scene->UpdateWorldTransform();
     return result;
 }
@@ -38,7 +38,7 @@ void SceneNode::RemoveAllChildren()
 
 void SceneNode::OnDetachedChild(HierarchyNode& formerChild)
 {
-    if (auto* scene = dynamic_cast<SceneNode*>(&formerChild))
+    if (auto* scene = formerChild.AsSceneNode())
         scene->UpdateWorldTransform();
 }
 
@@ -90,15 +90,15 @@ void SceneNode::SetScaleUniform(float scale)
 
 void SceneNode::UpdateWorldTransform()
 {
-    Vector3 parentPosition(0.0f, 0.0f, 0.0f);
-    float parentRotation = 0.0f;
-    Vector2 parentScale(1.0f, 1.0f);
-    if (auto* parent = dynamic_cast<SceneNode*>(GetParent()))
-    {
-        parentPosition = parent->m_worldPosition;
-        parentRotation = parent->m_worldRotation;
-        parentScale = parent->m_worldScale;
-    }
+    HierarchyNode* hierarchyParent = GetParent();
+    if (const SceneNode* parent = hierarchyParent ? hierarchyParent->AsSceneNode() : nullptr)
+        UpdateWorldTransformFrom(parent->m_worldPosition, parent->m_worldRotation, parent->m_worldScale);
+    else
+        UpdateWorldTransformFrom(Vector3(0.0f, 0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f));
+}
+
+void SceneNode::UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale)
+{
     const float a = m_position.x * parentScale.x;
     const float b = m_position.y * parentScale.y;
     const float cosR = FastCos(parentRotation);
@@ -113,7 +113,13 @@ void SceneNode::UpdateWorldTransform()
         return;
     for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
     {
-        if (auto* scene = dynamic_cast<SceneNode*>(child.Get()))
+        SceneNode* scene = child->AsSceneNode();
+        if (!scene)
+            continue;
+        // A child since added to another node follows that one.
+        if (scene->GetParent() == this)
+            scene->UpdateWorldTransformFrom(m_worldPosition, m_worldRotation, m_worldScale);
+        else
             scene->UpdateWorldTransform();
     }
 }

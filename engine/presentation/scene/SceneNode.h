@@ -18,6 +18,7 @@ public:
     bool AddChild(IntrusivePtr<HierarchyNode> child) override;
     bool RemoveChild(IntrusivePtr<HierarchyNode> child, bool removeFromRenderList) override;
     void RemoveAllChildren() override;
+    [[nodiscard]] SceneNode* AsSceneNode() override { return this; }
 
     /// Nothing when equal in x, y and z; a change of z re-sorts the node and its subtree.
     void SetPosition(const Vector3& position, bool update);
@@ -41,6 +42,9 @@ public:
 
 protected:
     SceneNode(const SceneNode& other) = default;
+
+    /// UpdateWorldTransform below a parent with the given world transform.
+    void UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale);
 
     /// Keeps removed children's world transforms (and, in sprite nodes, colours) right.
     virtual void OnDetachedChild(HierarchyNode& formerChild);

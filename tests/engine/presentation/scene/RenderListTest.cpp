@@ -156,6 +156,40 @@ TEST_F(RenderListTest, DeadNodesLeaveWithTheirSubtreeButDeadEmittersStay)
     EXPECT_EQ(parent->GetChildren()->size(), 0u);
 }
 
+/// Takes another node out of the render list during its own update.
+class RemovingNode : public Node
+{
+public:
+    void Update() override
+    {
+        Node::Update();
+        if (victim)
+            RenderList::UpdateInRenderList(*victim, true, true, false);
+        victim = nullptr;
+    }
+
+    HierarchyNode* victim = nullptr;
+};
+
+TEST_F(RenderListTest, NodeTakenOutDuringTheUpdateLivesUntilTheUpdateEnds)
+{
+    IntrusivePtr<RemovingNode> remover = MakeIntrusive<RemovingNode>();
+    m_scene.AddToRenderList(remover, true, true);
+    {
+        // Updated after the remover (a higher layer), and held by nothing but the list.
+        IntrusivePtr<Node> victim = MakeNode();
+        victim->SetLayer(1, false);
+        m_scene.AddToRenderList(victim, true, true);
+        remover->victim = victim.Get();
+    }
+    m_scene.RenderScene();
+    ASSERT_EQ(m_scene.GetSize(), 2u);
+    const int live = Node::GetLiveCount();
+    m_scene.UpdateNodes();  // the walk still reaches the victim: a use after free otherwise
+    EXPECT_EQ(m_scene.GetSize(), 1u);
+    EXPECT_EQ(Node::GetLiveCount(), live - 1);
+}
+
 TEST_F(RenderListTest, InvisibleNodesKeepUpdating)
 {
     IntrusivePtr<Node> node = MakeNode();

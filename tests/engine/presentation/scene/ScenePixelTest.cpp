@@ -112,6 +112,53 @@ TEST_F(ScenePixelDummyVideo, DeadNodesAreNotDrawn)
     EXPECT_EQ(Rgb(400, 300), 0x000000u);
 }
 
+TEST_F(ScenePixelDummyVideo, EachFrameDrawsTheListAsItStandsAfterTheUpdate)
+{
+    // The drawing order is kept from frame to frame: every way a node joins or leaves the list in
+    // between, and during an update, must show in the next frame.
+    IntrusivePtr<Node> root = Quad(-100, 0, 20, 0xFFFF0000u);
+    m_scene.AddToRenderList(root, true, true);
+    m_scene.UpdateNodes();
+    Draw();
+    EXPECT_EQ(Rgb(300, 300), 0xFF0000u);
+    EXPECT_EQ(Rgb(400, 300), 0x000000u);
+
+    IntrusivePtr<Node> joined = Quad(100, 0, 20, 0xFF00FF00u);
+    root->AddChild(joined);
+    m_scene.UpdateNodes();
+    Draw();
+    EXPECT_EQ(Rgb(400, 300), 0x00FF00u);
+
+    // Dies during the next update and leaves the list there.
+    joined->KillAfter(10);
+    Advance(10);
+    m_scene.UpdateNodes();
+    Draw();
+    EXPECT_EQ(Rgb(400, 300), 0x000000u);
+    EXPECT_EQ(Rgb(300, 300), 0xFF0000u);
+
+    // Unchanged frames draw the same.
+    m_scene.UpdateNodes();
+    Draw();
+    EXPECT_EQ(Rgb(300, 300), 0xFF0000u);
+
+    // An emitter adds its copy to the list during the update; the emitter itself is never drawn.
+    IntrusivePtr<Node> emitter = Quad(0, 100, 20, 0xFF0000FFu);
+    IntrusivePtr<NodePrototype> rule = MakeIntrusive<NodePrototype>();
+    rule->count = 1;
+    rule->spawnRate = 5;
+    emitter->SetEmitterRule(rule);
+    m_scene.AddToRenderList(emitter, true, true);
+    m_scene.UpdateNodes();
+    Draw();
+    EXPECT_EQ(Rgb(400, 400), 0x0000FFu);
+
+    m_scene.KillLayerRange(0, 0);
+    m_scene.UpdateNodes();
+    Draw();
+    EXPECT_EQ(Rgb(300, 300), 0x000000u);
+}
+
 TEST_F(ScenePixelDummyVideo, VividCornersAreRoundedDown)
 {
     IntrusivePtr<Node> node = Quad(0.6f, 0.6f, 4, 0xFFFFFFFFu);
