@@ -1,0 +1,199 @@
+#include "game/model/map/Map.h"
+
+#include "engine/core/Matrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+Map::Map(int16_t width, int16_t height) : m_width(width), m_height(height) {}
+
+bool Map::IsInside(CellPoint cell) const
+{
+    return cell.x >= 0 && cell.x < m_width && cell.y >= 0 && cell.y < m_height;
+}
+
+void Map::PlaceItem(const IntrusivePtr<MapItem>& item, int fadeTime)
+{
+    m_gridDirty = true;
+    item->SetVisual(true);
+    (void)item->SetState(item->GetState(), fadeTime);
+    m_items.push_back(item);
+}
+
+void Map::RemoveItem(const IntrusivePtr<MapItem>& item)
+{
+    m_gridDirty = true;
+    const auto found = std::find(m_items.begin(), m_items.end(), item);
+    if (found != m_items.end())
+        m_items.erase(found);
+}
+
+IntrusivePtr<MapItem> Map::FindItemById(uint64_t id) const
+{
+    for (const IntrusivePtr<MapItem>& item : m_items)
+        if (item->GetId() == id)
+            return item;
+    return nullptr;
+}
+
+IntrusivePtr<MapItem> Map::FindItemAt(CellPoint cell, int type, bool useDoorOffset) const
+{
+    for (const IntrusivePtr<MapItem>& item : m_items)
+    {
+        const MapObject* prototype = item->GetPrototype().Get();
+        if (!prototype || prototype->GetType() != type)
+            continue;
+        CellPoint start = item->GetCell();
+        if (type == MapObject::kTypeDoor && useDoorOffset && !prototype->GetElements().empty() &&
+            item->GetState() != MapItem::kNoState)
+            start += prototype->GetElements().front()->GetState(item->GetState()).zoneOffset;
+        if (item->IsInsideFootprint(cell - start))
+            return item;
+    }
+    return nullptr;
+}
+
+std::vector<IntrusivePtr<MapItem>> Map::GetItemsNear(CellPoint point, float distance) const
+{
+    std::vector<IntrusivePtr<MapItem>> near;
+    for (const IntrusivePtr<MapItem>& item : m_items)
+        if ((item->GetCell() - point).Length() <= distance)
+            near.push_back(item);
+    return near;
+}
+
+int Map::GetCellValue(CellPoint cell)
+{
+    if (!IsInside(cell))
+        return kOutsideValue;
+    RebuildGrid();
+    return m_obstacleGrid->At(cell);
+}
+
+IntrusivePtr<Matrix> Map::GetObstacleGrid(int threshold)
+{
+    RebuildGrid();
+    IntrusivePtr<Matrix> copy = MakeIntrusive<Matrix>(*m_obstacleGrid);
+    for (int32_t y = 0; y < copy->GetHeight(); ++y)
+        for (int32_t x = 0; x < copy->GetWidth(); ++x)
+        {
+            int32_t& value = copy->At(x, y);
+            if (value < threshold && !(value == -1 && m_keepMarkerCells))
+                value = 0;
+        }
+    return copy;
+}
+
+void Map::RebuildGrid()
+{
+    if (!m_gridDirty && m_obstacleGrid)
+        return;
+    m_obstacleGrid = MakeIntrusive<Matrix>(m_width, m_height);
+    m_obstacleGrid->Fill(0);
+    for (const IntrusivePtr<MapItem>& item : m_items)
+    {
+        const MapObject* prototype = item->GetPrototype().Get();
+        const Matrix* cells = item->GetCellGrid().Get();
+        if (!prototype || !cells)
+            continue;
+        const bool idleContainer = prototype->GetType() == MapObject::kTypeContainer && item->GetState() == 0;
+        for (int16_t j = 0; j < prototype->GetHeight(); ++j)
+            for (int16_t i = 0; i < prototype->GetWidth(); ++i)
+            {
+                const CellPoint target = item->GetCell() + CellPoint(i, j);
+                if (!IsInside(target))
+                    continue;
+                const int32_t h = cells->At(i, j);
+                int32_t& current = m_obstacleGrid->At(target);
+                if ((h > current && (m_idleContainersBlock || !idleContainer)) || (h == -1 && m_keepMarkerCells))
+                    current = h;
+            }
+    }
+    m_gridDirty = false;
+}
+
+bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int threshold, CellPoint* blockingCell)
+{
+    const float ddx = static_cast<float>(to.x - from.x);
+    const float ddy = static_cast<float>(to.y - from.y);
+    const float d = std::sqrt(ddx * ddx + ddy * ddy);
+    if (d > maxDistance || !IsInside(from) || !IsInside(to))
+        return false;
+    const int16_t n = static_cast<int16_t>(2.0f * d);
+    const float dx = ddx / static_cast<float>(n - 1);
+    const float dy = ddy / static_cast<float>(n - 1);
+    for (int16_t i = 0; i < n; ++i)
+    {
+        const float fi = static_cast<float>(i);
+        const CellPoint cell(static_cast<int16_t>(std::floor(fi * dx + static_cast<float>(from.x) + 0.5f)),
+                             static_cast<int16_t>(std::floor(fi * dy + static_cast<float>(from.y) + 0.5f)));
+        if (GetCellValue(cell) > threshold && !(cell == to))
+        {
+            if (blockingCell)
+                *blockingCell = cell;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Map::AddZoneSource(CellPoint cell, float radius, int16_t value)
+{
+    if (!IsInside(cell))
+        return;
+    if (radius < 0.0f)
+    {
+        bool moved = false;
+        for (ZoneSource& source : m_zoneSources)
+            if (source.radius == radius)
+            {
+                source.cell = cell;
+                moved = true;
+            }
+        if (moved)
+            return;
+    }
+    m_zoneSources.push_back(ZoneSource{cell, radius, value});
+}
+
+IntrusivePtr<Matrix> Map::BuildZoneGrid(const std::vector<VisibilityArea>& areas)
+{
+    RebuildGrid();
+    IntrusivePtr<Matrix> grid = MakeIntrusive<Matrix>(m_width, m_height);
+    grid->Fill(0);
+    for (const ZoneSource& source : m_zoneSources)
+    {
+        const int r = static_cast<int>(source.radius);
+        for (int x = source.cell.x - r; x <= source.cell.x + r; ++x)
+            for (int y = source.cell.y - r; y <= source.cell.y + r; ++y)
+            {
+                const CellPoint cell(static_cast<int16_t>(x), static_cast<int16_t>(y));
+                if (IsInside(cell) && grid->At(cell) < source.value &&
+                    IsLineFree(source.cell, cell, source.radius, 1))
+                    grid->At(cell) = source.value;
+            }
+    }
+    for (const VisibilityArea& area : areas)
+        MarkVisibleArea(area, *grid);
+    return grid;
+}
+
+bool Map::MarkVisibleArea(const VisibilityArea& area, Matrix& grid)
+{
+    bool marked = false;
+    const int radius = area.radius;
+    for (int x = area.centreX - radius; x <= area.centreX + radius; ++x)
+        for (int y = area.centreY - radius; y <= area.centreY + radius; ++y)
+        {
+            const int dx = x - area.centreX;
+            const int dy = y - area.centreY;
+            const CellPoint cell(static_cast<int16_t>(x), static_cast<int16_t>(y));
+            if (dx * dx + dy * dy <= radius * radius && IsInside(cell) && grid.At(cell) < 1 &&
+                IsLineFree(area.origin, cell, 10000.0f, 1))
+            {
+                grid.At(cell) = 1;
+                marked = true;
+            }
+        }
+    return marked;
+}

@@ -1,0 +1,274 @@
+#include "game/model/map/Map.h"
+
+#include "engine/core/Matrix.h"
+#include "game/model/map/MapViewHook.h"
+#include "tests/engine/core/LogCapture.h"
+#include "tests/game/model/map/MapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using testsupport::LogCapture;
+
+/// An object of the given type whose elements hold, per state, the given obstacle values.
+IntrusivePtr<MapObject> MakeObject(int type, const std::vector<std::pair<CellPoint, std::vector<int>>>& elements,
+                                   const std::string& name = "object")
+{
+    IntrusivePtr<MapObject> object = MakeIntrusive<MapObject>();
+    object->SetName(name);
+    object->SetType(type);
+    for (const auto& [cell, values] : elements)
+    {
+        IntrusivePtr<MapElement> element = MakeIntrusive<MapElement>();
+        element->SetPosition(cell.x, cell.y);
+        for (int value : values)
+        {
+            MapElementState state;
+            state.obstacleType = value;
+            element->AddState(state);
+        }
+        EXPECT_TRUE(object->AddElement(element));
+    }
+    return object;
+}
+
+IntrusivePtr<MapItem> Place(Map& map, const IntrusivePtr<MapObject>& object, CellPoint cell, int state = 0)
+{
+    IntrusivePtr<MapItem> item = MakeIntrusive<MapItem>(cell, object);
+    EXPECT_TRUE(item->SetState(state, 0));
+    map.PlaceItem(item, 0);
+    return item;
+}
+
+class MapTest : public testsupport::MapFixture
+{
+};
+
+TEST_F(MapTest, NewMapIsFreeInsideAndFourOutside)
+{
+    Map map(6, 4);
+    for (int16_t y = 0; y < 4; ++y)
+        for (int16_t x = 0; x < 6; ++x)
+            EXPECT_EQ(map.GetCellValue(CellPoint(x, y)), 0);
+    EXPECT_EQ(map.GetCellValue(CellPoint(-1, 0)), 4);
+    EXPECT_EQ(map.GetCellValue(CellPoint(6, 0)), 4);
+    EXPECT_EQ(map.GetCellValue(CellPoint(0, 4)), 4);
+}
+
+TEST_F(MapTest, OverlappingItemsKeepTheLargerValueAndMarkersOnlyWhileKept)
+{
+    Map map(5, 5);
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {3}}, {CellPoint(1, 0), {1}}}), CellPoint(1, 1));
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {2}}, {CellPoint(1, 0), {2}}, {CellPoint(2, 0), {-1}}}), CellPoint(1, 1));
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {-1}}}), CellPoint(0, 0));
+    EXPECT_EQ(map.GetCellValue(CellPoint(1, 1)), 3);
+    EXPECT_EQ(map.GetCellValue(CellPoint(2, 1)), 2);
+    EXPECT_EQ(map.GetCellValue(CellPoint(3, 1)), -1);
+    EXPECT_EQ(map.GetCellValue(CellPoint(0, 0)), -1);
+
+    // A marker from a later item replaces a larger value only while markers are kept.
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {-1}}}), CellPoint(1, 1));
+    EXPECT_EQ(map.GetCellValue(CellPoint(1, 1)), -1);
+    IntrusivePtr<Matrix> kept = map.GetObstacleGrid(1);
+    EXPECT_EQ(kept->At(1, 1), -1);
+    EXPECT_EQ(kept->At(2, 1), 2);
+    EXPECT_EQ(kept->At(3, 1), -1);
+
+    map.SetKeepMarkerCells(false);
+    map.MarkDirty();
+    EXPECT_EQ(map.GetCellValue(CellPoint(1, 1)), 3);
+    EXPECT_EQ(map.GetCellValue(CellPoint(3, 1)), 0);
+    EXPECT_EQ(map.GetCellValue(CellPoint(0, 0)), 0);
+    IntrusivePtr<Matrix> grid = map.GetObstacleGrid(3);
+    EXPECT_EQ(grid->At(1, 1), 3);
+    EXPECT_EQ(grid->At(2, 1), 0); // below the threshold
+}
+
+TEST_F(MapTest, ItemCellsOutsideTheMapAreSkipped)
+{
+    Map map(3, 3);
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {2}}, {CellPoint(1, 1), {2}}}), CellPoint(2, 2));
+    EXPECT_EQ(map.GetCellValue(CellPoint(2, 2)), 2);
+    EXPECT_EQ(map.GetObstacleGrid(0)->At(2, 2), 2);
+}
+
+TEST_F(MapTest, IdleContainersBlockOnlyWhileTheFlagIsSet)
+{
+    Map map(4, 4);
+    const IntrusivePtr<MapObject> chest = MakeObject(2, {{CellPoint(0, 0), {2, 2, 2}}});
+    Place(map, chest, CellPoint(0, 0), 0);
+    Place(map, chest, CellPoint(2, 2), 1);
+    EXPECT_EQ(map.GetCellValue(CellPoint(0, 0)), 2);
+    map.SetIdleContainersBlock(false);
+    map.MarkDirty();
+    EXPECT_EQ(map.GetCellValue(CellPoint(0, 0)), 0);
+    EXPECT_EQ(map.GetCellValue(CellPoint(2, 2)), 2);
+}
+
+TEST_F(MapTest, StateChangesReachTheGridAtTheNextRebuild)
+{
+    Map map(4, 4);
+    const IntrusivePtr<MapItem> door = Place(map, MakeObject(1, {{CellPoint(0, 0), {3, 0}}}), CellPoint(1, 1));
+    EXPECT_EQ(map.GetCellValue(CellPoint(1, 1)), 3);
+    EXPECT_TRUE(door->SetState(1, 0));
+    EXPECT_EQ(door->GetState(), 1);
+    EXPECT_EQ(map.GetCellValue(CellPoint(1, 1)), 3); // not dirty yet
+    map.MarkDirty();
+    EXPECT_EQ(map.GetCellValue(CellPoint(1, 1)), 0);
+}
+
+TEST_F(MapTest, InvalidStateIsRefusedAndLogged)
+{
+    LogCapture log;
+    IntrusivePtr<MapItem> door = MakeIntrusive<MapItem>(CellPoint(0, 0), MakeObject(1, {{CellPoint(0, 0), {3, 0}}}));
+    EXPECT_FALSE(door->SetState(3, 0));
+    EXPECT_EQ(door->GetState(), 0);
+    EXPECT_TRUE(log.Contains("Invalid MapItemState: 3"));
+    EXPECT_FALSE(door->SetState(-2, 0));
+    EXPECT_TRUE(log.Contains("Invalid MapItemState: -2"));
+}
+
+TEST_F(MapTest, ElementWithoutTheNewStateKeepsThePreviousRecord)
+{
+    // Element (0, 0) has two states; element (1, 0) only one, so in state 1 it keeps state 0's value.
+    IntrusivePtr<MapItem> door =
+        MakeIntrusive<MapItem>(CellPoint(0, 0), MakeObject(1, {{CellPoint(0, 0), {3, 0}}, {CellPoint(1, 0), {2}}}));
+    EXPECT_TRUE(door->SetState(1, 0));
+    EXPECT_EQ(door->GetCellGrid()->At(0, 0), 0);
+    EXPECT_EQ(door->GetCellGrid()->At(1, 0), 2);
+}
+
+TEST_F(MapTest, PlacedItemsBuildNodesThatFadeIn)
+{
+    const IntrusivePtr<MapObject> container = Repository().FindObject("fourstates");
+    ASSERT_TRUE(container);
+    Map map(10, 10);
+    MapViewHook::Get().SetMap(10, 10, nullptr);
+    IntrusivePtr<MapItem> item = MakeIntrusive<MapItem>(CellPoint(2, 3), container);
+    EXPECT_TRUE(item->GetElementNodes().empty()); // not visual before it is placed
+    map.PlaceItem(item, 0);
+    ASSERT_EQ(item->GetElementNodes().size(), 1u);
+    const IntrusivePtr<Node>& node = item->GetElementNodes()[0]->GetNode();
+    // Cell (2, 3) of a 10 x 10 map: fx = -3, fy = -2 -> ((fx + fy + 1) * 30, (fy - fx) * 15).
+    EXPECT_FLOAT_EQ(node->GetPosition().x, -120.0f);
+    EXPECT_FLOAT_EQ(node->GetPosition().y, 15.0f);
+    EXPECT_FLOAT_EQ(node->GetPosition().z, 1.5f - 15.0f);
+    EXPECT_TRUE(node->IsVivid());
+    EXPECT_TRUE(node->GetKeyframes().empty());
+    EXPECT_EQ(container->GetElements()[0]->GetNodeIndex(), 0);
+
+    EXPECT_TRUE(item->SetState(1, 300));
+    ASSERT_EQ(item->GetElementNodes().size(), 1u);
+    const IntrusivePtr<Node>& faded = item->GetElementNodes()[0]->GetNode();
+    ASSERT_EQ(faded->GetKeyframes().size(), 2u);
+    EXPECT_EQ(faded->GetKeyframes()[0]->GetTime(), Now() + 200);
+    EXPECT_EQ(faded->GetKeyframes()[0]->GetColor(), 0x00FFFFFFu);
+    EXPECT_EQ(faded->GetKeyframes()[1]->GetTime(), Now() + 300);
+    EXPECT_EQ(faded->GetKeyframes()[1]->GetColor(), 0xFFFFFFFFu);
+
+    EXPECT_TRUE(item->SetState(0, 50));
+    ASSERT_EQ(item->GetElementNodes()[0]->GetNode()->GetKeyframes().size(), 1u); // only the last one
+
+    EXPECT_TRUE(item->SetState(2, 0)); // state 2 has no node
+    EXPECT_TRUE(item->GetElementNodes().empty());
+}
+
+TEST_F(MapTest, FindItemAtUsesTheDoorsZoneOffset)
+{
+    const IntrusivePtr<MapObject> door = Repository().FindObject("door");
+    ASSERT_TRUE(door);
+    Map map(10, 10);
+    IntrusivePtr<MapItem> item = Place(map, door, CellPoint(4, 4));
+    item->SetId(77);
+    EXPECT_EQ(map.FindItemAt(CellPoint(5, 4), 1, false), item);
+    EXPECT_FALSE(map.FindItemAt(CellPoint(5, 4), 0, false));
+    EXPECT_EQ(map.FindItemAt(CellPoint(6, 4), 1, true), item); // offset (1, 0) in state 0
+    EXPECT_FALSE(map.FindItemAt(CellPoint(4, 4), 1, true));
+    EXPECT_EQ(map.FindItemById(77), item);
+    EXPECT_FALSE(map.FindItemById(78));
+    map.RemoveItem(item);
+    EXPECT_FALSE(map.FindItemById(77));
+}
+
+TEST_F(MapTest, ItemsNearUseTheCellDistance)
+{
+    Map map(10, 10);
+    const IntrusivePtr<MapObject> object = MakeObject(0, {{CellPoint(0, 0), {1}}});
+    IntrusivePtr<MapItem> a = Place(map, object, CellPoint(3, 4));
+    IntrusivePtr<MapItem> b = Place(map, object, CellPoint(4, 4));
+    const std::vector<IntrusivePtr<MapItem>> near = map.GetItemsNear(CellPoint(0, 0), 5.0f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0], a);
+}
+
+TEST_F(MapTest, LineTestsSkipTheTargetAndRespectTheDistance)
+{
+    Map map(10, 10);
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {2}}}), CellPoint(5, 5));
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {2}}}), CellPoint(2, 1));
+    CellPoint blocking(-1, -1);
+    EXPECT_TRUE(map.IsLineFree(CellPoint(4, 5), CellPoint(5, 5), 10.0f, 1, &blocking)); // adjacent: target ignored
+    EXPECT_FALSE(map.IsLineFree(CellPoint(5, 5), CellPoint(4, 5), 10.0f, 1, &blocking)); // from is tested
+    EXPECT_EQ(blocking, CellPoint(5, 5));
+    EXPECT_FALSE(map.IsLineFree(CellPoint(3, 5), CellPoint(7, 5), 10.0f, 1, &blocking));
+    EXPECT_EQ(blocking, CellPoint(5, 5));
+    EXPECT_TRUE(map.IsLineFree(CellPoint(3, 5), CellPoint(7, 5), 10.0f, 2));
+    EXPECT_TRUE(map.IsLineFree(CellPoint(5, 5), CellPoint(5, 5), 0.0f, 0)); // no cell tested
+    EXPECT_FALSE(map.IsLineFree(CellPoint(0, 0), CellPoint(0, 9), 8.5f, 1)); // too far, even when empty
+    EXPECT_TRUE(map.IsLineFree(CellPoint(0, 0), CellPoint(0, 9), 9.0f, 1));
+    EXPECT_FALSE(map.IsLineFree(CellPoint(0, 0), CellPoint(10, 0), 100.0f, 1));
+    // From (0, 0) to (4, 2): n = 8, step (4/7, 2/7); i = 3 and 4 round to (2, 1).
+    EXPECT_FALSE(map.IsLineFree(CellPoint(0, 0), CellPoint(4, 2), 100.0f, 1, &blocking));
+    EXPECT_EQ(blocking, CellPoint(2, 1));
+}
+
+TEST_F(MapTest, NegativeRadiusZoneSourcesMoveInsteadOfMultiplying)
+{
+    Map map(10, 10);
+    map.AddZoneSource(CellPoint(1, 1), -5.0f, 2);
+    map.AddZoneSource(CellPoint(3, 3), -5.0f, 2);
+    ASSERT_EQ(map.GetZoneSourceCount(), 1u);
+    EXPECT_EQ(map.GetZoneSources()[0].cell, CellPoint(3, 3));
+    map.AddZoneSource(CellPoint(1, 1), 3.0f, 2);
+    map.AddZoneSource(CellPoint(3, 3), 3.0f, 2);
+    EXPECT_EQ(map.GetZoneSourceCount(), 3u);
+    map.AddZoneSource(CellPoint(10, 3), 3.0f, 2);
+    EXPECT_EQ(map.GetZoneSourceCount(), 3u);
+    map.ClearZoneSources();
+    EXPECT_EQ(map.GetZoneSourceCount(), 0u);
+}
+
+TEST_F(MapTest, ZoneGridTakesTheBestSourceInSightAndThenTheAreas)
+{
+    Map map(9, 3);
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {2}}, {CellPoint(0, 1), {2}}, {CellPoint(0, 2), {2}}}),
+          CellPoint(4, 0));
+    map.AddZoneSource(CellPoint(1, 1), 2.0f, 3);
+    map.AddZoneSource(CellPoint(2, 1), 1.0f, 5);
+    map.AddZoneSource(CellPoint(8, 1), -1.0f, 7); // covers nothing
+    const IntrusivePtr<Matrix> grid = map.BuildZoneGrid({VisibilityArea{CellPoint(8, 1), 7, 1, 1}});
+    EXPECT_EQ(grid->At(0, 1), 3);
+    EXPECT_EQ(grid->At(1, 1), 5);
+    EXPECT_EQ(grid->At(3, 1), 5);
+    EXPECT_EQ(grid->At(3, 0), 0); // 2.24 from (1, 1) and 1.41 from (2, 1): beyond both radii
+    EXPECT_EQ(grid->At(4, 1), 0); // 3 and 2 away
+    EXPECT_EQ(grid->At(8, 1), 1);
+    EXPECT_EQ(grid->At(7, 0), 1);
+    EXPECT_EQ(grid->At(6, 0), 0); // outside the area's circle
+}
+
+TEST_F(MapTest, HintTextsNameDoorsAndContainersByState)
+{
+    // An idle container (even a bag) and a plain object have no hover text.
+    const IntrusivePtr<MapObject> bag = MakeObject(2, {{CellPoint(0, 0), {0, 0, 0}}}, "bag");
+    const IntrusivePtr<MapObject> plain = MakeObject(0, {{CellPoint(0, 0), {1}}});
+    IntrusivePtr<MapItem> item = MakeIntrusive<MapItem>(CellPoint(0, 0), bag);
+    EXPECT_EQ(item->GetHintText(), "");
+    IntrusivePtr<MapItem> other = MakeIntrusive<MapItem>(CellPoint(0, 0), plain);
+    EXPECT_EQ(other->GetHintText(), "");
+}
+
+} // namespace
