@@ -133,7 +133,22 @@ bool AutorizationClient::ProcessCommand(const IntrusivePtr<Command>& command)
         Core::Instance().Shutdown(kExitLoginRefused);
         return false;
     }
-    GameClient::Instance().GetAuthorizationInfo().Read(*body);
+    // Read whole into a record of its own first: an answer cut short must not leave half a server
+    // list or a ticket without its servers behind.
+    AuthorizationInfo answer;
+    answer.Read(*body);
+    if (body->IsOverrun())
+    {
+        *GetLog() << LogLevel::Error << "Authorization failed: the answer is cut short" << LogEnd();
+        std::fprintf(stderr, "core: Authorization failed: the answer is cut short\n");
+        Core::Instance().Shutdown(kExitLoginRefused);
+        return false;
+    }
+    AuthorizationInfo& info = GameClient::Instance().GetAuthorizationInfo();
+    info.m_ticket = answer.m_ticket;
+    info.m_male = answer.m_male;
+    info.m_servers = std::move(answer.m_servers);
+    info.m_optionalValue = answer.m_optionalValue;
     *GetLog() << LogLevel::Hint << "Authorization success. Ticket received." << LogEnd();
     return true;
 }

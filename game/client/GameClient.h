@@ -36,6 +36,15 @@ public:
     /// A message handler: true when the message was applied.
     using Handler = bool (*)(const IntrusivePtr<Command>& command);
 
+    /// Where ProcessCommand sends a message.
+    enum class ERoute
+    {
+        Lobby,       ///< its handler
+        Ignored,     ///< accepted, not read
+        BattleQueue, ///< the battle game's queue (a battle runs and the id is 200..223)
+        Unknown,     ///< "Client: unknown command: " and dropped
+    };
+
     /// Sets the GUI's button sounds, drops any earlier connection and connects to the game server:
     /// channel 1 with a 60 s receive time-out, and the client's task when it has none. False, with
     /// no socket kept, when the connection or the channel cannot be made.
@@ -61,8 +70,13 @@ public:
     /// The task's step, every 10 ms: flashing, the connection check ("Connection failed" box), one
     /// received message, the datagram manager's periodic check, the battle game's step, the flush.
     void Execute();
-    /// Dispatches a received message by id; unknown ids are logged and dropped.
+    /// Dispatches a received message by id (see Route): its handler's result; a queued battle
+    /// message is true (202 also sets the hold until the finish screen is closed); an unknown id
+    /// is logged and dropped (false).
     bool ProcessCommand(const IntrusivePtr<Command>& command);
+    /// Where a message with `id` goes now: the battle queue while a battle runs for 200..223,
+    /// else the handler table.
+    [[nodiscard]] ERoute Route(int16_t id) const;
     /// Installs (or with null removes) the handler of a message id.
     void SetHandler(int16_t id, Handler handler);
 

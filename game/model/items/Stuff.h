@@ -2,14 +2,19 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/core/CellPoint.h"
+#include "game/model/items/ShotCandidate.h"
 #include "game/model/items/StuffModifications.h"
 #include "game/model/prototypes/StuffPrototype.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class BaseFile;
+class GameContainer;
+class Map;
 class Node;
 struct UnitStats;
 
@@ -92,6 +97,66 @@ public:
     /// The item's icon: a copy of the prototype's visual with fitted upgrades, wear tint, "cannot
     /// use" and rarity marks and, with `details`, the stack count; null without a visual.
     [[nodiscard]] IntrusivePtr<Node> CreateIconNode(const UnitStats* stats, int16_t level, bool details) const;
+
+    // Combat values (StuffCombat.cpp): what a weapon, armour, medical kit or trap does for the unit
+    // of `stats` (null: no unit), with the item's modification codes applied. An item of another
+    // kind, or of an unknown prototype, gives zeros and false.
+
+    /// Grenades, rocket launchers and mines.
+    [[nodiscard]] bool IsSplashWeapon() const;
+    /// The cone angle of shotguns, submachine guns, assault rifles, heavy guns and energy weapons;
+    /// 0 for every other item.
+    [[nodiscard]] float GetAngle() const;
+    /// The weapon's splash radius.
+    [[nodiscard]] float GetWeaponParameter() const;
+    /// Whether the weapon takes ammunition.
+    [[nodiscard]] bool NeedsAmmo() const;
+    /// Whether nothing on `map` stops a shot from `from` to `to`; splash and energy weapons always
+    /// pass, and so does every weapon without a map.
+    [[nodiscard]] bool HasLineOfFire(CellPoint from, CellPoint to, const IntrusivePtr<Map>& map) const;
+    [[nodiscard]] float GetDispersion(const UnitStats* stats) const;
+    [[nodiscard]] float GetMinDistance(const UnitStats* stats) const;
+    [[nodiscard]] float GetMaxDistance(const UnitStats* stats) const;
+    [[nodiscard]] bool IsInRange(float distance, const UnitStats* stats) const;
+    /// The chance (0..1) to hit at `distance`.
+    [[nodiscard]] float GetHitChance(float distance, const UnitStats* stats) const;
+    /// The six damage values per damage kind, with codes, silencer and the unit's critical values.
+    void GetDamageValues(DamageValues& out, const UnitStats* stats) const;
+    [[nodiscard]] int16_t GetNearMinDamage() const;
+    [[nodiscard]] int16_t GetNearMaxDamage() const;
+    [[nodiscard]] int16_t GetFarMinDamage() const;
+    [[nodiscard]] int16_t GetFarMaxDamage() const;
+    /// The damage range at `distance` (for a splash weapon at `splashDistance` from the blast; a
+    /// negative one: not a splash hit). False with min -1 below the minimum distance of a weapon
+    /// without a cone, or with max -1 beyond the maximum distance.
+    bool GetDamageRange(float distance, float splashDistance, int16_t* min, int16_t* max, const UnitStats* stats) const;
+    /// Filters the shot preview's `candidates` to those a shot from `from` at `*target` affects,
+    /// writing each one's distance and hit chance; a blocked line moves `*target` to the blocking
+    /// cell. Always true.
+    bool GetAffectedCells(CellPoint from, CellPoint* target, std::vector<ShotCandidate>& candidates,
+                          const IntrusivePtr<Map>& map, const UnitStats* stats) const;
+    /// Armour: the resistance to normal damage, lowest and highest.
+    [[nodiscard]] float GetMinDamageResistance() const;
+    [[nodiscard]] float GetMaxDamageResistance() const;
+    /// Armour: the resistance per damage kind.
+    void GetDamageKindResistances(DamageValues& out) const;
+    /// Medical kit: the hit points one use heals.
+    [[nodiscard]] float GetMedkitHealing(const UnitStats* stats) const;
+    /// Trap: how far it sees, and how hard it is to detect.
+    [[nodiscard]] float GetTrapViewRadius(const UnitStats* stats) const;
+    [[nodiscard]] int GetTrapDetectLevel(const UnitStats* stats) const;
+
+    // Hover texts by kind (StuffKindHints.cpp): the kind-specific middle of an item's hover text, for
+    // the unit of `stats`; `items` is the container searched for ammunition and weapons (or null).
+
+    [[nodiscard]] std::string GetArmorHintText(const UnitStats* stats) const;
+    [[nodiscard]] std::string GetWeaponHintText(const UnitStats* stats, const GameContainer* items) const;
+    [[nodiscard]] std::string GetMedkitHintText(const UnitStats* stats) const;
+    [[nodiscard]] std::string GetTrapHintText(const UnitStats* stats, const GameContainer* items) const;
+    [[nodiscard]] std::string GetSupplyHintText(const UnitStats* stats, const GameContainer* items) const;
+    [[nodiscard]] std::string GetOpticHintText(const UnitStats* stats) const;
+    [[nodiscard]] std::string GetImplantHintText(const UnitStats* stats) const;
+    [[nodiscard]] std::string GetUpgradeHintText(const UnitStats* stats, const GameContainer* items) const;
 
     [[nodiscard]] uint64_t GetId() const { return m_id; }
     void SetId(uint64_t id) { m_id = id; }
