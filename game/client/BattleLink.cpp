@@ -5,6 +5,8 @@
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
+#include "game/model/world/PlayerInfo.h"
+#include "game/model/world/ShopAssortment.h"
 
 BattleLink::BattleLink() = default;
 BattleLink::~BattleLink() = default;
@@ -35,6 +37,40 @@ void BattleLink::SetOwnPlayer(uint64_t id, const std::string& name)
     m_ownPlayerName = name;
 }
 
+void BattleLink::SetOwnPlayerInfo(IntrusivePtr<PlayerInfo> info)
+{
+    m_ownPlayerInfo = std::move(info);
+    if (m_ownPlayerInfo)
+        SetOwnPlayer(m_ownPlayerInfo->GetId(), m_ownPlayerInfo->GetName());
+}
+
+int BattleLink::GetOwnUnitIndex(uint64_t unitId) const
+{
+    if (unitId == 0)
+        return -1;
+    for (int slot = 0; slot < kSquadSize; ++slot)
+    {
+        const IntrusivePtr<Unit>& unit = m_units[static_cast<size_t>(slot)];
+        if (unit && unit->GetId() == unitId)
+            return slot;
+    }
+    return -1;
+}
+
+void BattleLink::SetShopAssortment(IntrusivePtr<ShopAssortment> assortment)
+{
+    m_assortment = std::move(assortment);
+    if (m_assortment)
+        SetShopAssortmentValue(m_assortment->GetStamp());
+}
+
+void BattleLink::ClearShopAssortment()
+{
+    m_hasAssortment = false;
+    m_assortmentValue = 0;
+    m_assortment = nullptr;
+}
+
 bool BattleLink::IsOwnPlayer(uint64_t playerId) const
 {
     return playerId != 0 && playerId == m_ownPlayerId;
@@ -42,12 +78,7 @@ bool BattleLink::IsOwnPlayer(uint64_t playerId) const
 
 bool BattleLink::IsOwnUnit(uint64_t unitId) const
 {
-    if (unitId == 0)
-        return false;
-    for (const IntrusivePtr<Unit>& unit : m_units)
-        if (unit && unit->GetId() == unitId)
-            return true;
-    return false;
+    return GetOwnUnitIndex(unitId) >= 0;
 }
 
 IntrusivePtr<Unit> BattleLink::GetSquadUnit(int slot) const

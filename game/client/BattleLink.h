@@ -12,6 +12,8 @@
 
 class Command;
 class GameContainer;
+class PlayerInfo;
+class ShopAssortment;
 class Unit;
 
 /// What the game client and the request senders need of the battle game, which keeps the own
@@ -48,6 +50,13 @@ public:
     /// The unit stands in one of the own squad slots (never for 0).
     [[nodiscard]] bool IsOwnUnit(uint64_t unitId) const;
 
+    /// The own player's record; null until the player's data arrived (message 16). Setting it also
+    /// takes its id and name as the own player's.
+    [[nodiscard]] const IntrusivePtr<PlayerInfo>& GetOwnPlayerInfo() const { return m_ownPlayerInfo; }
+    void SetOwnPlayerInfo(IntrusivePtr<PlayerInfo> info);
+    /// The squad slot (0..2) of an own unit; -1 for any other id (and for 0).
+    [[nodiscard]] int GetOwnUnitIndex(uint64_t unitId) const;
+
     /// The own storage; null until the player's data arrived.
     [[nodiscard]] const IntrusivePtr<GameContainer>& GetStorage() const { return m_storage; }
     void SetStorage(IntrusivePtr<GameContainer> storage);
@@ -59,7 +68,11 @@ public:
     /// The value the shop assortment held last carries first (sent back when the shop opens again);
     /// none until an assortment arrived.
     void SetShopAssortmentValue(uint32_t value) { m_assortmentValue = value; m_hasAssortment = true; }
-    void ClearShopAssortment() { m_hasAssortment = false; m_assortmentValue = 0; }
+    /// The shop's assortment as the server sent it last (message 21); null until one arrived.
+    /// Setting it also takes its stamp as the value sent back.
+    void SetShopAssortment(IntrusivePtr<ShopAssortment> assortment);
+    [[nodiscard]] const IntrusivePtr<ShopAssortment>& GetShopAssortment() const { return m_assortment; }
+    void ClearShopAssortment();
     [[nodiscard]] bool HasShopAssortment() const { return m_hasAssortment; }
     [[nodiscard]] uint32_t GetShopAssortmentValue() const { return m_assortmentValue; }
 
@@ -96,6 +109,8 @@ private:
     IntrusivePtr<GameContainer> m_storage;
     std::array<IntrusivePtr<Unit>, kSquadSize> m_units;
     std::array<IntrusivePtr<GameContainer>, kSquadSize> m_containers;
+    IntrusivePtr<PlayerInfo> m_ownPlayerInfo;
+    IntrusivePtr<ShopAssortment> m_assortment;
     bool m_hasAssortment = false;
     uint32_t m_assortmentValue = 0;
     std::map<uint64_t, BattleUnitState> m_battleUnits;

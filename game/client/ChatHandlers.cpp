@@ -1,6 +1,8 @@
 #include "game/client/ChatHandlers.h"
 
 #include "engine/core/MemoryFile.h"
+#include "game/client/ChatMessage.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/client/Command.h"
 
 #include <string>
@@ -16,5 +18,8 @@ bool Proceed_Chat(const IntrusivePtr<Command>& command)
     ReadString(*body, sender);
     ReadString(*body, receiver);
     ReadString(*body, text);
-    return CheckStreamEnd(*command);
+    if (!CheckStreamEnd(*command))
+        return false;
+    ChatMessageQueue::Instance().Push(MakeIntrusive<ChatMessage>(sender, receiver, text));
+    return true;
 }
