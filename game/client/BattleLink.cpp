@@ -64,6 +64,11 @@ void BattleLink::SetShopAssortment(IntrusivePtr<ShopAssortment> assortment)
         SetShopAssortmentValue(m_assortment->GetStamp());
 }
 
+void BattleLink::SetStartData(IntrusivePtr<Command> command)
+{
+    m_startData = std::move(command);
+}
+
 void BattleLink::ClearShopAssortment()
 {
     m_hasAssortment = false;

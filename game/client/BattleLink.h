@@ -82,8 +82,16 @@ public:
     /// The unit is on the battle map and alive; `actionPoints` then gets its points.
     [[nodiscard]] bool FindLiveBattleUnit(uint64_t unitId, int& actionPoints) const;
 
-    /// Starts the battle from message 204 (kept whole); installed by the battle game.
-    std::function<bool(const IntrusivePtr<Command>&)> m_startBattle;
+    /// The battle's start data: the body of message 204, unread, for the battle start to read;
+    /// null before the first battle.
+    [[nodiscard]] const IntrusivePtr<Command>& GetStartData() const { return m_startData; }
+    void SetStartData(IntrusivePtr<Command> command);
+
+    /// The result record of the last battle (message 202), read by the game finish screen.
+    static constexpr int kBattleResultSize = 28;
+    using BattleResultRecord = std::array<uint8_t, kBattleResultSize>;
+    [[nodiscard]] const BattleResultRecord& GetBattleResult() const { return m_battleResult; }
+    void SetBattleResult(const BattleResultRecord& result) { m_battleResult = result; }
     /// Refreshes the lobby's player panel when the lobby screen stands; installed by that screen.
     std::function<void()> m_updatePlayerPanel;
 
@@ -110,6 +118,8 @@ private:
     std::array<IntrusivePtr<Unit>, kSquadSize> m_units;
     std::array<IntrusivePtr<GameContainer>, kSquadSize> m_containers;
     IntrusivePtr<PlayerInfo> m_ownPlayerInfo;
+    IntrusivePtr<Command> m_startData;
+    BattleResultRecord m_battleResult{};
     IntrusivePtr<ShopAssortment> m_assortment;
     bool m_hasAssortment = false;
     uint32_t m_assortmentValue = 0;

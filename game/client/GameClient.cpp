@@ -19,6 +19,7 @@
 #include "game/client/MessageTable.h"
 #include "game/client/RequestSenders.h"
 #include "game/client/ServerTimeSync.h"
+#include "game/model/world/OnlinePlayerList.h"
 #include "platform/hge/hge.h"
 
 namespace {
@@ -156,6 +157,11 @@ void GameClient::SetFlashing(bool on)
     if (on == IsFlashing())
         return;
     m_lastFlashTime = on ? 1 : 0;
+}
+
+void GameClient::SetOnlinePlayers(IntrusivePtr<OnlinePlayerList> players)
+{
+    m_onlinePlayers = std::move(players);
 }
 
 void GameClient::SetServerTimeSync(IntrusivePtr<ServerTimeSync> sync)

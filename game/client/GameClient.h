@@ -10,6 +10,7 @@
 #include <string>
 
 class Command;
+class OnlinePlayerList;
 class ServerTimeSync;
 class SocketClient;
 class Task;
@@ -92,6 +93,9 @@ public:
     [[nodiscard]] uint64_t GetLastChatSendTime() const { return m_lastChatSendTime; }
     void SetLastChatSendTime(uint64_t ms) { m_lastChatSendTime = ms; }
     [[nodiscard]] const IntrusivePtr<SocketClient>& GetSocket() const { return m_socket; }
+    /// The players online in the current location; null until the location was entered.
+    [[nodiscard]] const IntrusivePtr<OnlinePlayerList>& GetOnlinePlayers() const { return m_onlinePlayers; }
+    void SetOnlinePlayers(IntrusivePtr<OnlinePlayerList> players);
 
     /// The battle game's part of the client's step: its update (step 5) and its reset when the
     /// connection is lost. Installed by the battle game; nothing runs while they are empty.
@@ -116,6 +120,7 @@ private:
     bool m_hold = false;
     int64_t m_lastFlashTime = 0;
     IntrusivePtr<SocketClient> m_socket;
+    IntrusivePtr<OnlinePlayerList> m_onlinePlayers;
     IntrusivePtr<Task> m_task;
     std::map<int16_t, Handler> m_handlers;
 };

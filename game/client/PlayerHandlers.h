@@ -2,12 +2,15 @@
 
 #include "engine/core/IntrusivePtr.h"
 
-class Command;
+#include <vector>
 
-// The handlers of the player and location messages. Each reads its body into values of its own and
-// checks it whole (CheckStreamEnd) before anything is applied; a body cut short, a count beyond the
-// body or bytes left over drop the message. Where a handler's effects on the player's records and
-// the lobby are not built yet, it says so: it then reads and checks the body only.
+class Command;
+class PlayerInfo;
+
+// The handlers of the player and location messages. Each reads its body into records of its own
+// and checks it whole (CheckStreamEnd) before anything is applied: a body cut short, a count beyond
+// the body or bytes left over drop the message and change nothing. The own player's records live in
+// the battle link; the screens are reached through ClientScreens.
 
 /// Message 17, the game server's answer to the ticket: byte accepted; when accepted, the account's
 /// male flag and the server's u64 file time. Refused: the "Error: cannot enter GameServer" box with
@@ -16,30 +19,36 @@ class Command;
 /// dispatch until the screens that follow the entry release it.
 bool Proceed_Enter_Game_Server(const IntrusivePtr<Command>& command);
 
-/// Message 9: s16 count, count x {u64 player id, string name, u16 level}. Reads and checks only;
-/// the choice of the player is not built yet.
+/// Message 9: s16 count, count x {u64 player id, string name, u16 level}: the account's players.
+/// With players: releases the hold and selects the first one (SendSelectPlayer); without: the switch
+/// to team creation.
 bool Proceed_Player_List(const IntrusivePtr<Command>& command);
-/// Message 16 (player record, storage, three units with containers): no reader of the player record
-/// yet; logged as not handled and dropped.
+/// Message 16: the own player record, the storage and three squad units each with its container;
+/// they replace the own records, and the lobby's player panel is refreshed outside a battle.
 bool Proceed_Player_Data(const IntrusivePtr<Command>& command);
-/// Message 18: byte reason (no body counts as 0). Reads and checks only; the kick is not built yet.
+/// Message 18: byte reason (no body counts as 0). Disconnects; reason 0 shuts the client down at
+/// once, any other shows its text in the box whose button restarts the launcher.
 bool Proceed_Logout(const IntrusivePtr<Command>& command);
-/// Message 19 (another player's record and units): no reader of the player record yet; logged as
-/// not handled and dropped.
+/// Message 19: another player's record and three units with their 14-byte appearance blocks, for
+/// the player information screen.
 bool Proceed_Player_Details(const IntrusivePtr<Command>& command);
-/// Message 20: one unit record. Reads and checks only; the squad is not updated yet.
+/// Message 20: one unit record; it replaces the own squad unit of that id, whose container's
+/// capacity becomes the unit's "maxstuffcount". Another unit, or no own player yet, is dropped.
 bool Proceed_Unit_Update(const IntrusivePtr<Command>& command);
-/// Message 51 (area id and online player list): no reader of the online player list yet; logged as
-/// not handled and dropped.
+/// Message 51: u16 area id and the online player list: the own player's area and the client's list;
+/// refreshes the lobby or switches to it. Dropped while there is no own player yet.
 bool Proceed_Enter_Location(const IntrusivePtr<Command>& command);
-/// Message 52 (one online player): no reader of the online player record yet; logged as not handled
-/// and dropped.
+/// Message 52: one online player: replaces the entry of that name (creating the list when there is
+/// none); for the own name also the own silence end.
 bool Proceed_Online_Player_Update(const IntrusivePtr<Command>& command);
-/// Message 53: string player name. Reads and checks only.
+/// Message 53: string player name, removed from the online player list.
 bool Proceed_Online_Player_Remove(const IntrusivePtr<Command>& command);
-/// Message 55: s16 count, count x {u16 area id, s16 players, u16 leading clan id}. Reads and
-/// checks only.
+/// Message 55: s16 count, count x {u16 area id, s16 players, u16 leading clan id}: the areas'
+/// counters, reset first; an unknown area id is logged and skipped.
 bool Proceed_World_Info(const IntrusivePtr<Command>& command);
+
+/// The account's players as the last message 9 listed them.
+[[nodiscard]] const std::vector<IntrusivePtr<PlayerInfo>>& GetAccountPlayers();
 
 /// The end of a handler whose message has no reader yet: logs "Client: command not handled yet: "
 /// with the id once, and drops the message (false).

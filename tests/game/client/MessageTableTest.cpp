@@ -124,9 +124,11 @@ TEST_F(MessageDispatch, BattleMessagesAreQueuedAndTheFinishHoldsTheDispatch)
     EXPECT_FALSE(client.ProcessCommand(Received(202, std::vector<uint8_t>(28, 0))));
     EXPECT_FALSE(client.IsHeld());
     EXPECT_EQ(battle.GetQueueSize(), 0u);
-    // No battle start is installed yet: said once, and dropped.
-    EXPECT_FALSE(client.ProcessCommand(Received(204, {1})));
-    EXPECT_EQ(Count("Warning: Client: command not handled yet: 204"), 1);
+    // Outside a battle 204 starts one: the message is kept whole as the start data.
+    const IntrusivePtr<Command> start = Received(204, {1});
+    EXPECT_TRUE(client.ProcessCommand(start));
+    EXPECT_EQ(battle.GetStartData(), start);
+    EXPECT_EQ(Count("Hint: CLIENT: game started"), 1);
 }
 
 // Message 53 (a name) exactly, with one byte more and with one byte less.
@@ -166,7 +168,7 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         {"the world list cut short", 55, {2, 0, 1, 0, 2, 0, 3, 0, 4}, "read past its end: command 55"},
         {"a chat line cut short", 54, {1, 0, 'a', 1, 0}, "read past its end: command 54"},
         {"an unknown id", 1000, {1}, "Client: unknown command: 1000"},
-        {"a record this client cannot read yet", 16, {1, 2}, "Client: command not handled yet: 16"},
+        {"a player record cut short", 16, {1, 2}, "read past its end: command 16"},
     };
     GameClient& client = GameClient::Instance();
     for (const BadBodyCase& c : cases)
@@ -177,20 +179,22 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         EXPECT_EQ(Count(c.logged), before + 1);
         EXPECT_TRUE(client.ProcessCommand(Received(53, {1, 0, 'x'})));
     }
-    EXPECT_LE(Count("Trying to read data out file bounds."), 12);
+    // The memory file warns once per field read past the end; the player record of 16 reads many.
+    EXPECT_LE(Count("Trying to read data out file bounds."), 40);
 }
 
-// The two trade results share one handler and do not read the body; 15 is accepted unread.
+// The two trade results share one handler and do not read the body (without a trade screen they
+// do nothing and say false); 15 is accepted unread.
 TEST_F(MessageDispatch, TradeResultsAndSelectPlayerDoNotReadTheirBodies)
 {
     GameClient& client = GameClient::Instance();
-    EXPECT_TRUE(client.ProcessCommand(Received(83, {1, 2})));
-    EXPECT_TRUE(client.ProcessCommand(Received(84, {})));
+    EXPECT_FALSE(client.ProcessCommand(Received(83, {1, 2})));
+    EXPECT_FALSE(client.ProcessCommand(Received(84, {})));
     EXPECT_TRUE(client.ProcessCommand(Received(15, {9, 9, 9})));
     EXPECT_FALSE(m_log.Contains("unprocessed"));
-    EXPECT_TRUE(client.ProcessCommand(Received(18, {})));
-    EXPECT_TRUE(client.ProcessCommand(Received(18, {3})));
+    // A kick with a reason shows its box over the screens: the handler tests run it with them.
     EXPECT_FALSE(client.ProcessCommand(Received(18, {3, 4})));
+    EXPECT_TRUE(client.ProcessCommand(Received(18, {})));
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
 #include "game/client/MessageTable.h"
+#include "game/client/BattleHandlers.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "platform/hge/hge.h"
 
@@ -57,6 +59,7 @@ void ReleaseClientFuzz()
 {
     GameClient::DestroyInstance();
     BattleLink::DestroyInstance();
+    ChatMessageQueue::DestroyInstance();
     PrototypeRepository::DestroyInstance();
     ReleasePresentation();
 }
@@ -100,6 +103,9 @@ int RunClientFuzzInput(const uint8_t* data, size_t size)
     BattleLink& battle = BattleLink::Instance();
     battle.SetActive(inBattle);
     (void)client.ProcessCommand(command);
+    // The battle game's dispatch plays what the battle queued.
+    while (const IntrusivePtr<Command> queued = battle.PopCommand())
+        (void)PlayBattleCommand(queued);
 
     battle.ResetBattle();
     client.SetHold(false);
