@@ -3,18 +3,31 @@
 #include "game/client/MessageIds.h"
 #include "game/model/world/PlayerInfo.h"
 #include "tests/game/client/ChatFixture.h"
-#include "tests/game/client/MessageBytes.h"
+#include "tests/game/client/ReceivedMessage.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+
 
 namespace {
 
 using testsupport::ChatFixture;
-using testsupport::MessageBytes;
+using testsupport::Received;
+using testsupport::WireBytes;
 
 using Lines = std::vector<std::string>;
+
+/// "[hh:mm:ss] " at the front, with a valid time of day.
+bool IsTimePrefix(const std::string& text)
+{
+    if (text.size() < 11 || text[0] != '[' || text[3] != ':' || text[6] != ':' || text.substr(9, 2) != "] ")
+        return false;
+    const auto number = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(text[at])) &&
+                                                std::isdigit(static_cast<unsigned char>(text[at + 1]))
+                                                ? std::stoi(text.substr(at, 2)) : 99; };
+    return number(1) < 24 && number(4) < 60 && number(7) < 60;
+}
 
 class ChatMessageTest : public ChatFixture
 {
@@ -89,10 +102,13 @@ TEST_F(ChatMessageTest, SystemLinesAreLocalisedWithoutColoursAndTimeIsOptional)
     EXPECT_EQ(Format(ChatMessage("", "", "$msg.yousilenced|3")), Lines{"silenced for 3 min"});
     const Lines timed = Format(ChatMessage("", "", "$msg.antiflood"), 1000.0f, true);
     ASSERT_EQ(timed.size(), 1u);
-    EXPECT_TRUE(std::regex_match(timed[0], std::regex(R"(\[([01]\d|2[0-3]):[0-5]\d:[0-5]\d\] too fast)"))) << timed[0];
+    EXPECT_TRUE(IsTimePrefix(timed[0]) && timed[0].substr(11) == "too fast") << timed[0];
     const Lines header = Format(ChatMessage("Ann", "", "x"), 1000.0f, true);
     ASSERT_EQ(header.size(), 1u);
-    EXPECT_TRUE(std::regex_match(header[0], std::regex(R"(#\{!0xFF22FF22\}\[\d\d:\d\d:\d\d\] Ann: #\{!\}#\{!0xFFFEFEBA\}x)")))
+    const std::string colour = "#{!0xFF22FF22}";
+    ASSERT_EQ(header[0].substr(0, colour.size()), colour);
+    EXPECT_TRUE(IsTimePrefix(header[0].substr(colour.size())) &&
+                header[0].substr(colour.size() + 11) == "Ann: #{!}#{!0xFFFEFEBA}x")
         << header[0];
     EXPECT_TRUE(Format(ChatMessage("Ann", "", "")).empty());
 }
@@ -111,11 +127,12 @@ TEST_F(ChatMessageTest, ServerLinesJoinTheQueueOnlyWhenReadExactly)
 {
     GameClient& client = GameClient::Instance();
     // Code page bytes are kept as the server sent them.
-    EXPECT_TRUE(client.ProcessCommand(MessageBytes(MessageId::kChat).Str("Ann").Str("").Str("\xEF\xF0\xE8 %s %n").ToCommand()));
-    EXPECT_FALSE(client.ProcessCommand(MessageBytes(MessageId::kChat).Str("Bob").Str("").Str("cut").Cut(1).ToCommand()));
-    EXPECT_FALSE(client.ProcessCommand(MessageBytes(MessageId::kChat).Str("Bob").Str("").Str("more").U8(0).ToCommand()));
-    EXPECT_FALSE(client.ProcessCommand(MessageBytes(MessageId::kChat).ToCommand()));
-    EXPECT_TRUE(client.ProcessCommand(MessageBytes(MessageId::kChat).Str("Bob").Str("Me").Str("").ToCommand()));
+    EXPECT_TRUE(client.ProcessCommand(Received(MessageId::kChat, WireBytes().Str("Ann").Str("").Str("\xEF\xF0\xE8 %s %n"))));
+    const WireBytes cut = WireBytes().Str("Bob").Str("").Str("cut");
+    EXPECT_FALSE(client.ProcessCommand(Received(MessageId::kChat, cut.Truncated(cut.Size() - 1))));
+    EXPECT_FALSE(client.ProcessCommand(Received(MessageId::kChat, WireBytes().Str("Bob").Str("").Str("more").U8(0))));
+    EXPECT_FALSE(client.ProcessCommand(Received(MessageId::kChat)));
+    EXPECT_TRUE(client.ProcessCommand(Received(MessageId::kChat, WireBytes().Str("Bob").Str("Me").Str(""))));
     ChatMessageQueue& queue = ChatMessageQueue::Instance();
     ASSERT_EQ(queue.GetCount(), 1u);
     const IntrusivePtr<ChatMessage> line = queue.Pop();
