@@ -8,8 +8,14 @@
 #include "game/client/ErrorMessage.h"
 #include "game/client/GameClient.h"
 #include "game/client/ServerTimeSync.h"
+#include "game/model/items/GameContainer.h"
+#include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
+#include "game/model/world/OnlinePlayer.h"
+#include "game/model/world/OnlinePlayerList.h"
+#include "game/model/world/PlayerInfo.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,14 @@ struct AreaInfo
     uint16_t areaId = 0;
     int16_t players = 0;
     uint16_t clanId = 0;
+};
+
+/// A squad unit as the player's own data or another player's details carry it.
+struct SquadEntry
+{
+    IntrusivePtr<Unit> unit = MakeIntrusive<Unit>();
+    IntrusivePtr<GameContainer> container;
+    std::array<uint8_t, 14> look{};
 };
 
 } // namespace
@@ -86,7 +100,19 @@ bool Proceed_Player_List(const IntrusivePtr<Command>& command)
 
 bool Proceed_Player_Data(const IntrusivePtr<Command>& command)
 {
-    return NotHandledYet(*command);
+    MemoryFile* body = RequireBody(*command);
+    if (!body)
+        return false;
+    const IntrusivePtr<PlayerInfo> player = MakeIntrusive<PlayerInfo>(0, std::string(), uint8_t{1});
+    player->Read(*body);
+    const IntrusivePtr<GameContainer> storage = MakeIntrusive<GameContainer>(*body);
+    std::array<SquadEntry, PlayerInfo::kSquadSize> squad;
+    for (SquadEntry& entry : squad)
+    {
+        entry.unit->Read(*body);
+        entry.container = MakeIntrusive<GameContainer>(*body);
+    }
+    return CheckStreamEnd(*command);
 }
 
 bool Proceed_Logout(const IntrusivePtr<Command>& command)
@@ -99,7 +125,18 @@ bool Proceed_Logout(const IntrusivePtr<Command>& command)
 
 bool Proceed_Player_Details(const IntrusivePtr<Command>& command)
 {
-    return NotHandledYet(*command);
+    MemoryFile* body = RequireBody(*command);
+    if (!body)
+        return false;
+    const IntrusivePtr<PlayerInfo> player = MakeIntrusive<PlayerInfo>(0, std::string(), uint8_t{1});
+    player->Read(*body);
+    std::array<SquadEntry, PlayerInfo::kSquadSize> squad;
+    for (SquadEntry& entry : squad)
+    {
+        entry.unit->Read(*body);
+        body->Read(entry.look.data(), static_cast<int32_t>(entry.look.size()));
+    }
+    return CheckStreamEnd(*command);
 }
 
 bool Proceed_Unit_Update(const IntrusivePtr<Command>& command)
@@ -114,12 +151,23 @@ bool Proceed_Unit_Update(const IntrusivePtr<Command>& command)
 
 bool Proceed_Enter_Location(const IntrusivePtr<Command>& command)
 {
-    return NotHandledYet(*command);
+    MemoryFile* body = RequireBody(*command);
+    if (!body)
+        return false;
+    uint16_t areaId = 0;
+    *body >> areaId;
+    const IntrusivePtr<OnlinePlayerList> players = MakeIntrusive<OnlinePlayerList>(*body);
+    return CheckStreamEnd(*command);
 }
 
 bool Proceed_Online_Player_Update(const IntrusivePtr<Command>& command)
 {
-    return NotHandledYet(*command);
+    MemoryFile* body = RequireBody(*command);
+    if (!body)
+        return false;
+    const IntrusivePtr<OnlinePlayer> player = MakeIntrusive<OnlinePlayer>();
+    player->Read(*body);
+    return CheckStreamEnd(*command);
 }
 
 bool Proceed_Online_Player_Remove(const IntrusivePtr<Command>& command)

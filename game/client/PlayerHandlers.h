@@ -19,21 +19,19 @@ bool Proceed_Enter_Game_Server(const IntrusivePtr<Command>& command);
 /// Message 9: s16 count, count x {u64 player id, string name, u16 level}. Reads and checks only;
 /// the choice of the player is not built yet.
 bool Proceed_Player_List(const IntrusivePtr<Command>& command);
-/// Message 16 (player record, storage, three units with containers): no reader of the player record
-/// yet; logged as not handled and dropped.
+/// Message 16: the player record, the storage, three units each with its container. Reads and
+/// checks only; the own player's data is not stored yet.
 bool Proceed_Player_Data(const IntrusivePtr<Command>& command);
 /// Message 18: byte reason (no body counts as 0). Reads and checks only; the kick is not built yet.
 bool Proceed_Logout(const IntrusivePtr<Command>& command);
-/// Message 19 (another player's record and units): no reader of the player record yet; logged as
-/// not handled and dropped.
+/// Message 19: another player's record, three units each with its 14-byte look. Reads and checks
+/// only; the player information screen is not built yet.
 bool Proceed_Player_Details(const IntrusivePtr<Command>& command);
 /// Message 20: one unit record. Reads and checks only; the squad is not updated yet.
 bool Proceed_Unit_Update(const IntrusivePtr<Command>& command);
-/// Message 51 (area id and online player list): no reader of the online player list yet; logged as
-/// not handled and dropped.
+/// Message 51: u16 area id, the online player list. Reads and checks only.
 bool Proceed_Enter_Location(const IntrusivePtr<Command>& command);
-/// Message 52 (one online player): no reader of the online player record yet; logged as not handled
-/// and dropped.
+/// Message 52: one online player. Reads and checks only.
 bool Proceed_Online_Player_Update(const IntrusivePtr<Command>& command);
 /// Message 53: string player name. Reads and checks only.
 bool Proceed_Online_Player_Remove(const IntrusivePtr<Command>& command);

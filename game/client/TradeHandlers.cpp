@@ -2,9 +2,10 @@
 
 #include "engine/core/MemoryFile.h"
 #include "game/client/Command.h"
-#include "game/client/PlayerHandlers.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
+#include "game/model/world/ShopAssortment.h"
+#include "game/model/world/ShopPart.h"
 
 #include <string>
 
@@ -17,8 +18,9 @@ bool Proceed_Open_Shop(const IntrusivePtr<Command>& command)
     uint16_t freePlaces = 0;
     uint8_t hasAssortment = 0;
     *body >> money >> freePlaces >> hasAssortment;
-    if (hasAssortment != 0 && !body->IsOverrun())
-        return NotHandledYet(*command);
+    IntrusivePtr<ShopAssortment> assortment;
+    if (hasAssortment != 0)
+        assortment = MakeIntrusive<ShopAssortment>(*body);
     return CheckStreamEnd(*command);
 }
 

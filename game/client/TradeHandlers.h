@@ -9,8 +9,7 @@ class Command;
 // built yet: they read and check the body only.
 
 /// Message 21: u64 money, u16 free places, byte has assortment, then the assortment when that byte
-/// is not 0. Without an assortment: reads and checks only. With one: no reader of the assortment
-/// yet; logged as not handled and dropped.
+/// is not 0. Reads and checks only.
 bool Proceed_Open_Shop(const IntrusivePtr<Command>& command);
 /// Message 76: string partner name.
 bool Proceed_Trade_Invite(const IntrusivePtr<Command>& command);

@@ -166,7 +166,10 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         {"the world list cut short", 55, {2, 0, 1, 0, 2, 0, 3, 0, 4}, "read past its end: command 55"},
         {"a chat line cut short", 54, {1, 0, 'a', 1, 0}, "read past its end: command 54"},
         {"an unknown id", 1000, {1}, "Client: unknown command: 1000"},
-        {"a record this client cannot read yet", 16, {1, 2}, "Client: command not handled yet: 16"},
+        {"a player record cut short", 16, {1, 2}, "read past its end: command 16"},
+        {"a game list whose count exceeds its games", 102, {5, 0}, "read past its end: command 102"},
+        {"an online list whose count exceeds its players", 51, {1, 0, 3, 0}, "read past its end: command 51"},
+        {"a shop assortment cut short", 21, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 7, 0}, "read past its end: command 21"},
     };
     GameClient& client = GameClient::Instance();
     for (const BadBodyCase& c : cases)
@@ -177,7 +180,8 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         EXPECT_EQ(Count(c.logged), before + 1);
         EXPECT_TRUE(client.ProcessCommand(Received(53, {1, 0, 'x'})));
     }
-    EXPECT_LE(Count("Trying to read data out file bounds."), 12);
+    // The stream's own warning comes once per message, however many fields lay past the end.
+    EXPECT_EQ(Count("Trying to read data out file bounds."), 9);
 }
 
 // The two trade results share one handler and do not read the body; 15 is accepted unread.

@@ -10,6 +10,7 @@
 #include "game/model/items/Stuff.h"
 #include "game/model/units/NewTeam.h"
 #include "game/model/units/Unit.h"
+#include "game/model/world/GameInfo.h"
 #include "tests/engine/core/ServerSession.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
@@ -34,6 +35,14 @@ std::string Line(int id, const std::string& name, const std::string& bodyHex, co
 {
     return "{\"body\": \"" + bodyHex + "\", \"complete\": true, \"fields\": " + fields + ", \"id\": " +
            std::to_string(id) + ", \"name\": \"" + name + "\"}";
+}
+
+/// The bytes a record's writer produces, as hexadecimal.
+std::string HexOfRecord(const std::function<void(BaseFile&)>& write)
+{
+    MemoryFile file;
+    write(file);
+    return testsupport::HexOf(std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize()));
 }
 
 IntrusivePtr<Stuff> Item(uint64_t id)
@@ -128,15 +137,26 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
     const std::string offerJson = "{\"capacity\": 10, \"items\": [" + ItemJson(7) + ", " + ItemJson(8) + "], \"owner\": 5}";
     const std::string unit101 = "6500000000000000";
 
+    // The records that the model writes travel as the model writes them.
     NewTeam team;
     team.teamName = "Wolves";
     team.unitNames = {"A", "B", "C"};
-    MemoryFile teamBody;
-    team.Write(teamBody);
-    const std::string teamHex =
-        testsupport::HexOf(std::vector<uint8_t>(teamBody.GetData(), teamBody.GetData() + teamBody.GetSize()));
+    const std::string teamHex = HexOfRecord([&](BaseFile& out) { team.Write(out); });
+
+    GameSetup setup;
+    setup.info.title = "Duel";
+    setup.password = "pw";
+    const std::string setupHex = HexOfRecord([&](BaseFile& out) { setup.Write(out); });
+    GameInfo game;
+    game.gameId = 77;
+    game.title = "Duel";
+    const std::string gameHex = HexOfRecord([&](BaseFile& out) { game.Write(out); });
 
     const SenderCase cases[] = {
+        {"create a game", [&] { return SendCreateGame(setup); },
+         Line(101, "CreateGame", setupHex, "{\"setup\": \"" + setupHex + "\"}")},
+        {"update a game", [&] { return SendUpdateGame(game); },
+         Line(105, "UpdateGame", gameHex, "{\"game\": \"" + gameHex + "\"}")},
         {"create team", [&] { return SendCreateTeam(team); },
          Line(13, "CreateTeam", teamHex, "{\"team\": \"" + teamHex + "\"}")},
         {"select player", [] { return SendSelectPlayer(0x0102030405060708u); },
