@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
+#include "game/model/map/MapPrototypeFile.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/names/GameNames.h"
 
@@ -10,17 +10,9 @@
 
 MapCompound::MapCompound(const std::string& fileName)
 {
-    IntrusivePtr<XMLElement> root;
-    if (!fileName.empty())
-        root = MakeIntrusive<XMLLoader>(fileName)->Execute(true, false, 0);
-    IntrusivePtr<XMLElement> compound;
-    if (root && !root->GetChildren().empty() && root->GetChildren().front().name == "mapcompound")
-        compound = root->GetChildren().front().element;
+    const IntrusivePtr<XMLElement> compound = LoadMapPrototypeRoot(fileName, "mapcompound", "Invalid map compound: ");
     if (!compound)
-    {
-        *GetLog() << LogLevel::Warning << "Invalid map compound: " << fileName << LogEnd();
         return;
-    }
     for (const XMLElement::Child& child : compound->GetChildren())
     {
         const std::string& text = child.element->GetText();

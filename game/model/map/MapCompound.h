@@ -73,6 +73,16 @@ public:
     [[nodiscard]] bool PlaceChain(const Matrix& snapshot, Matrix& ground, Rng& rng,
                                   std::vector<IntrusivePtr<MapItem>>& placed) const;
 
+    /// How a wall run of `length` cells is split into pieces of `pieceLength` (at least 1) cells: the
+    /// pieces and the cells left over for gaps. A long run whose rest is too short for a gap gives one
+    /// piece up: 10 cells of 3 give 3 pieces and no rest, 14 give 3 pieces and a rest of 4.
+    struct WallRun
+    {
+        int32_t pieces = 0;
+        int32_t rest = 0;
+    };
+    [[nodiscard]] static WallRun SplitWallRun(int32_t length, int32_t pieceLength);
+
     /// For building compounds in code (tests, tools).
     void SetName(const std::string& name) { m_name = name; }
     void SetMaxSegmentCount(int count) { m_maxSegmentCount = count; }

@@ -3,6 +3,7 @@
 #include "engine/core/CellPoint.h"
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/presentation/scene/Node.h"
 #include "game/model/map/MapObject.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class Matrix;
-#include "engine/presentation/scene/Node.h"
 
 /// Holds one element node of a placed map item; the node is released with the holder.
 class MapItemNode : public RefCountedObject

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
+#include "game/model/map/MapPrototypeFile.h"
 
 #include <algorithm>
 
@@ -76,17 +76,9 @@ void MapElement::AddState(const MapElementState& state)
 
 MapObject::MapObject(const std::string& fileName)
 {
-    IntrusivePtr<XMLElement> root;
-    if (!fileName.empty())
-        root = MakeIntrusive<XMLLoader>(fileName)->Execute(true, false, 0);
-    IntrusivePtr<XMLElement> object;
-    if (root && !root->GetChildren().empty() && root->GetChildren().front().name == "mapobject")
-        object = root->GetChildren().front().element;
+    const IntrusivePtr<XMLElement> object = LoadMapPrototypeRoot(fileName, "mapobject", "Invalid object prototype: ");
     if (!object)
-    {
-        *GetLog() << LogLevel::Warning << "Invalid object prototype: " << fileName << LogEnd();
         return;
-    }
     for (const XMLElement::Child& child : object->GetChildren())
     {
         const std::string& text = child.element->GetText();

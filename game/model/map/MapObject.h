@@ -3,13 +3,13 @@
 #include "engine/core/CellPoint.h"
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/presentation/scene/Node.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/presentation/scene/Node.h"
 class XMLElement;
 
 /// The look and obstacle of one map element in one item state.

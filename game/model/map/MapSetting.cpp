@@ -2,27 +2,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
-#include "engine/core/XMLLoader.h"
+#include "game/model/map/MapPrototypeFile.h"
 #include "game/model/map/MapPrototypeRepository.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 MapSetting::MapSetting(const std::string& fileName)
 {
-    IntrusivePtr<XMLElement> root;
-    if (!fileName.empty())
-        root = MakeIntrusive<XMLLoader>(fileName)->Execute(true, false, 0);
-    IntrusivePtr<XMLElement> setting;
-    if (root && !root->GetChildren().empty() && root->GetChildren().front().name == "mapsetting")
-        setting = root->GetChildren().front().element;
+    const IntrusivePtr<XMLElement> setting = LoadMapPrototypeRoot(fileName, "mapsetting", "Invalid map setting: ");
     if (!setting)
-    {
-        *GetLog() << LogLevel::Warning << "Invalid map setting: " << fileName << LogEnd();
         return;
-    }
     for (const XMLElement::Child& child : setting->GetChildren())
     {
         const std::string& text = child.element->GetText();
         if (child.name == "id")
-            m_id = static_cast<uint16_t>(StringToInt(text));
+            m_id = PrototypeUShort(text);
         else if (child.name == "stuffpreset")
             m_stuffPreset = text;
         else if (child.name == "width")

@@ -3,10 +3,9 @@
 #include "engine/core/CellPoint.h"
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/presentation/scene/Node.h"
 
 #include <cstdint>
-
-#include "engine/presentation/scene/Node.h"
 
 /// What the battle map model, the level generator and the level background need of the map view
 /// (the isometric camera that owns the node under which everything on the map hangs). The map view

@@ -269,6 +269,29 @@ TEST_F(MapTest, HintTextsNameDoorsAndContainersByState)
     EXPECT_EQ(item->GetHintText(), "");
     IntrusivePtr<MapItem> other = MakeIntrusive<MapItem>(CellPoint(0, 0), plain);
     EXPECT_EQ(other->GetHintText(), "");
+
+    // Without a language loaded, the key looked up shows in the warning about the missing text.
+    struct Case
+    {
+        IntrusivePtr<MapObject> object;
+        int state;
+        const char* key;
+    };
+    const IntrusivePtr<MapObject> door = MakeObject(1, {{CellPoint(0, 0), {3, 0}}});
+    const IntrusivePtr<MapObject> chest = MakeObject(2, {{CellPoint(0, 0), {2, 2, 2}}}, "chest");
+    const Case cases[] = {
+        {door, 0, "hint.door_closed"},        {door, 1, "hint.door_opened"},
+        {chest, 1, "hint.container_closed"},  {chest, 2, "hint.container_opened"},
+        {bag, 1, "hint.temp_container"},      {bag, 2, "hint.temp_container"},
+    };
+    for (const Case& test : cases)
+    {
+        LogCapture log;
+        IntrusivePtr<MapItem> hinted = MakeIntrusive<MapItem>(CellPoint(0, 0), test.object);
+        ASSERT_TRUE(hinted->SetState(test.state, 0));
+        (void)hinted->GetHintText();
+        EXPECT_TRUE(log.Contains(std::string("Local resources not found: ") + test.key)) << test.key;
+    }
 }
 
 } // namespace
