@@ -9,6 +9,7 @@
 #include "game/model/items/Stuff.h"
 #include "game/model/units/NewTeam.h"
 #include "game/model/units/Unit.h"
+#include "game/model/world/GameInfo.h"
 
 namespace {
 
@@ -158,6 +159,20 @@ bool SendTradeConfirm()
 bool SendTradeCancel()
 {
     return SendEmpty(MessageId::kTradeCancel);
+}
+
+bool SendCreateGame(const GameSetup& setup)
+{
+    IntrusivePtr<Command> command = NewRequest(MessageId::kCreateGame);
+    setup.Write(BodyOf(command));
+    return Send(command);
+}
+
+bool SendUpdateGame(const GameInfo& game)
+{
+    IntrusivePtr<Command> command = NewRequest(MessageId::kUpdateGame);
+    game.Write(BodyOf(command));
+    return Send(command);
 }
 
 bool SendJoinGame(uint64_t gameId, const std::string& password)

@@ -8,6 +8,8 @@
 
 class GameContainer;
 class NewTeam;
+struct GameInfo;
+struct GameSetup;
 
 // The requests of the client to the game server, one sender each. A sender checks its condition,
 // writes the body and hands the message to GameClient::Send. Each returns what the send returned
@@ -38,8 +40,12 @@ bool SendTradeAgreement(bool agree);
 bool SendTradeConfirm();
 /// 80, no body.
 bool SendTradeCancel();
+/// 101: the new game.
+bool SendCreateGame(const GameSetup& setup);
 /// 104: u64 game id, string password.
 bool SendJoinGame(uint64_t gameId, const std::string& password);
+/// 105: the changed game.
+bool SendUpdateGame(const GameInfo& game);
 /// 201, no body.
 bool SendLeaveGame();
 /// 109: byte ready.

@@ -169,6 +169,12 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         {"a chat line cut short", 54, {1, 0, 'a', 1, 0}, "read past its end: command 54"},
         {"an unknown id", 1000, {1}, "Client: unknown command: 1000"},
         {"a player record cut short", 16, {1, 2}, "read past its end: command 16"},
+        // Without the lobby a game list is not read; without the own player's record neither are
+        // the location and the shop (their handler tests send them cut short with the record).
+        {"a game list without the lobby", 102, {5, 0}, "Recieved game list unprocessed"},
+        {"a location before the own player", 51, {1, 0, 3, 0}, "command 51 before the own player's data"},
+        {"a shop before the own player", 21, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 7, 0},
+         "command 21 before the own player's data"},
     };
     GameClient& client = GameClient::Instance();
     for (const BadBodyCase& c : cases)
@@ -179,8 +185,8 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         EXPECT_EQ(Count(c.logged), before + 1);
         EXPECT_TRUE(client.ProcessCommand(Received(53, {1, 0, 'x'})));
     }
-    // The memory file warns once per field read past the end; the player record of 16 reads many.
-    EXPECT_LE(Count("Trying to read data out file bounds."), 40);
+    // The stream's own warning comes once per message, however many fields lay past the end.
+    EXPECT_EQ(Count("Trying to read data out file bounds."), 6);
 }
 
 // The two trade results share one handler and do not read the body (without a trade screen they
