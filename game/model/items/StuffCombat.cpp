@@ -30,29 +30,6 @@ enum EWeaponType : int
     WeaponMine = 10,
 };
 
-enum ECombatModification : int
-{
-    ModAccurate = 3,
-    ModSureshot = 4,
-    ModDangerous = 5,
-    ModDeadly = 6,
-    ModCleaving = 9,
-    ModCritical = 10,
-    ModSinister = 12,
-    ModBlessed = 13,
-    ModHoly = 14,
-    ModSacred = 15,
-    ModFlashing = 18,
-    ModStunning = 19,
-    ModDazzling = 24,
-    ModStoned = 25,
-    ModPoisoned = 26,
-    ModNoxious = 27,
-    ModHardened = 28,
-    ModSolid = 29,
-    ModStoneskin = 30,
-};
-
 constexpr size_t kStatAccuracy = 8;
 constexpr size_t kStatCriticalChance = 9;
 constexpr size_t kStatCriticalPower = 10;
@@ -128,10 +105,10 @@ bool Stuff::HasLineOfFire(CellPoint from, CellPoint to, const IntrusivePtr<Map>&
 float Stuff::GetDispersion(const UnitStats* stats) const
 {
     IntrusivePtr<WeaponPrototype> weapon = StuffPrototypeCast<WeaponPrototype>(m_prototype);
-    if (!weapon || HasModification(ModSureshot))
+    if (!weapon || HasModification(ModificationSureShot))
         return 0.0f;
     float dispersion = weapon->GetDispersion();
-    if (HasModification(ModAccurate))
+    if (HasModification(ModificationAccurate))
         dispersion *= 0.5f;
     return dispersion + SkillTerm(m_prototype, SkillActionDispersion, stats);
 }
@@ -142,7 +119,7 @@ float Stuff::GetMinDistance(const UnitStats* stats) const
     if (!weapon)
         return 0.0f;
     float distance = weapon->GetMinDistance() + SkillTerm(m_prototype, SkillActionDistanceMin, stats);
-    if (distance > 1.99f && HasModification(ModBlessed))
+    if (distance > 1.99f && HasModification(ModificationBlessed))
         distance -= 1.0f;
     return distance;
 }
@@ -155,9 +132,9 @@ float Stuff::GetMaxDistance(const UnitStats* stats) const
     float distance = weapon->GetMaxDistance() + SkillTerm(m_prototype, SkillActionDistanceMax, stats);
     if (distance > 1.99f)
     {
-        if (HasModification(ModHoly))
+        if (HasModification(ModificationHoly))
             distance += 1.0f;
-        if (HasModification(ModSacred))
+        if (HasModification(ModificationSacred))
             distance += 2.0f;
     }
     return distance;
@@ -170,7 +147,7 @@ bool Stuff::IsInRange(float distance, const UnitStats* stats) const
 
 float Stuff::GetHitChance(float distance, const UnitStats* stats) const
 {
-    if (HasModification(ModSureshot))
+    if (HasModification(ModificationSureShot))
         return 1.0f;
     IntrusivePtr<WeaponPrototype> weapon = StuffPrototypeCast<WeaponPrototype>(m_prototype);
     if (!weapon)
@@ -186,7 +163,7 @@ float Stuff::GetHitChance(float distance, const UnitStats* stats) const
     if (stats)
         bonus += stats->stats[kStatAccuracy] + SkillTerm(m_prototype, SkillActionAccuracy, stats);
     chance = std::clamp(chance + bonus, 0.0f, 1.0f);
-    if (HasModification(ModAccurate))
+    if (HasModification(ModificationAccurate))
         chance = chance + (1.0f - chance) * 0.5f;
     return chance;
 }
@@ -198,21 +175,21 @@ void Stuff::GetDamageValues(DamageValues& out, const UnitStats* stats) const
     if (!weapon)
         return;
     out = weapon->GetDamageValues();
-    if (HasModification(ModCleaving))
+    if (HasModification(ModificationCleaving))
         out[1] *= 2.0f;
-    if (HasModification(ModCritical))
+    if (HasModification(ModificationCritical))
         out[2] *= 2.0f;
-    if (HasModification(ModFlashing))
+    if (HasModification(ModificationFlashing))
         out[4] += 0.1f;
-    if (HasModification(ModDazzling))
+    if (HasModification(ModificationDazzling))
         out[4] += 0.3f;
-    if (HasModification(ModStunning))
+    if (HasModification(ModificationStunning))
         out[3] += 0.05f;
-    if (HasModification(ModStoned))
+    if (HasModification(ModificationStoned))
         out[3] += 0.15f;
-    if (HasModification(ModPoisoned))
+    if (HasModification(ModificationPoisoned))
         out[5] += 3.0f;
-    if (HasModification(ModNoxious))
+    if (HasModification(ModificationNoxious))
         out[5] += 6.0f;
     const uint16_t silencerId = GetUpgrade(kSilencerSlot);
     if (silencerId != 0)
@@ -235,7 +212,7 @@ int16_t Stuff::GetNearMaxDamage() const
     DamageValues values;
     GetDamageValues(values, nullptr);
     const int16_t damage = static_cast<int16_t>(weapon->GetNearDamageMax() + static_cast<int>(values[0]));
-    return HasModification(ModSinister) ? static_cast<int16_t>(damage * 2) : damage;
+    return HasModification(ModificationSinister) ? static_cast<int16_t>(damage * 2) : damage;
 }
 
 int16_t Stuff::GetFarMaxDamage() const
@@ -246,7 +223,7 @@ int16_t Stuff::GetFarMaxDamage() const
     DamageValues values;
     GetDamageValues(values, nullptr);
     const int16_t damage = static_cast<int16_t>(weapon->GetFarDamageMax() + static_cast<int>(values[0]));
-    return HasModification(ModSinister) ? static_cast<int16_t>(damage * 2) : damage;
+    return HasModification(ModificationSinister) ? static_cast<int16_t>(damage * 2) : damage;
 }
 
 int16_t Stuff::GetNearMinDamage() const
@@ -254,12 +231,12 @@ int16_t Stuff::GetNearMinDamage() const
     IntrusivePtr<WeaponPrototype> weapon = StuffPrototypeCast<WeaponPrototype>(m_prototype);
     if (!weapon)
         return 0;
-    if (HasModification(ModDeadly))
+    if (HasModification(ModificationDeadly))
         return GetNearMaxDamage();
     DamageValues values;
     GetDamageValues(values, nullptr);
     const int16_t damage = static_cast<int16_t>(weapon->GetNearDamageMin() + static_cast<int>(values[0]));
-    return HasModification(ModDangerous) ? static_cast<int16_t>((GetNearMaxDamage() + damage) / 2) : damage;
+    return HasModification(ModificationDangerous) ? static_cast<int16_t>((GetNearMaxDamage() + damage) / 2) : damage;
 }
 
 int16_t Stuff::GetFarMinDamage() const
@@ -267,12 +244,12 @@ int16_t Stuff::GetFarMinDamage() const
     IntrusivePtr<WeaponPrototype> weapon = StuffPrototypeCast<WeaponPrototype>(m_prototype);
     if (!weapon)
         return 0;
-    if (HasModification(ModDeadly))
+    if (HasModification(ModificationDeadly))
         return GetFarMaxDamage();
     DamageValues values;
     GetDamageValues(values, nullptr);
     const int16_t damage = static_cast<int16_t>(weapon->GetFarDamageMin() + static_cast<int>(values[0]));
-    return HasModification(ModDangerous) ? static_cast<int16_t>((GetFarMaxDamage() + damage) / 2) : damage;
+    return HasModification(ModificationDangerous) ? static_cast<int16_t>((GetFarMaxDamage() + damage) / 2) : damage;
 }
 
 bool Stuff::GetDamageRange(float distance, float splashDistance, int16_t* min, int16_t* max,
@@ -383,7 +360,7 @@ float Stuff::GetMinDamageResistance() const
     if (!armor)
         return 0.0f;
     float resistance = armor->GetMinDamageResistance();
-    if (HasModification(ModStoneskin))
+    if (HasModification(ModificationStoneSkin))
         resistance *= 1.5f;
     return resistance;
 }
@@ -394,11 +371,11 @@ float Stuff::GetMaxDamageResistance() const
     if (!armor)
         return 0.0f;
     float resistance = armor->GetMaxDamageResistance();
-    if (HasModification(ModStoneskin))
+    if (HasModification(ModificationStoneSkin))
         resistance *= 1.5f;
-    if (HasModification(ModHardened))
+    if (HasModification(ModificationHardened))
         resistance *= 1.5f;
-    if (HasModification(ModSolid))
+    if (HasModification(ModificationSolid))
         resistance *= 2.0f;
     return resistance;
 }
@@ -418,10 +395,10 @@ void Stuff::GetDamageKindResistances(DamageValues& out) const
         float smallStep, largeStep;
     };
     static constexpr Raise kRaises[] = {
-        {4, 31, 32, 33, 0.1f, 0.5f}, // blind
-        {5, 34, 35, 36, 0.2f, 0.5f}, // poison
-        {3, 37, 38, 39, 0.2f, 0.5f}, // shock
-        {2, 40, 41, 42, 0.2f, 0.5f}, // critical power
+        {4, ModificationEagle, ModificationSunset, ModificationSunrise, 0.1f, 0.5f},           // blind
+        {5, ModificationSnake, ModificationSpider, ModificationScorpion, 0.2f, 0.5f},          // poison
+        {3, ModificationUnrestrained, ModificationFree, ModificationUnstoppable, 0.2f, 0.5f}, // shock
+        {2, ModificationLucky, ModificationIronWill, ModificationFated, 0.2f, 0.5f},          // critical power
     };
     for (const Raise& raise : kRaises)
     {

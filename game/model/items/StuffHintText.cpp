@@ -10,9 +10,10 @@
 
 namespace {
 
+// The text of a language key; nothing for an item that names no key.
 std::string Text(const std::string& key)
 {
-    return LanguageManager::Instance().GetText(key);
+    return key.empty() ? std::string() : LanguageManager::Instance().GetText(key);
 }
 
 std::string KindText(const Stuff& item, const UnitStats* stats, const GameContainer* items)

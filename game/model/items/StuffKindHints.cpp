@@ -30,9 +30,10 @@ constexpr int kWeaponMine = 10;
 constexpr int kUpgradeSilencer = 0;
 constexpr int kUpgradeLaser = 4;
 
+// The text of a language key; nothing for an item that names no key.
 std::string Text(const std::string& key)
 {
-    return LanguageManager::Instance().GetText(key);
+    return key.empty() ? std::string() : LanguageManager::Instance().GetText(key);
 }
 
 // A damage value as shown: normal and poison damage are amounts, the other kinds fractions.

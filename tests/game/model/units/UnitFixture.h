@@ -2,6 +2,7 @@
 
 #include "engine/core/BaseFile.h"
 #include "engine/core/EngineConfig.h"
+#include "engine/core/MemoryFile.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/model/units/SkillPreset.h"
 #include "tests/game/model/PrototypeFixture.h"
@@ -78,5 +79,20 @@ private:
 
     std::vector<uint8_t> m_bytes;
 };
+
+/// The bytes a memory stream holds.
+inline std::vector<uint8_t> Contents(const MemoryFile& file)
+{
+    return {file.GetData(), file.GetData() + file.GetSize()};
+}
+
+/// A memory stream holding `bytes`, positioned at its start.
+inline IntrusivePtr<MemoryFile> FileOf(const std::vector<uint8_t>& bytes)
+{
+    IntrusivePtr<MemoryFile> file = MakeIntrusive<MemoryFile>();
+    file->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    file->Seek(0, BaseFile::Begin);
+    return file;
+}
 
 } // namespace testsupport

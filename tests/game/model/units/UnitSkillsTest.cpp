@@ -13,19 +13,8 @@
 namespace {
 
 using testsupport::Bytes;
-
-std::vector<uint8_t> Contents(const MemoryFile& file)
-{
-    return {file.GetData(), file.GetData() + file.GetSize()};
-}
-
-IntrusivePtr<MemoryFile> FileOf(const std::vector<uint8_t>& bytes)
-{
-    IntrusivePtr<MemoryFile> file = MakeIntrusive<MemoryFile>();
-    file->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    file->Seek(0, BaseFile::Begin);
-    return file;
-}
+using testsupport::Contents;
+using testsupport::FileOf;
 
 class UnitSkillsTest : public testsupport::UnitFixture
 {
