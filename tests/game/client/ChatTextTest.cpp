@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 using testsupport::ChatFixture;
@@ -89,6 +92,28 @@ TEST_F(ChatTextTest, SplitTextLocalisesTheKeyAndFillsItsConversionsSafely)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitText(c.text), c.shown) << c.text;
+}
+
+// The data set's two languages carry every text the chat and the trade results show; the silence
+// notice takes its minutes through "%s".
+TEST_F(ChatTextTest, BothShippedLanguagesHaveTheChatTexts)
+{
+    const char* bin = std::getenv("TARVIK_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    LanguageManager::DestroyInstance();
+    std::filesystem::current_path(bin);
+    for (int language : {LanguageEnglish, LanguageRussian})
+    {
+        LanguageManager& languages = LanguageManager::Instance();
+        ASSERT_TRUE(languages.SwitchLanguage(language)) << language;
+        for (const char* key : {"Message.To", "Message.ToAllies", "msg.antiflood", "Screen.Trade.MsgStuffExchanged",
+                                "Screen.Trade.MsgOpponentDisagree"})
+            EXPECT_FALSE(languages.GetText(key).empty()) << language << " " << key;
+        const std::string silenced = SplitText("$msg.yousilenced|17");
+        EXPECT_NE(silenced.find("17"), std::string::npos) << language << " " << silenced;
+        EXPECT_EQ(silenced.find('%'), std::string::npos) << language << " " << silenced;
+        LanguageManager::DestroyInstance();
+    }
 }
 
 } // namespace
