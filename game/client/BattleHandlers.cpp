@@ -12,6 +12,7 @@
 #include "game/model/map/MapDynamicObject.h"
 #include "game/model/units/Unit.h"
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -30,6 +31,22 @@ template <size_t N>
 void ReadBlock(MemoryFile& body, std::array<uint8_t, N>& block)
 {
     body.Read(block.data(), static_cast<int32_t>(N));
+}
+
+/// A battle message of plain numbers that needs the battle running: reads `Fields` in order, checks
+/// the body, and only then hands them to `apply`.
+template <typename... Fields, typename Apply>
+bool ApplyActive(const IntrusivePtr<Command>& command, Apply apply)
+{
+    MemoryFile* body = ActiveBody(*command);
+    if (!body)
+        return false;
+    std::tuple<Fields...> fields{};
+    std::apply([body](auto&... field) { ((*body >> field), ...); }, fields);
+    if (!CheckStreamEnd(*command))
+        return false;
+    std::apply(apply, fields);
+    return true;
 }
 
 CellPoint ReadCell(MemoryFile& body)
@@ -62,15 +79,7 @@ const std::pair<int16_t, GameClient::Handler> kBattleHandlers[] = {
 
 bool Proceed_Leave_Game(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t playerId = 0;
-    *body >> playerId;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().OnPlayerQuit(playerId);
-    return true;
+    return ApplyActive<uint64_t>(command, [](uint64_t playerId) { Ops::Get().OnPlayerQuit(playerId); });
 }
 
 bool Proceed_Game_Finished(const IntrusivePtr<Command>& command)
@@ -89,16 +98,8 @@ bool Proceed_Game_Finished(const IntrusivePtr<Command>& command)
 
 bool Proceed_Player_State(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t playerId = 0;
-    int32_t value = 0;
-    *body >> playerId >> value;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().SetParticipantValue(playerId, value);
-    return true;
+    return ApplyActive<uint64_t, int32_t>(
+        command, [](uint64_t playerId, int32_t value) { Ops::Get().SetParticipantValue(playerId, value); });
 }
 
 bool Proceed_Unit_State(const IntrusivePtr<Command>& command)
@@ -118,17 +119,9 @@ bool Proceed_Unit_State(const IntrusivePtr<Command>& command)
 
 bool Proceed_Action_Points(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t unitId = 0;
-    uint8_t first = 0;
-    uint8_t second = 0;
-    *body >> unitId >> first >> second;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().SetUnitStatusBytes(unitId, first, second);
-    return true;
+    return ApplyActive<uint64_t, uint8_t, uint8_t>(command, [](uint64_t unitId, uint8_t first, uint8_t second) {
+        Ops::Get().SetUnitStatusBytes(unitId, first, second);
+    });
 }
 
 bool Proceed_Attack_Result(const IntrusivePtr<Command>& command)
@@ -185,36 +178,22 @@ bool Proceed_Map_Objects(const IntrusivePtr<Command>& command)
 
 bool Proceed_Turn_Change(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t playerId = 0;
-    int32_t value = 0;
-    *body >> playerId >> value;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().OnTurnChange(playerId, value);
-    return true;
+    return ApplyActive<uint64_t, int32_t>(
+        command, [](uint64_t playerId, int32_t value) { Ops::Get().OnTurnChange(playerId, value); });
 }
 
 bool Proceed_End_Turn(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t playerId = 0;
-    *body >> playerId;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops& operations = Ops::Get();
-    operations.ClearParticipantField(playerId);
-    if (BattleLink::Instance().IsOwnPlayer(playerId))
-    {
-        operations.CloseTaskScreens();
-        operations.ClearPendingObject();
-        operations.UpdatePathPreview(0);
-    }
-    return true;
+    return ApplyActive<uint64_t>(command, [](uint64_t playerId) {
+        Ops& operations = Ops::Get();
+        operations.ClearParticipantField(playerId);
+        if (BattleLink::Instance().IsOwnPlayer(playerId))
+        {
+            operations.CloseTaskScreens();
+            operations.ClearPendingObject();
+            operations.UpdatePathPreview(0);
+        }
+    });
 }
 
 bool Proceed_Container_Opened(const IntrusivePtr<Command>& command)
@@ -284,15 +263,7 @@ bool InventoryUpdate(const IntrusivePtr<Command>& command)
 
 bool Proceed_Switch_Weapon(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t unitId = 0;
-    *body >> unitId;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().OnWeaponSwitched(unitId);
-    return true;
+    return ApplyActive<uint64_t>(command, [](uint64_t unitId) { Ops::Get().OnWeaponSwitched(unitId); });
 }
 
 bool Proceed_Use_Stuff_At_Cell(const IntrusivePtr<Command>& command)
@@ -312,33 +283,16 @@ bool Proceed_Use_Stuff_At_Cell(const IntrusivePtr<Command>& command)
 
 bool Proceed_Use_Stuff(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t unitId = 0;
-    uint64_t itemId = 0;
-    *body >> unitId >> itemId;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().ConsumeStuff(unitId, itemId);
-    return true;
+    return ApplyActive<uint64_t, uint64_t>(
+        command, [](uint64_t unitId, uint64_t itemId) { Ops::Get().ConsumeStuff(unitId, itemId); });
 }
 
 bool Proceed_Place_Trap(const IntrusivePtr<Command>& command)
 {
-    MemoryFile* body = ActiveBody(*command);
-    if (!body)
-        return false;
-    uint64_t ownerId = 0;
-    uint16_t first = 0;
-    uint16_t second = 0;
-    uint64_t trapId = 0;
-    uint16_t third = 0;
-    *body >> ownerId >> first >> second >> trapId >> third;
-    if (!CheckStreamEnd(*command))
-        return false;
-    Ops::Get().OnTrapPlaced(ownerId, first, second, trapId, third);
-    return true;
+    return ApplyActive<uint64_t, uint16_t, uint16_t, uint64_t, uint16_t>(
+        command, [](uint64_t ownerId, uint16_t first, uint16_t second, uint64_t trapId, uint16_t third) {
+            Ops::Get().OnTrapPlaced(ownerId, first, second, trapId, third);
+        });
 }
 
 GameClient::Handler FindBattleHandler(int16_t id)

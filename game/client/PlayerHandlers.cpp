@@ -47,17 +47,6 @@ std::vector<IntrusivePtr<PlayerInfo>>& PlayerList()
     return players;
 }
 
-/// Messages that change the own player's record cannot be applied before the record arrived
-/// (message 16); a server that sends them first gets them dropped.
-bool HasOwnPlayer(const Command& command)
-{
-    if (BattleLink::Instance().GetOwnPlayerInfo())
-        return true;
-    *GetLog() << LogLevel::Warning << "Client: command " << command.GetId()
-              << " before the own player's data: dropped" << LogEnd();
-    return false;
-}
-
 void UpdateLobbyPlayerPanel()
 {
     if (!BattleLink::Instance().IsActive() && ClientScreens::Get().IsOpen(ClientScreens::kLocationScreen))
@@ -88,9 +77,12 @@ const char* LogoutText(uint8_t reason)
 
 } // namespace
 
-bool NotHandledYet(const Command& command)
+bool HasOwnPlayer(const Command& command)
 {
-    *GetLog() << LogLevel::Warning << "Client: command not handled yet: " << command.GetId() << LogEnd();
+    if (BattleLink::Instance().GetOwnPlayerInfo())
+        return true;
+    *GetLog() << LogLevel::Warning << "Client: command " << command.GetId()
+              << " before the own player's data: dropped" << LogEnd();
     return false;
 }
 

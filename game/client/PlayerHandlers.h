@@ -50,6 +50,6 @@ bool Proceed_World_Info(const IntrusivePtr<Command>& command);
 /// The account's players as the last message 9 listed them.
 [[nodiscard]] const std::vector<IntrusivePtr<PlayerInfo>>& GetAccountPlayers();
 
-/// The end of a handler whose message has no reader yet: logs "Client: command not handled yet: "
-/// with the id once, and drops the message (false).
-bool NotHandledYet(const Command& command);
+/// Messages that change the own player's record cannot be applied before message 16 brought it: false,
+/// with the warning "Client: command <id> before the own player's data: dropped", while there is none.
+[[nodiscard]] bool HasOwnPlayer(const Command& command);

@@ -1,12 +1,12 @@
 #include "game/client/TradeHandlers.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
+#include "game/client/PlayerHandlers.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
@@ -35,13 +35,9 @@ bool Proceed_Open_Shop(const IntrusivePtr<Command>& command)
     MemoryFile* body = RequireBody(*command);
     if (!body || !OutsideBattle())
         return false;
-    BattleLink& battle = BattleLink::Instance();
-    if (!battle.GetOwnPlayerInfo())
-    {
-        *GetLog() << LogLevel::Warning << "Client: command " << command->GetId()
-                  << " before the own player's data: dropped" << LogEnd();
+    if (!HasOwnPlayer(*command))
         return false;
-    }
+    BattleLink& battle = BattleLink::Instance();
     uint64_t money = 0;
     uint16_t freePlaces = 0;
     uint8_t hasAssortment = 0;

@@ -102,6 +102,8 @@ TEST_F(ChatTextTest, BothShippedLanguagesHaveTheChatTexts)
     ASSERT_NE(bin, nullptr);
     LanguageManager::DestroyInstance();
     std::filesystem::current_path(bin);
+    // The language switch records the choice in the configuration: it must go to the test's folder.
+    Core::Instance().SetStoragePath(testsupport::TestFolder() + "/");
     for (int language : {LanguageEnglish, LanguageRussian})
     {
         LanguageManager& languages = LanguageManager::Instance();

@@ -6,6 +6,9 @@
 #include "engine/core/MemoryFile.h"
 #include "engine/core/PlatformUtils.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "game/client/ChatInput.h"
+#include "game/client/ChatMessage.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/client/Command.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/ServerTimeSync.h"
@@ -220,6 +223,40 @@ TEST_F(GameClientDummyVideo, SendingWithoutAConnectionIsRefusedAndDisconnectIsHa
     EXPECT_FALSE(client.EnterGameServer());
     EXPECT_TRUE(Logged("Error: Unknown GameServer ip"));
     EXPECT_EQ(client.GetOutgoingDataSize(), 0u);
+}
+
+// A private line from the scripted server reaches the chat queue through the connection; once a
+// chat screen formatted it, "/r" answers its sender, and the server reads message 54 with the
+// receiver and the text exactly to its end.
+TEST_F(GameClientDummyVideo, APrivateChatLineIsAnsweredWithReply)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "reply 54 sender=Ann receiver=Me text=psst", "expect 54 receiver=Ann text=hi"}));
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
+    // The intro screens would release the hold.
+    client.SetHold(false);
+    ChatMessageQueue& queue = ChatMessageQueue::Instance();
+    ASSERT_TRUE(Pump([&] { return queue.HasMessages(); }));
+
+    const IntrusivePtr<ChatMessage> line = queue.Pop();
+    EXPECT_EQ(line->GetSender(), "Ann");
+    EXPECT_EQ(line->GetReceiver(), "Me");
+    std::vector<std::string> shown;
+    line->Format(shown, 400.0f, 0, false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("psst"), std::string::npos);
+
+    std::string receiver;
+    std::string text;
+    ParseChatInput("/r hi", receiver, text);
+    EXPECT_EQ(receiver, "Ann");
+    Advance(1000);
+    EXPECT_TRUE(SendChatMessage(receiver, text));
+    client.Disconnect();
+    EXPECT_EQ(server.Finish(), 0);
+    ChatMessageQueue::DestroyInstance();
 }
 
 } // namespace
