@@ -132,6 +132,25 @@ TEST_F(GameClientDummyVideo, ARefusedTicketShowsTheErrorBox)
     EXPECT_TRUE(Logged("Warning: Error: cannot enter GameServer"));
 }
 
+// A kick with a reason: the client says goodbye and disconnects, and the box with the reason's text
+// restarts the launcher; the server sees the client's own logout (18) before the connection closes.
+TEST_F(GameClientDummyVideo, AKickWithAReasonShowsItsTextAndDisconnects)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "reply 18 reason=1", "wait-close"}));
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
+    client.SetHold(false);
+    ASSERT_TRUE(Pump(BoxShown));
+    EXPECT_TRUE(Logged("Warning: Second client detected"));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(server.Finish(), 0);
+    const std::vector<std::string> record = server.Record();
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_EQ(record[1], "DATAGRAM 05 1200");
+}
+
 // Whatever way the connection breaks, the client ends up with one "Connection failed" box (no
 // second one while it is shown) and no crash; the box's button shuts down and starts the launcher.
 TEST_F(GameClientDummyVideo, ALostConnectionShowsOneBoxWhoseButtonRestartsTheLauncher)
