@@ -5,11 +5,17 @@
 #include "game/client/BattleLink.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "game/model/items/GameContainer.h"
+#include "game/model/items/Stuff.h"
+#include "game/model/units/Unit.h"
+#include "game/model/world/GameInfo.h"
 #include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -182,6 +188,56 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
     }
     // The stream's own warning comes once per message, however many fields lay past the end.
     EXPECT_EQ(Count("Trying to read data out file bounds."), 9);
+}
+
+/// A body written by the model's own writers.
+std::vector<uint8_t> Written(const std::function<void(BaseFile&)>& write)
+{
+    MemoryFile file;
+    write(file);
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// Well-formed bodies of the lobby messages, written field by field or by the model's writers, pass
+// their handlers' checks: the readers take exactly what the records hold.
+TEST_F(MessageDispatch, WellFormedBodiesPassTheirChecks)
+{
+    GameContainer container(5, 10);
+    const IntrusivePtr<Stuff> item = MakeIntrusive<Stuff>();
+    item->SetId(7);
+    container.AddStuff(item, -1);
+    const std::vector<uint8_t> containerBytes = Written([&](BaseFile& out) { container.Write(out); });
+    GameInfo game;
+    game.title = "Duel";
+    std::vector<uint8_t> gameList = {1, 0};
+    const std::vector<uint8_t> gameBytes = Written([&](BaseFile& out) { game.Write(out); });
+    gameList.insert(gameList.end(), gameBytes.begin(), gameBytes.end());
+    gameList.push_back(1);
+    std::vector<uint8_t> preGame = gameBytes;
+    preGame.resize(preGame.size() + 20, 0);
+    std::vector<uint8_t> offer = {4, 0};
+    offer.insert(offer.end(), containerBytes.begin(), containerBytes.end());
+
+    const std::pair<int16_t, std::vector<uint8_t>> cases[] = {
+        {9, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'a', 3, 0}},
+        {20, Written([](BaseFile& out) { Unit(11, 12).Write(out, true); })},
+        {21, {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}},
+        {51, {3, 0, 0, 0}},
+        {54, {1, 0, 'a', 0, 0, 2, 0, 'h', 'i'}},
+        {55, {1, 0, 1, 0, 0xFF, 0xFF, 2, 0}},
+        {76, {1, 0, 'p'}},
+        {78, containerBytes},
+        {85, offer},
+        {102, gameList},
+        {103, preGame},
+    };
+    GameClient& client = GameClient::Instance();
+    for (const auto& [id, body] : cases)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(client.ProcessCommand(Received(id, body)));
+    }
+    EXPECT_FALSE(m_log.Contains("Stream"));
 }
 
 // The two trade results share one handler and do not read the body; 15 is accepted unread.
