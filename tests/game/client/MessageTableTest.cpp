@@ -5,7 +5,9 @@
 #include "game/client/BattleLink.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "engine/presentation/nodes/NodeManager.h"
 #include "game/model/items/GameContainer.h"
+#include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/GameInfo.h"
@@ -41,6 +43,10 @@ protected:
     {
         GameClient::DestroyInstance();
         BattleLink::DestroyInstance();
+        // Items look their prototypes up, which loads the repository with its nodes: released
+        // before the drawing layer goes at exit.
+        PrototypeRepository::DestroyInstance();
+        NodeManager::DestroyInstance();
         BaseFile::SetShortStringLengths(false);
     }
 
@@ -176,6 +182,11 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         {"a game list whose count exceeds its games", 102, {5, 0}, "read past its end: command 102"},
         {"an online list whose count exceeds its players", 51, {1, 0, 3, 0}, "read past its end: command 51"},
         {"a shop assortment cut short", 21, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 7, 0}, "read past its end: command 21"},
+        // Money, free places, has assortment, stamp, three parts announced, one sent (no items, an
+        // empty root category).
+        {"an assortment with fewer parts than announced", 21,
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 9, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "read past its end: command 21"},
     };
     GameClient& client = GameClient::Instance();
     for (const BadBodyCase& c : cases)
@@ -187,7 +198,7 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         EXPECT_TRUE(client.ProcessCommand(Received(53, {1, 0, 'x'})));
     }
     // The stream's own warning comes once per message, however many fields lay past the end.
-    EXPECT_EQ(Count("Trying to read data out file bounds."), 9);
+    EXPECT_EQ(Count("Trying to read data out file bounds."), 10);
 }
 
 /// A body written by the model's own writers.
@@ -215,6 +226,9 @@ TEST_F(MessageDispatch, WellFormedBodiesPassTheirChecks)
     gameList.push_back(1);
     std::vector<uint8_t> preGame = gameBytes;
     preGame.resize(preGame.size() + 20, 0);
+    // Money, free places, has assortment, stamp, three parts: no items, an empty root category.
+    std::vector<uint8_t> shop = {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 9, 0, 0, 0, 3, 0};
+    shop.resize(shop.size() + 3 * 12, 0);
     std::vector<uint8_t> offer = {4, 0};
     offer.insert(offer.end(), containerBytes.begin(), containerBytes.end());
 
@@ -222,6 +236,7 @@ TEST_F(MessageDispatch, WellFormedBodiesPassTheirChecks)
         {9, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'a', 3, 0}},
         {20, Written([](BaseFile& out) { Unit(11, 12).Write(out, true); })},
         {21, {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}},
+        {21, shop},
         {51, {3, 0, 0, 0}},
         {54, {1, 0, 'a', 0, 0, 2, 0, 'h', 'i'}},
         {55, {1, 0, 1, 0, 0xFF, 0xFF, 2, 0}},
