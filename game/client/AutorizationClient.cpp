@@ -10,6 +10,7 @@
 #include "engine/core/Task.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "game/client/MessageIds.h"
 #include "game/client/UserConfig.h"
 
 #include <cstdio>
@@ -92,7 +93,7 @@ bool AutorizationClient::Send(const IntrusivePtr<Command>& command)
 bool AutorizationClient::Login(const std::string& userName, const std::string& password)
 {
     UserConfig::Instance().GetData().lastusername = userName;
-    IntrusivePtr<Command> command = MakeIntrusive<Command>(kLoginId);
+    IntrusivePtr<Command> command = MakeIntrusive<Command>(MessageId::kLogin);
     IntrusivePtr<MemoryFile> body = MakeIntrusive<MemoryFile>();
     WriteString(*body, userName);
     WriteString(*body, password);
@@ -115,7 +116,7 @@ void AutorizationClient::Execute()
 bool AutorizationClient::ProcessCommand(const IntrusivePtr<Command>& command)
 {
     Disconnect();
-    if (command->GetId() != kLoginId)
+    if (command->GetId() != MessageId::kLogin)
     {
         *GetLog() << LogLevel::Warning << "AutorizationClient: unprocessed command: " << command->GetId() << LogEnd();
         return false;

@@ -107,7 +107,7 @@ bool GameClient::EnterGameServer()
     }
 
     *GetLog() << LogLevel::Hint << "Entering to GameServer..." << LogEnd();
-    IntrusivePtr<Command> command = MakeIntrusive<Command>(kEnterGameServerId);
+    IntrusivePtr<Command> command = MakeIntrusive<Command>(MessageId::kEnterGameServer);
     IntrusivePtr<MemoryFile> body = MakeIntrusive<MemoryFile>();
     uint8_t ticket[ComplexObjectID::kByteSize] = {};
     m_authorizationInfo->m_ticket.ToBytes(ticket);

@@ -31,8 +31,6 @@ public:
     /// Checksum, compression when large enough, scrambling.
     static constexpr uint8_t kSendFlags = 7;
     static constexpr int64_t kFlashIntervalMs = 1100;
-    static constexpr int16_t kEnterGameServerId = 17;
-    static constexpr int16_t kLogoutId = 18;
 
     /// A message handler: true when the message was applied.
     using Handler = bool (*)(const IntrusivePtr<Command>& command);

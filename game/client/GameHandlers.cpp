@@ -33,7 +33,8 @@ bool Proceed_Game_List(const IntrusivePtr<Command>& command)
             }
             screens.AddGame(game, hasPassword != 0);
         }
-        if (complete && CheckStreamEnd(*command))
+        // The check also names a read past the end, which stopped the list above.
+        if (CheckStreamEnd(*command) && complete)
             return true;
     }
     *GetLog() << LogLevel::Warning << "Recieved game list unprocessed" << LogEnd();

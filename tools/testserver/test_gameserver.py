@@ -122,6 +122,23 @@ class Server(unittest.TestCase):
                 lines = [json.loads(line) for line in f]
             self.assertEqual([m["name"] for m in lines], ["EnterGameServer", "Logout"])
 
+    def test_json_values_in_steps(self):
+        # The server answers with a trade offer written from JSON and expects the client's offer by
+        # its item ids.
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, _ = self.start(
+                ['reply 85 free=2 container={"owner":5,"capacity":9,"items":[{"id":7,"proto":999,"count":1,"attrition":3}]}',
+                 'expect 85 items=[{"id":7},{"id":8}]'], folder)
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                decoder = dg.Decoder()
+                got = []
+                while not got:
+                    got += decoder.feed(sock.recv(4096))
+                self.assertEqual(got[0].payload, bytes.fromhex(
+                    "5500" "0200" "0500000000000000" "0900" "0100" "0700000000000000" "e703" "0100" "0300" "00"))
+                sock.sendall(dg.encode(bytes.fromhex("5500" "0200" "0700000000000000" "0800000000000000")))
+            self.assertEqual(server.wait(timeout=20), 0)
+
     def test_serve_mode_answers_each_connection_and_ends_with_stdin(self):
         with tempfile.TemporaryDirectory() as folder:
             server, port, _ = self.start(["--serve", "--ticket", TICKET], folder)

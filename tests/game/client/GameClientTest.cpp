@@ -14,6 +14,7 @@
 #include "game/client/ServerTimeSync.h"
 #include "tests/engine/core/ServerSession.h"
 #include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/game/client/ConnectionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 namespace {
 
 using testsupport::PumpUntil;
-using testsupport::ScreenFixture;
 using testsupport::ServerSession;
 
 constexpr const char* kTicket = "01234567-89AB-CDEF-0123-456789ABCDEF";
@@ -33,28 +33,9 @@ constexpr const char* kTicket = "01234567-89AB-CDEF-0123-456789ABCDEF";
 // first three groups little-endian.
 constexpr const char* kEnterPayload = "1100" "00" "67452301ab89efcd0123456789abcdef";
 
-class GameClientDummyVideo : public ScreenFixture
+class GameClientDummyVideo : public testsupport::ConnectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::current_path(bin);
-        BaseFile::SetShortStringLengths(true);
-        LauncherStarter::Instance().m_startHook = [this] { return ++m_launcherStarts; };
-    }
-
-    void TearDown() override
-    {
-        GameClient::DestroyInstance();
-        DatagramManager::DestroyInstance();
-        LauncherStarter::DestroyInstance();
-        ScreenFixture::TearDown();
-        BaseFile::SetShortStringLengths(false);
-    }
-
     /// Points the client at the server with the test's ticket and enters.
     [[nodiscard]] bool Enter(uint16_t port)
     {
@@ -65,8 +46,6 @@ protected:
 
     [[nodiscard]] static bool Pump(const std::function<bool()>& done) { return PumpUntil(done, [] { Frame(); }); }
     [[nodiscard]] static bool BoxShown() { return ScreenManager::Instance().FindScreen("PopupScreen") != nullptr; }
-
-    int m_launcherStarts = 0;
 };
 
 // The ticket goes out as message 17 with flags 7 (small: checksum and scrambling travel); the

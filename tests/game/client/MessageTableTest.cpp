@@ -3,13 +3,25 @@
 #include "engine/core/BaseFile.h"
 #include "engine/core/MemoryFile.h"
 #include "game/client/BattleLink.h"
+#include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "engine/presentation/nodes/NodeManager.h"
+#include "game/model/items/GameContainer.h"
+#include "game/model/prototypes/PrototypeRepository.h"
+#include "game/model/items/Stuff.h"
+#include "game/model/units/Unit.h"
+#include "game/model/world/GameInfo.h"
+#include "game/model/world/PlayerInfo.h"
 #include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,15 +39,42 @@ IntrusivePtr<Command> Received(int16_t id, const std::vector<uint8_t>& body)
     return Command::Unpack(payload);
 }
 
+/// Screens that stand by name and do nothing else.
+class StandingScreens : public ClientScreens
+{
+public:
+    explicit StandingScreens(std::set<std::string>& open) : m_open(open) {}
+    bool IsOpen(const std::string& name) const override { return m_open.count(name) != 0; }
+
+private:
+    std::set<std::string>& m_open;
+};
+
 class MessageDispatch : public ::testing::Test
 {
 protected:
     void SetUp() override { BaseFile::SetShortStringLengths(true); }
     void TearDown() override
     {
+        ClientScreens::Install(nullptr);
         GameClient::DestroyInstance();
         BattleLink::DestroyInstance();
+        // Items look their prototypes up, which loads the repository with its nodes: released
+        // before the drawing layer goes at exit.
+        PrototypeRepository::DestroyInstance();
+        NodeManager::DestroyInstance();
         BaseFile::SetShortStringLengths(false);
+    }
+
+    /// The lobby stands and the own player's record (with unit 11 in its squad) has arrived, so
+    /// that the handlers that need them read their bodies.
+    void StandInTheLobby()
+    {
+        m_open.insert(ClientScreens::kLocationScreen);
+        ClientScreens::Install(std::make_unique<StandingScreens>(m_open));
+        BattleLink& battle = BattleLink::Instance();
+        battle.SetOwnPlayerInfo(MakeIntrusive<PlayerInfo>(0, "Me", 1));
+        battle.SetSquadUnit(0, MakeIntrusive<Unit>(11, 12), MakeIntrusive<GameContainer>(11, 10));
     }
 
     [[nodiscard]] int Count(const std::string& text) const
@@ -46,6 +85,7 @@ protected:
     }
 
     testsupport::LogCapture m_log;
+    std::set<std::string> m_open;
 };
 
 struct RouteCase
@@ -169,13 +209,16 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         {"a chat line cut short", 54, {1, 0, 'a', 1, 0}, "read past its end: command 54"},
         {"an unknown id", 1000, {1}, "Client: unknown command: 1000"},
         {"a player record cut short", 16, {1, 2}, "read past its end: command 16"},
-        // Without the lobby a game list is not read; without the own player's record neither are
-        // the location and the shop (their handler tests send them cut short with the record).
-        {"a game list without the lobby", 102, {5, 0}, "Recieved game list unprocessed"},
-        {"a location before the own player", 51, {1, 0, 3, 0}, "command 51 before the own player's data"},
-        {"a shop before the own player", 21, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 7, 0},
-         "command 21 before the own player's data"},
+        {"a game list whose count exceeds its games", 102, {5, 0}, "read past its end: command 102"},
+        {"an online list whose count exceeds its players", 51, {1, 0, 3, 0}, "read past its end: command 51"},
+        {"a shop assortment cut short", 21, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 7, 0}, "read past its end: command 21"},
+        // Money, free places, has assortment, stamp, three parts announced, one sent (no items, an
+        // empty root category).
+        {"an assortment with fewer parts than announced", 21,
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 9, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "read past its end: command 21"},
     };
+    StandInTheLobby();
     GameClient& client = GameClient::Instance();
     for (const BadBodyCase& c : cases)
     {
@@ -186,7 +229,65 @@ TEST_F(MessageDispatch, BadBodiesAreLoggedOnceAndDropped)
         EXPECT_TRUE(client.ProcessCommand(Received(53, {1, 0, 'x'})));
     }
     // The stream's own warning comes once per message, however many fields lay past the end.
-    EXPECT_EQ(Count("Trying to read data out file bounds."), 6);
+    EXPECT_EQ(Count("Trying to read data out file bounds."), 10);
+}
+
+/// A body written by the model's own writers.
+std::vector<uint8_t> Written(const std::function<void(BaseFile&)>& write)
+{
+    MemoryFile file;
+    write(file);
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// Well-formed bodies of the lobby messages, written field by field or by the model's writers, pass
+// their handlers' checks: the readers take exactly what the records hold.
+TEST_F(MessageDispatch, WellFormedBodiesPassTheirChecks)
+{
+    GameContainer container(5, 10);
+    const IntrusivePtr<Stuff> item = MakeIntrusive<Stuff>();
+    item->SetId(7);
+    container.AddStuff(item, -1);
+    const std::vector<uint8_t> containerBytes = Written([&](BaseFile& out) { container.Write(out); });
+    GameInfo game;
+    game.title = "Duel";
+    std::vector<uint8_t> gameList = {1, 0};
+    const std::vector<uint8_t> gameBytes = Written([&](BaseFile& out) { game.Write(out); });
+    gameList.insert(gameList.end(), gameBytes.begin(), gameBytes.end());
+    gameList.push_back(1);
+    std::vector<uint8_t> preGame = gameBytes;
+    preGame.resize(preGame.size() + 20, 0);
+    // Money, free places, has assortment, stamp, three parts: no items, an empty root category.
+    std::vector<uint8_t> shop = {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 9, 0, 0, 0, 3, 0};
+    shop.resize(shop.size() + 3 * 12, 0);
+    std::vector<uint8_t> offer = {4, 0};
+    offer.insert(offer.end(), containerBytes.begin(), containerBytes.end());
+
+    const std::pair<int16_t, std::vector<uint8_t>> cases[] = {
+        {9, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'a', 3, 0}},
+        {20, Written([](BaseFile& out) { Unit(11, 12).Write(out, true); })},
+        {21, {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}},
+        {21, shop},
+        {51, {3, 0, 0, 0}},
+        {54, {1, 0, 'a', 0, 0, 2, 0, 'h', 'i'}},
+        {55, {1, 0, 1, 0, 0xFF, 0xFF, 2, 0}},
+        {76, {1, 0, 'p'}},
+        {78, containerBytes},
+        {85, offer},
+        {102, gameList},
+        {103, preGame},
+    };
+    StandInTheLobby();
+    GameClient& client = GameClient::Instance();
+    for (const auto& [id, body] : cases)
+    {
+        SCOPED_TRACE(id);
+        // An invitation is for the lobby alone; the trade's own messages need the trade screen.
+        if (id == 78)
+            m_open.insert(ClientScreens::kTradeScreen);
+        EXPECT_TRUE(client.ProcessCommand(Received(id, body)));
+    }
+    EXPECT_FALSE(m_log.Contains("Stream"));
 }
 
 // The two trade results share one handler and do not read the body (without a trade screen they
@@ -198,7 +299,7 @@ TEST_F(MessageDispatch, TradeResultsAndSelectPlayerDoNotReadTheirBodies)
     EXPECT_FALSE(client.ProcessCommand(Received(84, {})));
     EXPECT_TRUE(client.ProcessCommand(Received(15, {9, 9, 9})));
     EXPECT_FALSE(m_log.Contains("unprocessed"));
-    // A kick with a reason shows its box over the screens: the handler tests run it with them.
+    // A kick with a reason shows its box over the screens: the connection tests run it with them.
     EXPECT_FALSE(client.ProcessCommand(Received(18, {3, 4})));
     EXPECT_TRUE(client.ProcessCommand(Received(18, {})));
 }

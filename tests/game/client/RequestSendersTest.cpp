@@ -12,7 +12,7 @@
 #include "game/model/units/Unit.h"
 #include "game/model/world/GameInfo.h"
 #include "tests/engine/core/ServerSession.h"
-#include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/game/client/ConnectionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@
 namespace {
 
 using testsupport::ReadTextFile;
-using testsupport::ScreenFixture;
 using testsupport::ServerSession;
 using testsupport::TestFolder;
 
@@ -66,29 +65,9 @@ std::string ItemJson(int id)
     return "{\"attrition\": 100, \"count\": 1, \"id\": " + std::to_string(id) + ", \"proto\": 999}";
 }
 
-class RequestSendersDummyVideo : public ScreenFixture
+class RequestSendersDummyVideo : public testsupport::ConnectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::current_path(bin);
-        BaseFile::SetShortStringLengths(true);
-        LauncherStarter::Instance().m_startHook = [] { return 1; };
-    }
-
-    void TearDown() override
-    {
-        GameClient::DestroyInstance();
-        BattleLink::DestroyInstance();
-        DatagramManager::DestroyInstance();
-        LauncherStarter::DestroyInstance();
-        ScreenFixture::TearDown();
-        BaseFile::SetShortStringLengths(false);
-    }
-
     /// The own player "Bob" (500) with squad units 101, 102 and 103; in a battle where 101 is alive
     /// with 2 action points, 102 alive with none, 103 dead, and 999 (not ours) alive.
     static void MakeSquad()
