@@ -171,12 +171,12 @@ LogSection::~LogSection()
         m_log->PopSection(m_indent);
 }
 
-std::string FailureLocation(const std::source_location& where)
+std::string FailureLocation(const SourceLocation& where)
 {
     return std::string(where.file_name()) + "(" + std::to_string(where.line()) + ") " + where.function_name() + ": ";
 }
 
-void LogErrorAtLocation(const std::string& text, const std::source_location& where)
+void LogErrorAtLocation(const std::string& text, const SourceLocation& where)
 {
     IntrusivePtr<Log> log = GetLog();
     LogSection section(log, FailureLocation(where), std::string(), true);

@@ -138,9 +138,36 @@ private:
     bool m_indent;
 };
 
+#if defined(__cpp_lib_source_location)
+/// The place in the source a call came from.
+using SourceLocation = std::source_location;
+#else
+/// The place in the source a call came from, for standard libraries that lack std::source_location
+/// under the compiler in use (libstdc++ 12 with clang 14, the fuzzing build): the same builtins.
+struct SourceLocation
+{
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                            const char* function = __builtin_FUNCTION())
+    {
+        SourceLocation where;
+        where.m_file = file;
+        where.m_line = line;
+        where.m_function = function;
+        return where;
+    }
+    [[nodiscard]] constexpr const char* file_name() const { return m_file; }
+    [[nodiscard]] constexpr unsigned line() const { return m_line; }
+    [[nodiscard]] constexpr const char* function_name() const { return m_function; }
+
+    const char* m_file = "";
+    unsigned m_line = 0;
+    const char* m_function = "";
+};
+#endif
+
 /// The header of a failure-location section: source path, "(" line ") ", the function's signature, ": ".
-[[nodiscard]] std::string FailureLocation(const std::source_location& where = std::source_location::current());
+[[nodiscard]] std::string FailureLocation(const SourceLocation& where = SourceLocation::current());
 
 /// Logs an error about misuse of an engine object inside an indented failure-location section naming
 /// the caller's place, so the log shows where it happened.
-void LogErrorAtLocation(const std::string& text, const std::source_location& where = std::source_location::current());
+void LogErrorAtLocation(const std::string& text, const SourceLocation& where = SourceLocation::current());

@@ -55,8 +55,11 @@ int32_t MemoryFile::Read(void* buffer, int32_t count)
     }
     if (static_cast<int64_t>(m_position) + count > m_size)
     {
+        // Once per stream: a record read on past the end of a cut message would repeat it for
+        // every field.
+        if (!m_overrun)
+            *GetLog() << LogLevel::Warning << "Trying to read data out file bounds." << LogEnd();
         m_overrun = true;
-        *GetLog() << LogLevel::Warning << "Trying to read data out file bounds." << LogEnd();
         count = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(m_size) - m_position, 0));
     }
     if (count < 1)

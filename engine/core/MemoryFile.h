@@ -18,8 +18,8 @@ public:
     virtual void Open();
     /// Frees the contents; false (with an error) when not open.
     [[nodiscard]] bool Close() override;
-    /// Copies up to `count` bytes from the position. Past the end: the bytes that remain, a warning and
-    /// the overrun flag. 0 (with an error) when not open.
+    /// Copies up to `count` bytes from the position. Past the end: the bytes that remain and the
+    /// overrun flag, with a warning the first time only. 0 (with an error) when not open.
     int32_t Read(void* buffer, int32_t count) override;
     /// Copies `count` bytes at the position, growing the size as needed. 0 (with an error) when not open.
     int32_t Write(const void* buffer, int32_t count) override;

@@ -89,9 +89,14 @@ void AppendArgument(std::string& out, const std::string& head, char conversion, 
 
 std::string FormatText(const std::string& format, std::initializer_list<FormatArgument> arguments)
 {
+    return FormatText(format, std::span<const FormatArgument>(arguments.begin(), arguments.size()));
+}
+
+std::string FormatText(const std::string& format, std::span<const FormatArgument> arguments)
+{
     std::string out;
     out.reserve(format.size());
-    const FormatArgument* next = arguments.begin();
+    auto next = arguments.begin();
     size_t i = 0;
     while (i < format.size())
     {

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 /// One value for FormatText: an integer, a real number or a text. The conversion that consumes it
@@ -50,3 +51,6 @@ private:
 /// argument left, "%n", "*" widths and anything unknown are copied literally; a conversion that does
 /// not fit still uses up its argument, so later ones keep their places. "%%" gives "%".
 [[nodiscard]] std::string FormatText(const std::string& format, std::initializer_list<FormatArgument> arguments);
+/// FormatText with a list of arguments whose length is known only at run time (texts that arrive
+/// with their arguments, such as the server's chat lines).
+[[nodiscard]] std::string FormatText(const std::string& format, std::span<const FormatArgument> arguments);

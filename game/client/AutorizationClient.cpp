@@ -10,6 +10,7 @@
 #include "engine/core/Task.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "game/client/MessageIds.h"
 #include "game/client/UserConfig.h"
 
 #include <cstdio>
@@ -92,7 +93,7 @@ bool AutorizationClient::Send(const IntrusivePtr<Command>& command)
 bool AutorizationClient::Login(const std::string& userName, const std::string& password)
 {
     UserConfig::Instance().GetData().lastusername = userName;
-    IntrusivePtr<Command> command = MakeIntrusive<Command>(kLoginId);
+    IntrusivePtr<Command> command = MakeIntrusive<Command>(MessageId::kLogin);
     IntrusivePtr<MemoryFile> body = MakeIntrusive<MemoryFile>();
     WriteString(*body, userName);
     WriteString(*body, password);
@@ -115,7 +116,7 @@ void AutorizationClient::Execute()
 bool AutorizationClient::ProcessCommand(const IntrusivePtr<Command>& command)
 {
     Disconnect();
-    if (command->GetId() != kLoginId)
+    if (command->GetId() != MessageId::kLogin)
     {
         *GetLog() << LogLevel::Warning << "AutorizationClient: unprocessed command: " << command->GetId() << LogEnd();
         return false;
@@ -133,7 +134,22 @@ bool AutorizationClient::ProcessCommand(const IntrusivePtr<Command>& command)
         Core::Instance().Shutdown(kExitLoginRefused);
         return false;
     }
-    GameClient::Instance().GetAuthorizationInfo().Read(*body);
+    // Read whole into a record of its own first: an answer cut short must not leave half a server
+    // list or a ticket without its servers behind.
+    AuthorizationInfo answer;
+    answer.Read(*body);
+    if (body->IsOverrun())
+    {
+        *GetLog() << LogLevel::Error << "Authorization failed: the answer is cut short" << LogEnd();
+        std::fprintf(stderr, "core: Authorization failed: the answer is cut short\n");
+        Core::Instance().Shutdown(kExitLoginRefused);
+        return false;
+    }
+    AuthorizationInfo& info = GameClient::Instance().GetAuthorizationInfo();
+    info.m_ticket = answer.m_ticket;
+    info.m_male = answer.m_male;
+    info.m_servers = std::move(answer.m_servers);
+    info.m_optionalValue = answer.m_optionalValue;
     *GetLog() << LogLevel::Hint << "Authorization success. Ticket received." << LogEnd();
     return true;
 }

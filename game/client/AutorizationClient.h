@@ -20,7 +20,6 @@ public:
     /// The tag the datagram manager's channel of the authorization server carries.
     static constexpr uint32_t kChannelTag = 2;
     static constexpr uint64_t kTaskPeriodMs = 1000;
-    static constexpr int16_t kLoginId = 7;
     /// The exit code of a refused login.
     static constexpr int32_t kExitLoginRefused = 2;
 

@@ -39,9 +39,25 @@ IntrusivePtr<Command> Command::Unpack(const IntrusivePtr<MemoryFile>& payload)
 bool CheckStreamEnd(const Command& command)
 {
     const IntrusivePtr<MemoryFile>& body = command.GetBody();
-    if (!body || body->GetPosition() == body->GetSize())
+    if (!body)
+        return true;
+    // A short read leaves the position at the end, so the position alone would pass a message
+    // whose last fields were never there.
+    if (body->IsOverrun())
+    {
+        *GetLog() << LogLevel::Warning << "---->>>  Stream read past its end: command " << command.GetId() << LogEnd();
+        return false;
+    }
+    if (body->GetPosition() == body->GetSize())
         return true;
     *GetLog() << LogLevel::Warning << "---->>>  Stream has unprocessed data: " << body->GetSize() - body->GetPosition()
               << LogEnd();
     return false;
+}
+
+MemoryFile* RequireBody(const Command& command)
+{
+    if (!command.GetBody())
+        *GetLog() << LogLevel::Warning << "Client: command without body: " << command.GetId() << LogEnd();
+    return command.GetBody().Get();
 }

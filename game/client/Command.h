@@ -36,6 +36,12 @@ private:
 };
 
 /// The common end of a handler that reads a body: true when the body was read exactly to its end
-/// (or there is none); otherwise logs "---->>>  Stream has unprocessed data: " with the number of
-/// unread bytes and returns false, and the message must not be applied.
+/// (or there is none). Otherwise the message must not be applied, and one warning says why: a read
+/// past the end of the body (a message cut short, or a count larger than the body holds) logs
+/// "---->>>  Stream read past its end: command " with the id; bytes left over log
+/// "---->>>  Stream has unprocessed data: " with their number.
 [[nodiscard]] bool CheckStreamEnd(const Command& command);
+
+/// The body a handler reads its fields from; null, with the warning "Client: command without body: "
+/// and the id, when the message came without one (the handler then does nothing).
+[[nodiscard]] MemoryFile* RequireBody(const Command& command);

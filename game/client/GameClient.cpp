@@ -14,8 +14,12 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/Command.h"
 #include "game/client/ErrorMessage.h"
-#include "game/client/PlayerHandlers.h"
+#include "game/client/BattleLink.h"
+#include "game/client/MessageIds.h"
+#include "game/client/MessageTable.h"
+#include "game/client/RequestSenders.h"
 #include "game/client/ServerTimeSync.h"
+#include "game/model/world/OnlinePlayerList.h"
 #include "game/model/world/ServerTimeRecord.h"
 #include "platform/hge/hge.h"
 
@@ -38,7 +42,9 @@ public:
 
 GameClient::GameClient() : m_authorizationInfo(MakeIntrusive<AuthorizationInfo>())
 {
-    m_handlers[kEnterGameServerId] = &Proceed_Enter_Game_Server;
+    for (const ServerMessageEntry& entry : GetServerMessageTable())
+        if (entry.handler)
+            m_handlers[entry.id] = entry.handler;
     // The model (player display names) reads the record through this source, since it cannot see
     // the client.
     SetServerTimeSource([this]() -> std::optional<ServerTimeRecord> {
@@ -110,7 +116,7 @@ bool GameClient::EnterGameServer()
     }
 
     *GetLog() << LogLevel::Hint << "Entering to GameServer..." << LogEnd();
-    IntrusivePtr<Command> command = MakeIntrusive<Command>(kEnterGameServerId);
+    IntrusivePtr<Command> command = MakeIntrusive<Command>(MessageId::kEnterGameServer);
     IntrusivePtr<MemoryFile> body = MakeIntrusive<MemoryFile>();
     uint8_t ticket[ComplexObjectID::kByteSize] = {};
     m_authorizationInfo->m_ticket.ToBytes(ticket);
@@ -139,7 +145,7 @@ void GameClient::Disconnect()
         Core::Instance().GetTaskManager()->RemoveTask(m_task);
     if (IsConnected())
     {
-        (void)Send(MakeIntrusive<Command>(kLogoutId));
+        (void)SendLogout();
         m_socket->Flush();
         // Channel 1's disconnect closes the socket after its pending output has left.
         if (!DatagramManager::Instance().Disconnect(kChannelId))
@@ -162,6 +168,11 @@ void GameClient::SetFlashing(bool on)
     m_lastFlashTime = on ? 1 : 0;
 }
 
+void GameClient::SetOnlinePlayers(IntrusivePtr<OnlinePlayerList> players)
+{
+    m_onlinePlayers = std::move(players);
+}
+
 void GameClient::SetServerTimeSync(IntrusivePtr<ServerTimeSync> sync)
 {
     m_serverTimeSync = std::move(sync);
@@ -171,6 +182,7 @@ bool GameClient::CheckConnection()
 {
     if (IsConnected() || ScreenManager::Instance().FindScreen("PopupScreen"))
         return true;
+    BattleLink::Instance().ResetBattle();
     if (m_battleReset)
         m_battleReset();
     ScreenManager::Instance().RemoveAllScreens();
@@ -209,17 +221,38 @@ void GameClient::Execute()
         m_socket->Flush();
 }
 
+GameClient::ERoute GameClient::Route(int16_t id) const
+{
+    if (BattleLink::Instance().IsActive() && id >= MessageId::kFirstBattle && id <= MessageId::kLastBattle)
+        return ERoute::BattleQueue;
+    const auto handler = m_handlers.find(id);
+    if (handler == m_handlers.end())
+        return ERoute::Unknown;
+    const ServerMessageEntry* entry = FindServerMessage(id);
+    return entry && entry->path == EMessagePath::Ignored && entry->handler == handler->second ? ERoute::Ignored
+                                                                                                 : ERoute::Lobby;
+}
+
 bool GameClient::ProcessCommand(const IntrusivePtr<Command>& command)
 {
     *GetLog() << LogLevel::Hint << "----- Command: " << command->GetId() << ", size: " << command->GetBodySize()
               << LogEnd();
-    const auto handler = m_handlers.find(command->GetId());
-    if (handler == m_handlers.end())
+    switch (Route(command->GetId()))
     {
+    case ERoute::BattleQueue:
+        // Nothing else is dispatched until the player has closed the finish screen.
+        if (command->GetId() == MessageId::kGameFinished)
+            m_hold = true;
+        BattleLink::Instance().QueueCommand(command);
+        return true;
+    case ERoute::Unknown:
         *GetLog() << LogLevel::Warning << "Client: unknown command: " << command->GetId() << LogEnd();
         return false;
+    case ERoute::Ignored:
+    case ERoute::Lobby:
+        break;
     }
-    return handler->second(command);
+    return m_handlers.find(command->GetId())->second(command);
 }
 
 void GameClient::SetHandler(int16_t id, Handler handler)

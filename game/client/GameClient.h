@@ -10,6 +10,7 @@
 #include <string>
 
 class Command;
+class OnlinePlayerList;
 class ServerTimeSync;
 class SocketClient;
 class Task;
@@ -30,11 +31,18 @@ public:
     /// Checksum, compression when large enough, scrambling.
     static constexpr uint8_t kSendFlags = 7;
     static constexpr int64_t kFlashIntervalMs = 1100;
-    static constexpr int16_t kEnterGameServerId = 17;
-    static constexpr int16_t kLogoutId = 18;
 
     /// A message handler: true when the message was applied.
     using Handler = bool (*)(const IntrusivePtr<Command>& command);
+
+    /// Where ProcessCommand sends a message.
+    enum class ERoute
+    {
+        Lobby,       ///< its handler
+        Ignored,     ///< accepted, not read
+        BattleQueue, ///< the battle game's queue (a battle runs and the id is 200..223)
+        Unknown,     ///< "Client: unknown command: " and dropped
+    };
 
     /// Sets the GUI's button sounds, drops any earlier connection and connects to the game server:
     /// channel 1 with a 60 s receive time-out, and the client's task when it has none. False, with
@@ -61,8 +69,13 @@ public:
     /// The task's step, every 10 ms: flashing, the connection check ("Connection failed" box), one
     /// received message, the datagram manager's periodic check, the battle game's step, the flush.
     void Execute();
-    /// Dispatches a received message by id; unknown ids are logged and dropped.
+    /// Dispatches a received message by id (see Route): its handler's result; a queued battle
+    /// message is true (202 also sets the hold until the finish screen is closed); an unknown id
+    /// is logged and dropped (false).
     bool ProcessCommand(const IntrusivePtr<Command>& command);
+    /// Where a message with `id` goes now: the battle queue while a battle runs for 200..223,
+    /// else the handler table.
+    [[nodiscard]] ERoute Route(int16_t id) const;
     /// Installs (or with null removes) the handler of a message id.
     void SetHandler(int16_t id, Handler handler);
 
@@ -78,6 +91,9 @@ public:
     [[nodiscard]] uint64_t GetLastChatSendTime() const { return m_lastChatSendTime; }
     void SetLastChatSendTime(uint64_t ms) { m_lastChatSendTime = ms; }
     [[nodiscard]] const IntrusivePtr<SocketClient>& GetSocket() const { return m_socket; }
+    /// The players online in the current location; null until the location was entered.
+    [[nodiscard]] const IntrusivePtr<OnlinePlayerList>& GetOnlinePlayers() const { return m_onlinePlayers; }
+    void SetOnlinePlayers(IntrusivePtr<OnlinePlayerList> players);
 
     /// The battle game's part of the client's step: its update (step 5) and its reset when the
     /// connection is lost. Installed by the battle game; nothing runs while they are empty.
@@ -102,6 +118,7 @@ private:
     bool m_hold = false;
     int64_t m_lastFlashTime = 0;
     IntrusivePtr<SocketClient> m_socket;
+    IntrusivePtr<OnlinePlayerList> m_onlinePlayers;
     IntrusivePtr<Task> m_task;
     std::map<int16_t, Handler> m_handlers;
 };

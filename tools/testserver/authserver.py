@@ -51,11 +51,12 @@ def login_answer(config, login):
     body = bytes([result])
     if result == 0:
         ticket = uuid.UUID(config.ticket)
-        body += bytes([config.ticket_status]) + ticket.bytes_le + bytes([1])
+        body += bytes([config.ticket_status]) + ticket.bytes_le + bytes([config.male])
         servers = [(config.game_host, config.game_port)] + [("127.0.0.2", 1)] * config.extra_servers
         if config.no_game_server:
             servers = []
-        body += struct.pack("<h", len(servers))
+        claimed = len(servers) if config.claim_servers is None else config.claim_servers
+        body += struct.pack("<h", claimed)
         for host, port in servers:
             body += put_string(host) + struct.pack("<H", port) + bytes([0xFF, 2])
         if config.value is None:
@@ -65,6 +66,8 @@ def login_answer(config, login):
     elif result == 12:
         year, month, day = (int(x) for x in config.date.split("-"))
         body += struct.pack("<HHH", year, month, day)
+    if config.cut:
+        body = body[:max(len(body) - config.cut, 0)]
     return message(LOGIN, body)
 
 
@@ -178,6 +181,9 @@ def main():
     parser.add_argument("--other-id", type=int, help="send a frame with this message id before the answer")
     parser.add_argument("--no-game-server", action="store_true", help="a result 0 answer with no game server")
     parser.add_argument("--value", type=int, help="the optional u64 value after the game servers")
+    parser.add_argument("--male", type=int, default=1, help="the male flag of a result 0 answer")
+    parser.add_argument("--claim-servers", type=int, help="the server count written, whatever follows it")
+    parser.add_argument("--cut", type=int, default=0, help="leave this many bytes off the end of the answer")
     args = parser.parse_args()
     serverbase.check_loopback(parser, args.bind)
 

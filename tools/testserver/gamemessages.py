@@ -7,14 +7,27 @@ ticket, then the UUID with its first three groups little-endian), a cell as two 
 
 Each table maps a message id to its name and its field list; a field is (name, type) where the
 type is one of the names in TYPES, or ("if", earlier field, fields), present only when that earlier
-field is not 0, or ("list", count type, fields), a count and that many entries. A later message
-is added by writing its line in CLIENT_MESSAGES (what the client sends, decoded and recorded) or
-SERVER_MESSAGES (what the server sends, encoded from name=value pairs).
+field is not 0, ("list", count type, fields), a count and that many entries, or ("array", n,
+fields), exactly n entries without a count. A later message is added by writing its line in
+CLIENT_MESSAGES (what the client sends, decoded and recorded) or SERVER_MESSAGES (what the server
+sends, encoded from name=value pairs).
+
+Records this server does not model (a new team, a unit, a player, a game, a shop assortment, the
+battle's start data) are "rest": the remaining bytes, given and recorded as hexadecimal. "bytesN"
+is a block of exactly N bytes, also as hexadecimal. A "container" is an item container: u64 owner
+id, s16 capacity, s16 count (0 or below: no items), then per item u64 id, u16 prototype id, u16
+count, s16 attrition, byte spare flag and, when that is not 0, u64 spare id. Items of weapons and
+armour carry a further block that depends on their prototype: this server only speaks items of
+prototypes without one (in tests, prototype ids the client does not know). As a value, a container
+is {"owner", "capacity", "items": [{"id", "proto", "count", "attrition", "spare"}]}.
+
+A value on a script line that begins with "[" or "{" is read as JSON (lists, containers).
 
 Written from the message descriptions on its own, apart from the client's C++ code.
 Standard library only.
 """
 
+import json
 import struct
 import time
 import uuid
@@ -28,24 +41,103 @@ def filetime_now():
 
 
 NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "i32": "<i", "u64": "<Q"}
-TYPES = set(NUMBERS) | {"string", "ticket", "cell"}
+TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container"}  # and "bytesN"
+
+CONTAINER = [("owner", "u64"), ("capacity", "s16"),
+             ("items", ("list", "s16", [("id", "u64"), ("proto", "u16"), ("count", "u16"), ("attrition", "s16"),
+                                        ("spare_flag", "u8"), ("if", "spare_flag", [("spare", "u64")])]))]
+UNIT_CELL = [("unit", "u64"), ("cell", "cell")]
+UNIT_CELL_VALUE = UNIT_CELL + [("value", "u16")]
+UNIT_ID = [("unit", "u64"), ("id", "u64")]
+EQUIPPED = ("equipped", ("array", 3, [("id", "u64")]))
 
 # Client to server.
 CLIENT_MESSAGES = {
     7: ("Login", [("login", "string"), ("password", "string"), ("flag", "u8")]),
+    13: ("CreateTeam", [("team", "rest")]),
     15: ("SelectPlayer", [("player", "u64")]),
     17: ("EnterGameServer", [("ticket", "ticket")]),
     18: ("Logout", []),
+    20: ("UnitUpdate", [("unit", "u64"), ("first", ("list", "u16", [("value", "u16")])),
+                        ("second", ("list", "u16", [("value", "u16")]))]),
+    21: ("OpenShop", [("value", "u32")]),
+    22: ("CloseShop", [("cart", "rest")]),
     51: ("EnterLocation", [("area", "u16")]),
     54: ("Chat", [("receiver", "string"), ("text", "string")]),
+    57: ("SaveInventory", [("storage", "container"),
+                           ("units", ("array", 3, [EQUIPPED, ("container", "container")]))]),
+    76: ("TradeInvite", [("partner", "string")]),
+    77: ("TradeAccept", []),
+    80: ("TradeCancel", []),
+    81: ("DropStuff", [("item", "u64")]),
+    82: ("TradeConfirm", []),
+    83: ("TradeAgree", []),
+    84: ("TradeDisagree", []),
+    85: ("TradeOffer", [("items", ("list", "u16", [("id", "u64")]))]),
+    101: ("CreateGame", [("setup", "rest")]),
+    104: ("JoinGame", [("game", "u64"), ("password", "string")]),
+    105: ("UpdateGame", [("game", "rest")]),
+    106: ("KickPlayer", [("name", "string"), ("ban", "u8")]),
+    107: ("MovePlayer", [("from", "u8"), ("to", "u8")]),
+    108: ("SetSlotClosed", [("slot", "u8"), ("closed", "u8")]),
+    109: ("SetReady", [("ready", "u8")]),
+    110: ("StartGame", []),
+    201: ("LeaveGame", []),
+    208: ("MoveUnit", UNIT_CELL),
+    212: ("EndTurn", []),
+    213: ("UseDoor", UNIT_CELL),
+    214: ("OpenContainer", [("unit", "u64"), ("object", "u64")]),
+    215: ("ChangeStuff", [("unit", "u64"), ("container", "container")]),
+    217: ("InventoryUpdate", [("unit", "u64"), EQUIPPED, ("container", "container")]),
+    218: ("SwitchWeapon", [("unit", "u64")]),
+    219: ("Attack", UNIT_CELL_VALUE),
+    220: ("UseStuffAtCell", UNIT_CELL_VALUE),
+    221: ("UseStuff", UNIT_ID),
+    222: ("PlaceTrap", UNIT_ID),
 }
 
 # Server to client.
 SERVER_MESSAGES = {
     9: ("PlayerList", [("players", ("list", "s16", [("id", "u64"), ("name", "string"), ("level", "u16")]))]),
+    15: ("SelectPlayer", [("data", "rest")]),
+    16: ("PlayerData", [("data", "rest")]),
     17: ("EnterGameServer", [("accepted", "u8"), ("if", "accepted", [("male", "u8"), ("time", "u64")])]),
     18: ("Logout", [("reason", "u8")]),
+    19: ("PlayerDetails", [("data", "rest")]),
+    20: ("UnitUpdate", [("unit", "rest")]),
+    21: ("OpenShop", [("money", "u64"), ("free", "u16"), ("has_assortment", "u8"),
+                      ("if", "has_assortment", [("assortment", "rest")])]),
+    51: ("EnterLocation", [("area", "u16"), ("players", "rest")]),
+    52: ("OnlinePlayerUpdate", [("player", "rest")]),
+    53: ("OnlinePlayerRemove", [("name", "string")]),
     54: ("Chat", [("sender", "string"), ("receiver", "string"), ("text", "string")]),
+    55: ("WorldInfo", [("areas", ("list", "s16", [("area", "u16"), ("players", "s16"), ("clan", "u16")]))]),
+    76: ("TradeInvite", [("partner", "string")]),
+    77: ("TradeAccept", []),
+    78: ("TradeContainer", [("container", "container")]),
+    82: ("TradeConfirm", []),
+    83: ("TradeAgree", []),
+    84: ("TradeDisagree", []),
+    85: ("TradeOffer", [("free", "u16"), ("container", "container")]),
+    102: ("GameList", [("games", "rest")]),
+    103: ("PreGameInfo", [("game", "rest")]),
+    201: ("LeaveGame", [("player", "u64")]),
+    202: ("GameFinished", [("result", "bytes28")]),
+    203: ("PlayerState", [("player", "u64"), ("value", "i32")]),
+    204: ("GameStarted", [("data", "rest")]),
+    205: ("UnitState", [("unit", "u64"), ("look", "bytes14")]),
+    206: ("ActionPoints", [("unit", "u64"), ("first", "u8"), ("second", "u8")]),
+    207: ("AttackResult", [("unit", "u64"), ("condition", "bytes18"), ("first", "u8"), ("second", "u8")]),
+    209: ("StatusEffect", [("effect", "bytes31")]),
+    210: ("MapObjects", [("objects", "rest")]),
+    211: ("TurnChange", [("player", "u64"), ("value", "i32")]),
+    212: ("EndTurn", [("player", "u64")]),
+    216: ("ContainerOpened", [("unit", "u64"), ("target", "u64"), ("container", "container")]),
+    217: ("InventoryUpdate", [("unit", "u64"), EQUIPPED, ("container", "container")]),
+    218: ("SwitchWeapon", [("unit", "u64")]),
+    220: ("UseStuffAtCell", [("unit", "u64"), ("proto", "u16"), ("cell", "cell")]),
+    221: ("UseStuff", UNIT_ID),
+    222: ("PlaceTrap", [("owner", "u64"), ("first", "u16"), ("second", "u16"), ("trap", "u64"), ("third", "u16")]),
 }
 
 
@@ -114,6 +206,21 @@ def encode_fields(fields, values):
             out += struct.pack(NUMBERS[kind[1]], len(entries))
             for entry in entries:
                 out += encode_fields(kind[2], entry)
+        elif isinstance(kind, tuple) and kind[0] == "array":
+            entries = list(values.get(name, []))
+            entries += [{}] * (kind[1] - len(entries))
+            for entry in entries[:kind[1]]:
+                out += encode_fields(kind[2], entry)
+        elif kind == "container":
+            container = dict(values.get(name) or {})
+            items = [dict(item, spare_flag=1 if "spare" in item else 0) for item in container.get("items", [])]
+            out += encode_fields(CONTAINER, dict(container, items=items))
+        elif kind == "rest" or kind.startswith("bytes"):
+            raw = bytes.fromhex(str(values.get(name, "")))
+            if kind != "rest":
+                size = int(kind[5:])
+                raw = (raw + bytes(size))[:size]
+            out += raw
         elif kind in NUMBERS:
             out += struct.pack(NUMBERS[kind], int(values.get(name, 0)))
         elif kind == "string":
@@ -139,6 +246,17 @@ def decode_fields(fields, reader):
         if isinstance(kind, tuple) and kind[0] == "list":
             count = reader.number(kind[1])
             values[name] = [decode_fields(kind[2], reader) for _ in range(max(count, 0))]
+        elif isinstance(kind, tuple) and kind[0] == "array":
+            values[name] = [decode_fields(kind[2], reader) for _ in range(kind[1])]
+        elif kind == "container":
+            container = decode_fields(CONTAINER, reader)
+            for item in container["items"]:
+                del item["spare_flag"]
+            values[name] = container
+        elif kind == "rest":
+            values[name] = reader.take(len(reader.data) - reader.pos).hex()
+        elif kind.startswith("bytes"):
+            values[name] = reader.take(int(kind[5:])).hex()
         elif kind in NUMBERS:
             values[name] = reader.number(kind)
         elif kind == "string":
@@ -193,6 +311,11 @@ def parse_assignments(words):
             raise BodyError("expected name=value, got %r" % word)
         if text == "now":
             values[name] = filetime_now()
+        elif text[:1] in ("[", "{"):
+            try:
+                values[name] = json.loads(text)
+            except ValueError as error:
+                raise BodyError("%s: not JSON: %s" % (name, error)) from None
         else:
             try:
                 values[name] = int(text, 0)

@@ -25,7 +25,8 @@ Framing steps (HEX is a byte string in hexadecimal, FLAGS a number such as 7 or 
   sleep MS                pause
   wait-close              wait until the client closes the connection
 Game message steps (message bodies from gamemessages.py; NAME=VALUE sets a field, "now" is the
-current file time, a number may be written 0x...):
+current file time, a number may be written 0x..., a value beginning with "[" or "{" is JSON written
+without spaces, such as items=[{"id":7}], and records the server does not model are hexadecimal):
   expect ID [NAME=VALUE ...]  take the next datagram; it must be message ID, read exactly to its
                           end, with the given field values
   reply ID [NAME=VALUE ...]   send server message ID (flags 7); missing fields are 0 or empty

@@ -41,6 +41,38 @@ class Bodies(unittest.TestCase):
         self.assertIn("error", short)
         self.assertFalse(short["complete"])
 
+    def test_containers_arrays_and_cells(self):
+        container = {"owner": 5, "capacity": 10, "items": [{"id": 7, "proto": 999, "count": 1, "attrition": -2},
+                                                            {"id": 8, "proto": 1, "count": 2, "attrition": 3,
+                                                             "spare": 9}]}
+        item7 = "0700000000000000" "e703" "0100" "feff" "00"
+        item8 = "0800000000000000" "0100" "0200" "0300" "01" "0900000000000000"
+        payload = gm.encode_server_message(85, {"free": 3, "container": container})
+        self.assertEqual(payload, bytes.fromhex("5500" "0300" "0500000000000000" "0a00" "0200" + item7 + item8))
+        body = ("0100000000000000" "0000" "0000"
+                + ("0200000000000000" "0000000000000000" "0300000000000000" "0400000000000000" "0000" "0100" + item7)
+                + ("00" * 24 + "00" * 8 + "0000" "0000") * 2)
+        entry = gm.decode_client_message(bytes.fromhex("3900") + bytes.fromhex(body))
+        self.assertTrue(entry["complete"])
+        self.assertEqual(entry["fields"]["storage"], {"owner": 1, "capacity": 0, "items": []})
+        first = entry["fields"]["units"][0]
+        self.assertEqual([e["id"] for e in first["equipped"]], [2, 0, 3])
+        self.assertEqual(first["container"]["items"], [{"id": 7, "proto": 999, "count": 1, "attrition": -2}])
+        move = gm.decode_client_message(bytes.fromhex("d000" "0900000000000000" "feff" "0300"))
+        self.assertEqual(move["fields"], {"unit": 9, "cell": [-2, 3]})
+        self.assertTrue(move["complete"])
+
+    def test_blocks_rest_and_json_values(self):
+        self.assertEqual(gm.encode_server_message(202, {"result": "ab"}), bytes.fromhex("ca00" "ab" + "00" * 27))
+        self.assertEqual(gm.encode_server_message(204, {"data": "0102"}), bytes.fromhex("cc00" "0102"))
+        values = gm.parse_assignments(['areas=[{"area": 2, "players": -1, "clan": 4}]', "x=now"])
+        self.assertEqual(gm.encode_server_message(55, values), bytes.fromhex("3700" "0100" "0200" "ffff" "0400"))
+        with self.assertRaises(gm.BodyError):
+            gm.parse_assignments(["areas=[1,"])
+        team = gm.decode_client_message(bytes.fromhex("0d00" "0102"))
+        self.assertEqual(team["fields"], {"team": "0102"})
+        self.assertTrue(team["complete"])
+
     def test_negative_id_and_unknown_ids(self):
         self.assertEqual(gm.split_payload(bytes.fromhex("ffff"))[0], -1)
         self.assertEqual(gm.decode_client_message(bytes.fromhex("e803" "aa")), {"id": 1000, "name": "", "body": "aa"})
@@ -89,6 +121,23 @@ class Server(unittest.TestCase):
             with open(messages, encoding="utf-8") as f:
                 lines = [json.loads(line) for line in f]
             self.assertEqual([m["name"] for m in lines], ["EnterGameServer", "Logout"])
+
+    def test_json_values_in_steps(self):
+        # The server answers with a trade offer written from JSON and expects the client's offer by
+        # its item ids.
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, _ = self.start(
+                ['reply 85 free=2 container={"owner":5,"capacity":9,"items":[{"id":7,"proto":999,"count":1,"attrition":3}]}',
+                 'expect 85 items=[{"id":7},{"id":8}]'], folder)
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                decoder = dg.Decoder()
+                got = []
+                while not got:
+                    got += decoder.feed(sock.recv(4096))
+                self.assertEqual(got[0].payload, bytes.fromhex(
+                    "5500" "0200" "0500000000000000" "0900" "0100" "0700000000000000" "e703" "0100" "0300" "00"))
+                sock.sendall(dg.encode(bytes.fromhex("5500" "0200" "0700000000000000" "0800000000000000")))
+            self.assertEqual(server.wait(timeout=20), 0)
 
     def test_serve_mode_answers_each_connection_and_ends_with_stdin(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -59,6 +59,11 @@ void GameContainer::Read(BaseFile& stream)
         {
             *GetLog() << LogLevel::Warning << "GameContainer: record ends after " << i << " of " << count
                       << " items" << LogEnd();
+            // Ask for the missing item's id all the same: a memory stream then records the short
+            // read, so the message that carried the record fails its check instead of passing
+            // with fewer items than it announced.
+            uint64_t missingId = 0;
+            stream >> missingId;
             break;
         }
         IntrusivePtr<Stuff> item = MakeIntrusive<Stuff>();

@@ -37,6 +37,7 @@ public:
     [[nodiscard]] bool HasRoom() const { return GetCount() < m_capacity; }
     [[nodiscard]] uint64_t GetOwnerId() const { return m_ownerId; }
     [[nodiscard]] int16_t GetCapacity() const { return m_capacity; }
+    void SetCapacity(int16_t capacity) { m_capacity = capacity; }
     [[nodiscard]] const Items& GetItems() const { return m_items; }
 
     /// The item at `index` from the front; null at or past the end. A negative index -n walks n

@@ -39,10 +39,15 @@ void UnitSkills::Read(BaseFile& stream)
     m_percs.clear();
     int16_t count = 0;
     stream >> count;
-    for (int i = 0; i < count && stream.GetPosition() < stream.GetSize(); ++i)
+    // A count beyond the record reads one id past the end (a memory stream records the short read,
+    // which fails the message's check) and no further.
+    for (int i = 0; i < count; ++i)
     {
+        const bool atEnd = stream.GetPosition() >= stream.GetSize();
         uint16_t id = 0;
         stream >> id;
+        if (atEnd)
+            break;
         m_percs.insert(id);
     }
 }

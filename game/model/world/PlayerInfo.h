@@ -31,10 +31,12 @@ public:
 
     [[nodiscard]] uint64_t GetExtraValue() const { return m_extraValue; }
     [[nodiscard]] uint64_t GetId() const { return m_id; }
+    void SetId(uint64_t id) { m_id = id; }
     /// The squad unit id at `index` (0..2); 0 for none or a bad index.
     [[nodiscard]] uint64_t GetUnitId(int index) const;
     [[nodiscard]] uint8_t GetRights() const { return m_rights; }
     [[nodiscard]] uint16_t GetCurrentArea() const { return m_currentArea; }
+    void SetCurrentArea(uint16_t areaId) { m_currentArea = areaId; }
     [[nodiscard]] uint16_t GetClanId() const { return m_clanId; }
     [[nodiscard]] uint64_t GetMoney() const { return m_money; }
     void SetMoney(uint64_t money) { m_money = money; }

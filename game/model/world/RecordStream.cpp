@@ -12,3 +12,11 @@ bool ReadInsideStream(const BaseFile& stream)
     const auto* memory = dynamic_cast<const MemoryFile*>(&stream);
     return memory == nullptr || !memory->IsOverrun();
 }
+
+void NoteMissingRecord(BaseFile& stream)
+{
+    if (!ReadInsideStream(stream))
+        return;
+    uint8_t missing = 0;
+    stream >> missing;
+}

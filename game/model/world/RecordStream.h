@@ -18,14 +18,24 @@ class BaseFile;
 /// streams cannot tell and count as inside).
 [[nodiscard]] bool ReadInsideStream(const BaseFile& stream);
 
+/// Records on a memory stream that an announced entry was not there, as a read past its end does
+/// (the overrun flag), so that the message carrying the record fails its check.
+void NoteMissingRecord(BaseFile& stream);
+
 /// Reads up to `count` entries of `Entry` (made with its default constructor, filled by its
 /// `Read(stream)`) and hands each whole one to `add`. A count of 0 or below reads nothing; the
-/// end of the stream ends the reading, and an entry cut short by it is dropped.
+/// end of the stream ends the reading (and is noted, NoteMissingRecord), and an entry cut short by
+/// it is dropped.
 template <class Entry, class Add>
 void ReadRecords(BaseFile& stream, int64_t count, Add&& add)
 {
-    for (int64_t i = 0; i < count && CanReadRecord(stream); ++i)
+    for (int64_t i = 0; i < count; ++i)
     {
+        if (!CanReadRecord(stream))
+        {
+            NoteMissingRecord(stream);
+            return;
+        }
         IntrusivePtr<Entry> entry = MakeIntrusive<Entry>();
         entry->Read(stream);
         if (!ReadInsideStream(stream))

@@ -17,8 +17,13 @@ void ShopAssortment::Read(BaseFile& stream)
     stream >> m_stamp;
     int16_t partCount = 0;
     stream >> partCount;
-    for (int tab = 0; tab < partCount && tab < kPartCount && CanReadRecord(stream); ++tab)
+    for (int tab = 0; tab < partCount && tab < kPartCount; ++tab)
     {
+        if (!CanReadRecord(stream))
+        {
+            NoteMissingRecord(stream);
+            break;
+        }
         IntrusivePtr<ShopPart> part = MakeIntrusive<ShopPart>();
         part->Read(stream);
         if (!ReadInsideStream(stream))

@@ -22,8 +22,13 @@ void ShopCategory::Read(BaseFile& stream, int depth)
     stream >> m_name >> m_number;
     int16_t idCount = 0;
     stream >> idCount;
-    for (int i = 0; i < idCount && CanReadRecord(stream); ++i)
+    for (int i = 0; i < idCount; ++i)
     {
+        if (!CanReadRecord(stream))
+        {
+            NoteMissingRecord(stream);
+            return;
+        }
         uint16_t id = 0;
         stream >> id;
         if (!ReadInsideStream(stream))
@@ -37,8 +42,13 @@ void ShopCategory::Read(BaseFile& stream, int depth)
         *GetLog() << LogLevel::Warning << "ShopCategory: categories nested too deep: " << depth + 1 << LogEnd();
         return;
     }
-    for (int i = 0; i < childCount && CanReadRecord(stream); ++i)
+    for (int i = 0; i < childCount; ++i)
     {
+        if (!CanReadRecord(stream))
+        {
+            NoteMissingRecord(stream);
+            return;
+        }
         IntrusivePtr<ShopCategory> child = MakeIntrusive<ShopCategory>();
         child->Read(stream, depth + 1);
         if (!ReadInsideStream(stream))

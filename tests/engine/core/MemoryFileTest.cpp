@@ -76,6 +76,9 @@ TEST(MemoryFileTest, ReadPastTheEndDeliversTheRestOnce)
     EXPECT_TRUE(file.IsOverrun());
     EXPECT_TRUE(file.IsEOF());
     EXPECT_EQ(capture.Messages(), std::vector<std::string>{"Warning: Trying to read data out file bounds.\n"});
+    // Further reads past the end of the same stream add no warning of their own.
+    EXPECT_EQ(file.Read(out, 4), 0);
+    EXPECT_EQ(capture.Messages().size(), 1u);
 }
 
 TEST(MemoryFileTest, SeeksClampBelowZeroButNotPastTheEnd)

@@ -1,5 +1,6 @@
 #include "game/client/AutorizationClient.h"
 
+#include "engine/core/DatagramChannel.h"
 #include "game/client/ClientStartup.h"
 #include "tests/game/client/ClientFixture.h"
 #include "tests/support/ScriptedServer.h"
@@ -69,6 +70,63 @@ TEST_F(AutorizationClientDummyVideo, ARefusedLoginEndsWithANonZeroCodeAndTheReas
     EXPECT_NE(AutorizationClient::kExitLoginRefused, 0);
     EXPECT_TRUE(GameClient::Instance().GetAuthorizationInfo().m_servers.empty());
 }
+
+struct AnswerCase
+{
+    const char* what;
+    std::vector<std::string> serverArguments;
+    bool accepted;
+    const char* logged;
+    size_t servers;
+    uint8_t male;
+    uint64_t value;
+};
+
+const AnswerCase kAnswers[] = {
+    {"FemaleWithValue", {"--male", "0", "--value", "77", "--extra-servers", "0"}, true,
+     "Hint: Authorization success.", 1, 0, 77},
+    {"NoGameServer", {"--no-game-server"}, true, "Hint: Authorization success.", 0, 1, 0},
+    {"MoreServersAnnouncedThanSent", {"--claim-servers", "5"}, false,
+     "Error: Authorization failed: the answer is cut short", 0, 1, 0},
+    {"ValueCutShort", {"--value", "5", "--cut", "3"}, false, "Error: Authorization failed: the answer is cut short", 0,
+     1, 0},
+    {"Refused", {"--result", "13"}, false, "Error: Authorization failed. ErrCode: 13", 0, 1, 0},
+    {"AnotherMessageFirst", {"--other-id", "9"}, false, "Warning: AutorizationClient: unprocessed command: 9", 0, 1, 0},
+};
+
+class LoginAnswerDummyVideo : public ClientFixture, public ::testing::WithParamInterface<AnswerCase>
+{
+};
+
+// Each answer the scripted server can give, against what the client keeps of it. An answer that
+// ends before its announced fields is refused whole: no half server list, no ticket without
+// servers. Any answer ends the exchange.
+TEST_P(LoginAnswerDummyVideo, IsKeptWholeOrNotAtAll)
+{
+    const AnswerCase& c = GetParam();
+    BaseFile::SetShortStringLengths(true);
+    ScriptedServer server("authserver.py", c.serverArguments);
+    ASSERT_TRUE(server.Running());
+    AutorizationClient& auth = AutorizationClient::Instance();
+    auth.SetHost("127.0.0.1");
+    auth.SetPort(static_cast<uint16_t>(server.Port()));
+    ASSERT_TRUE(auth.Login("tester", kPassword));
+    ASSERT_TRUE(Pump([&] { return Logged(c.logged); }));
+
+    const AuthorizationInfo& info = GameClient::Instance().GetAuthorizationInfo();
+    EXPECT_EQ(info.m_servers.size(), c.servers);
+    EXPECT_EQ(info.m_male, c.male);
+    EXPECT_EQ(info.m_optionalValue, c.value);
+    EXPECT_EQ(info.m_ticket.ToString() == kTicket, c.accepted);
+    if (std::string(c.logged).rfind("Error", 0) == 0)
+    {
+        EXPECT_EQ(Core::Instance().m_exitCode, AutorizationClient::kExitLoginRefused);
+    }
+    EXPECT_EQ(DatagramManager::Instance().FindChannel(AutorizationClient::kChannelId), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoginAnswerDummyVideo, ::testing::ValuesIn(kAnswers),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.what); });
 
 TEST_F(AutorizationClientDummyVideo, AnUnreachableServerEndsTheStart)
 {

@@ -6,12 +6,16 @@
 #include "engine/core/MemoryFile.h"
 #include "engine/core/PlatformUtils.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "game/client/ChatInput.h"
+#include "game/client/ChatMessage.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/client/Command.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/ServerTimeSync.h"
 #include "game/model/world/ServerTimeRecord.h"
 #include "tests/engine/core/ServerSession.h"
 #include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/game/client/ConnectionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +27,6 @@
 namespace {
 
 using testsupport::PumpUntil;
-using testsupport::ScreenFixture;
 using testsupport::ServerSession;
 
 constexpr const char* kTicket = "01234567-89AB-CDEF-0123-456789ABCDEF";
@@ -31,28 +34,9 @@ constexpr const char* kTicket = "01234567-89AB-CDEF-0123-456789ABCDEF";
 // first three groups little-endian.
 constexpr const char* kEnterPayload = "1100" "00" "67452301ab89efcd0123456789abcdef";
 
-class GameClientDummyVideo : public ScreenFixture
+class GameClientDummyVideo : public testsupport::ConnectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::current_path(bin);
-        BaseFile::SetShortStringLengths(true);
-        LauncherStarter::Instance().m_startHook = [this] { return ++m_launcherStarts; };
-    }
-
-    void TearDown() override
-    {
-        GameClient::DestroyInstance();
-        DatagramManager::DestroyInstance();
-        LauncherStarter::DestroyInstance();
-        ScreenFixture::TearDown();
-        BaseFile::SetShortStringLengths(false);
-    }
-
     /// Points the client at the server with the test's ticket and enters.
     [[nodiscard]] bool Enter(uint16_t port)
     {
@@ -63,8 +47,6 @@ protected:
 
     [[nodiscard]] static bool Pump(const std::function<bool()>& done) { return PumpUntil(done, [] { Frame(); }); }
     [[nodiscard]] static bool BoxShown() { return ScreenManager::Instance().FindScreen("PopupScreen") != nullptr; }
-
-    int m_launcherStarts = 0;
 };
 
 // The ticket goes out as message 17 with flags 7 (small: checksum and scrambling travel); the
@@ -133,6 +115,25 @@ TEST_F(GameClientDummyVideo, ARefusedTicketShowsTheErrorBox)
     EXPECT_FALSE(client.IsEntered());
     EXPECT_FALSE(client.GetServerTimeSync());
     EXPECT_TRUE(Logged("Warning: Error: cannot enter GameServer"));
+}
+
+// A kick with a reason: the client says goodbye and disconnects, and the box with the reason's text
+// restarts the launcher; the server sees the client's own logout (18) before the connection closes.
+TEST_F(GameClientDummyVideo, AKickWithAReasonShowsItsTextAndDisconnects)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "reply 18 reason=1", "wait-close"}));
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
+    client.SetHold(false);
+    ASSERT_TRUE(Pump(BoxShown));
+    EXPECT_TRUE(Logged("Warning: Second client detected"));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(server.Finish(), 0);
+    const std::vector<std::string> record = server.Record();
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_EQ(record[1], "DATAGRAM 05 1200");
 }
 
 // Whatever way the connection breaks, the client ends up with one "Connection failed" box (no
@@ -226,6 +227,40 @@ TEST_F(GameClientDummyVideo, SendingWithoutAConnectionIsRefusedAndDisconnectIsHa
     EXPECT_FALSE(client.EnterGameServer());
     EXPECT_TRUE(Logged("Error: Unknown GameServer ip"));
     EXPECT_EQ(client.GetOutgoingDataSize(), 0u);
+}
+
+// A private line from the scripted server reaches the chat queue through the connection; once a
+// chat screen formatted it, "/r" answers its sender, and the server reads message 54 with the
+// receiver and the text exactly to its end.
+TEST_F(GameClientDummyVideo, APrivateChatLineIsAnsweredWithReply)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "reply 54 sender=Ann receiver=Me text=psst", "expect 54 receiver=Ann text=hi"}));
+    GameClient& client = GameClient::Instance();
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
+    // The intro screens would release the hold.
+    client.SetHold(false);
+    ChatMessageQueue& queue = ChatMessageQueue::Instance();
+    ASSERT_TRUE(Pump([&] { return queue.HasMessages(); }));
+
+    const IntrusivePtr<ChatMessage> line = queue.Pop();
+    EXPECT_EQ(line->GetSender(), "Ann");
+    EXPECT_EQ(line->GetReceiver(), "Me");
+    std::vector<std::string> shown;
+    line->Format(shown, 400.0f, 0, false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("psst"), std::string::npos);
+
+    std::string receiver;
+    std::string text;
+    ParseChatInput("/r hi", receiver, text);
+    EXPECT_EQ(receiver, "Ann");
+    Advance(1000);
+    EXPECT_TRUE(SendChatMessage(receiver, text));
+    client.Disconnect();
+    EXPECT_EQ(server.Finish(), 0);
+    ChatMessageQueue::DestroyInstance();
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "game/client/ClientScreens.h"
+
+#include "engine/presentation/screens/Screen.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/BattleLink.h"
+
+namespace {
+
+std::unique_ptr<ClientScreens>& Installed()
+{
+    static std::unique_ptr<ClientScreens> screens;
+    return screens;
+}
+
+} // namespace
+
+ClientScreens& ClientScreens::Get()
+{
+    static ClientScreens fallback;
+    return Installed() ? *Installed() : fallback;
+}
+
+void ClientScreens::Install(std::unique_ptr<ClientScreens> screens)
+{
+    Installed() = std::move(screens);
+}
+
+bool ClientScreens::IsOpen(const std::string& name) const
+{
+    return ScreenManager::HasInstance() && ScreenManager::Instance().FindScreen(name) != nullptr;
+}
+
+void ClientScreens::UpdatePlayerPanel()
+{
+    const BattleLink& battle = BattleLink::Instance();
+    if (battle.m_updatePlayerPanel)
+        battle.m_updatePlayerPanel();
+}
+
+bool ClientScreens::SetTradeOwnContainer(const IntrusivePtr<GameContainer>& /*container*/)
+{
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/core/IntrusivePtr.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GameContainer;
+struct GameInfo;
+struct PlayerDetailsData;
+struct PreGameSlots;
+
+/// What the game server's message handlers ask of the screens: whether a screen of a name stands,
+/// the refreshes of the lobby, shop, trade and room screens, and the switches to them.
+///
+/// The screens install their implementation (`Install`); until they do, the default one answers
+/// screen questions from the screen manager and does nothing else, so a handler applies its message
+/// to the client's records and the screens that do not exist yet simply are not shown.
+class ClientScreens
+{
+public:
+    // Names of the screens as the screen manager knows them.
+    static constexpr const char* kLocationScreen = "LocationScreen";
+    static constexpr const char* kShopScreen = "ShopScreen";
+    static constexpr const char* kTradeScreen = "TradeScreen";
+    static constexpr const char* kPreGameScreen = "PreGameScreen";
+    static constexpr const char* kPlayerInfoScreen = "PlayerInfoScreen";
+    static constexpr const char* kChangeStuffScreen = "ChangeStuffScreen";
+    static constexpr const char* kUnitInventoryScreen = "UnitInventoryScreen";
+
+    virtual ~ClientScreens() = default;
+
+    /// The installed screens, or the default ones.
+    [[nodiscard]] static ClientScreens& Get();
+    /// Replaces the screens' implementation; null restores the default.
+    static void Install(std::unique_ptr<ClientScreens> screens);
+
+    /// A screen of that name stands (ScreenManager::FindScreen).
+    [[nodiscard]] virtual bool IsOpen(const std::string& name) const;
+
+    // The lobby (LocationScreen).
+    virtual void RefreshLocation() {}
+    /// Also runs the battle link's player panel hook when one is installed.
+    virtual void UpdatePlayerPanel();
+    /// The area buttons with the sum of all areas' players.
+    virtual void UpdateAreas(int onlineCount) { (void)onlineCount; }
+    virtual void OnTradeRequest(const std::string& partnerName) { (void)partnerName; }
+    virtual void ClearGameList() {}
+    virtual void AddGame(const GameInfo& game, bool hasPassword) { (void)game, (void)hasPassword; }
+
+    // Main screen switches (each holds the game client until the new screen stands).
+    virtual void SwitchToMakeTeamScreen() {}
+    virtual void SwitchToLocationScreen() {}
+    virtual void SwitchToShopScreen(uint64_t money, uint16_t freePlaces) { (void)money, (void)freePlaces; }
+    virtual void SwitchToTradeScreen() {}
+    virtual void SwitchToPreGameScreen(const GameInfo& game, const PreGameSlots& slots) { (void)game, (void)slots; }
+    /// Closes the task screens, holds the client and starts the battle's transition.
+    virtual void SwitchToGameScreen() {}
+    virtual void SwitchToGameFinishScreen() {}
+
+    // Refreshes of a standing screen.
+    virtual void RefreshShop(uint64_t money, uint16_t freePlaces) { (void)money, (void)freePlaces; }
+    virtual void UpdatePreGame(const GameInfo& game, const PreGameSlots& slots) { (void)game, (void)slots; }
+    /// Opens the player information screen directly (no transition, no hold) with these details.
+    virtual void ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details) { (void)details; }
+
+    // The trade screen.
+    virtual void SetTradeState(int state) { (void)state; }
+    /// The trade screen's own side changed; its result is the handler's.
+    virtual bool SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container);
+    virtual void OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces)
+    {
+        (void)offer, (void)partnerFreePlaces;
+    }
+    virtual void AddTradeChatLine(const std::string& text) { (void)text; }
+
+    // The item screens of a squad unit.
+    /// Opens (or reuses) the change-stuff screen for an own unit and its target's squad index (-1:
+    /// a map object) with the opened container.
+    virtual void ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container)
+    {
+        (void)unitSlot, (void)targetSlot, (void)container;
+    }
+    /// Shows the standing unit inventory screen again for the slot it shows.
+    virtual void RefreshUnitInventory() {}
+};
