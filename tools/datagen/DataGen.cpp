@@ -129,6 +129,8 @@ constexpr const char* kSoundPrefix = "/sound/";
 constexpr int kToneRate = 22050;
 constexpr int kToneFrames = kToneRate * 3 / 10;
 constexpr double kPi = 3.14159265358979323846;
+/// Sounds under this prefix are the play lists' music and get a tune rather than a tone.
+constexpr const char* kMusicPrefix = "/sound/music";
 
 std::string Trimmed(const std::string& text)
 {
@@ -160,6 +162,30 @@ std::vector<int16_t> Tone(const std::string& name)
         const double fade = 1.0 - static_cast<double>(i) / kToneFrames;
         samples[static_cast<size_t>(i)] =
             static_cast<int16_t>(std::lround(8000.0 * fade * std::sin(2.0 * kPi * pitch * i / kToneRate)));
+    }
+    return samples;
+}
+
+// A short tune for the music play lists: sixteen notes of a pentatonic scale, each fading out, their
+// order following the name, so that the menu and the battle music differ.
+std::vector<int16_t> Tune(const std::string& name)
+{
+    static constexpr double kScale[] = {262.0, 294.0, 330.0, 392.0, 440.0, 523.0, 587.0, 659.0};
+    constexpr int kNotes = 16;
+    constexpr int kNoteFrames = kToneRate / 4;
+    size_t state = std::hash<std::string>()(name);
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(kNotes * kNoteFrames));
+    for (int note = 0; note < kNotes; ++note)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double pitch = kScale[(state >> 33) % std::size(kScale)];
+        for (int i = 0; i < kNoteFrames; ++i)
+        {
+            const double fade = 1.0 - static_cast<double>(i) / kNoteFrames;
+            samples.push_back(
+                static_cast<int16_t>(std::lround(6000.0 * fade * std::sin(2.0 * kPi * pitch * i / kToneRate))));
+        }
     }
     return samples;
 }
@@ -207,7 +233,8 @@ bool BuildSounds(const fs::path& dataSource, const fs::path& list, const fs::pat
         if (fs::exists(target))
             continue;
         fs::create_directories(target.parent_path());
-        if (!AdrWriteSoundFile(target.string(), kToneRate, Tone(name)))
+        const bool music = name.rfind(kMusicPrefix, 0) == 0;
+        if (!AdrWriteSoundFile(target.string(), kToneRate, music ? Tune(name) : Tone(name)))
         {
             std::cerr << "datagen: cannot write " << target << "\n";
             return false;
