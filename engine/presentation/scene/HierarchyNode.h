@@ -138,12 +138,14 @@ protected:
 private:
     friend class RenderList;
 
-    HierarchyNode* m_parent = nullptr;
     IntrusivePtr<Timer> m_timer;
     RenderList* m_renderList = nullptr;
     RenderList* m_pendingIn = nullptr;
     int64_t m_deathTime = 0;
-    IntrusivePtr<NodeChildren> m_children;
     bool m_timerAssigned = false;
     IntrusivePtr<NodePrototype> m_emitterRule;
+    // Last, right before the scene node's transform: the transform walk reads the parent link, the
+    // children and the transform of every node it passes, from as few cache lines as possible.
+    HierarchyNode* m_parent = nullptr;
+    IntrusivePtr<NodeChildren> m_children;
 };
