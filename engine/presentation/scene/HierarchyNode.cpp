@@ -8,6 +8,33 @@
 
 #include <vector>
 
+void NodeChildren::Insert(const IntrusivePtr<HierarchyNode>& child)
+{
+    if (m_nodes.insert(child).second)
+        m_sceneNodesStale = true;
+}
+
+void NodeChildren::Erase(Set::const_iterator position)
+{
+    m_nodes.erase(position);
+    m_sceneNodesStale = true;
+}
+
+const std::vector<SceneNode*>& NodeChildren::GetSceneNodes() const
+{
+    if (m_sceneNodesStale)
+    {
+        m_sceneNodes.clear();
+        for (const IntrusivePtr<HierarchyNode>& child : m_nodes)
+        {
+            if (SceneNode* scene = child->AsSceneNode())
+                m_sceneNodes.push_back(scene);
+        }
+        m_sceneNodesStale = false;
+    }
+    return m_sceneNodes;
+}
+
 HierarchyNode::HierarchyNode() : m_timer(Core::Instance().GetSystemTimer()) {}
 
 HierarchyNode::HierarchyNode(const HierarchyNode& other)
@@ -23,7 +50,7 @@ HierarchyNode::~HierarchyNode()
 {
     if (m_children)
     {
-        for (const IntrusivePtr<HierarchyNode>& child : m_children->nodes)
+        for (const IntrusivePtr<HierarchyNode>& child : m_children->GetNodes())
         {
             if (child->m_parent == this)
                 child->m_parent = nullptr;
@@ -38,7 +65,7 @@ bool HierarchyNode::AddChild(IntrusivePtr<HierarchyNode> child)
     if (!m_children)
         m_children = MakeIntrusive<NodeChildren>();
     child->m_parent = this;
-    m_children->nodes.insert(child);
+    m_children->Insert(child);
     if (m_renderList)
         m_renderList->AddToRenderList(child, true, true);
     return true;
@@ -52,10 +79,10 @@ bool HierarchyNode::RemoveChild(IntrusivePtr<HierarchyNode> child, bool removeFr
         RenderList::UpdateInRenderList(*child, true, true, false);
     if (!m_children)
         return false;
-    auto found = m_children->nodes.find(child);
-    if (found == m_children->nodes.end())
+    auto found = m_children->GetNodes().find(child);
+    if (found == m_children->end())
         return false;
-    m_children->nodes.erase(found);
+    m_children->Erase(found);
     child->m_parent = nullptr;
     return true;
 }
@@ -68,7 +95,7 @@ void HierarchyNode::RemoveAllChildren()
     // Hold the set while unlinking: a child may be the last reference to nodes we still walk.
     IntrusivePtr<NodeChildren> children = m_children;
     m_children.Reset();
-    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
     {
         if (child->m_parent == this)
             child->m_parent = nullptr;
@@ -162,7 +189,7 @@ void HierarchyNode::Kill(bool children)
     m_deathTime = 1;
     if (!children || !m_children)
         return;
-    for (const IntrusivePtr<HierarchyNode>& child : m_children->nodes)
+    for (const IntrusivePtr<HierarchyNode>& child : m_children->GetNodes())
         child->m_deathTime = 1;
 }
 

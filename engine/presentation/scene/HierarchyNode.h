@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <vector>
 
 class HierarchyNode;
 class NodePrototype;
@@ -30,11 +31,24 @@ class NodeChildren : public RefCountedObject
 public:
     using Set = std::set<IntrusivePtr<HierarchyNode>, NodeIdentityLess>;
 
-    Set nodes;
+    [[nodiscard]] const Set& GetNodes() const { return m_nodes; }
+    [[nodiscard]] Set::const_iterator begin() const { return m_nodes.begin(); }
+    [[nodiscard]] Set::const_iterator end() const { return m_nodes.end(); }
+    [[nodiscard]] size_t size() const { return m_nodes.size(); }
 
-    [[nodiscard]] Set::const_iterator begin() const { return nodes.begin(); }
-    [[nodiscard]] Set::const_iterator end() const { return nodes.end(); }
-    [[nodiscard]] size_t size() const { return nodes.size(); }
+    /// Adds `child` (nothing when it is already there).
+    void Insert(const IntrusivePtr<HierarchyNode>& child);
+    /// Takes out the child `position` points at.
+    void Erase(Set::const_iterator position);
+    /// The children that are scene nodes, in the set's order, as an array: the per-frame transform
+    /// walk reads it instead of chasing the set's tree. Rebuilt on first use after the set
+    /// changed; valid until the set changes again (it holds no references, the set does).
+    [[nodiscard]] const std::vector<SceneNode*>& GetSceneNodes() const;
+
+private:
+    Set m_nodes;
+    mutable std::vector<SceneNode*> m_sceneNodes;
+    mutable bool m_sceneNodesStale = true;
 };
 
 /// Root of the scene node classes: the tree, the node's clock and its death time.
@@ -124,12 +138,14 @@ protected:
 private:
     friend class RenderList;
 
-    HierarchyNode* m_parent = nullptr;
     IntrusivePtr<Timer> m_timer;
     RenderList* m_renderList = nullptr;
     RenderList* m_pendingIn = nullptr;
     int64_t m_deathTime = 0;
-    IntrusivePtr<NodeChildren> m_children;
     bool m_timerAssigned = false;
     IntrusivePtr<NodePrototype> m_emitterRule;
+    // Last, right before the scene node's transform: the transform walk reads the parent link, the
+    // children and the transform of every node it passes, from as few cache lines as possible.
+    HierarchyNode* m_parent = nullptr;
+    IntrusivePtr<NodeChildren> m_children;
 };

@@ -32,7 +32,7 @@ void SceneNode::RemoveAllChildren()
     HierarchyNode::RemoveAllChildren();
     if (!children)
         return;
-    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
         OnDetachedChild(*child);
 }
 
@@ -111,11 +111,8 @@ void SceneNode::UpdateWorldTransformFrom(const Vector3& parentPosition, float pa
     IntrusivePtr<NodeChildren> children = GetChildren();
     if (!children)
         return;
-    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    for (SceneNode* scene : children->GetSceneNodes())
     {
-        SceneNode* scene = child->AsSceneNode();
-        if (!scene)
-            continue;
         // A child since added to another node follows that one.
         if (scene->GetParent() == this)
             scene->UpdateWorldTransformFrom(m_worldPosition, m_worldRotation, m_worldScale);

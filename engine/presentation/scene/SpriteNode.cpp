@@ -219,7 +219,7 @@ void SpriteNode::UpdateColors()
     IntrusivePtr<NodeChildren> children = GetChildren();
     if (!children)
         return;
-    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
     {
         if (SpriteNode* sprite = child->AsSpriteNode())
             sprite->UpdateColors();
@@ -322,7 +322,7 @@ void SpriteNode::GetBounds(Vector2& min, Vector2& max) const
     IntrusivePtr<NodeChildren> children = GetChildren();
     if (!children)
         return;
-    for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+    for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
     {
         const SpriteNode* sprite = child->AsSpriteNode();
         if (!sprite)

@@ -178,7 +178,7 @@ inline std::vector<IntrusivePtr<Node>> GUIFixture::ChildrenByPosition(const Hier
     {
         std::vector<IntrusivePtr<Node>> result;
         if (IntrusivePtr<NodeChildren> children = node.GetChildren())
-            for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+            for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
                 if (auto* n = dynamic_cast<Node*>(child.Get()))
                     result.emplace_back(n);
         std::sort(result.begin(), result.end(), [](const IntrusivePtr<Node>& a, const IntrusivePtr<Node>& b) {

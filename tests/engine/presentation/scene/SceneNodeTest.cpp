@@ -88,6 +88,42 @@ TEST_F(SceneNodeTest, MovingAParentMovesTheWholeSubtreeAndRemovalMakesItLocal)
     EXPECT_FALSE(child->RemoveChild(grandChild, true));
 }
 
+// The walk over the children keeps its own array of them: it must follow every change of the
+// children between two walks (a child left behind would be freed under it).
+TEST_F(SceneNodeTest, TheTransformWalkFollowsChildrenChangedBetweenWalks)
+{
+    IntrusivePtr<Node> root = MakeNode(10, 0, 0);
+    IntrusivePtr<Node> leaving = MakeNode(1, 0, 0);
+    IntrusivePtr<Node> staying = MakeNode(2, 0, 0);
+    IntrusivePtr<Node> movedAway = MakeNode(4, 0, 0);
+    root->AddChild(leaving);
+    root->AddChild(staying);
+    root->AddChild(movedAway);
+    root->SetPosition(Vector3(20, 0, 0), true);
+    EXPECT_FLOAT_EQ(leaving->GetWorldPosition().x, 21.0f);
+    EXPECT_FLOAT_EQ(staying->GetWorldPosition().x, 22.0f);
+
+    EXPECT_TRUE(root->RemoveChild(leaving, true));
+    leaving.Reset();
+    root->SetPosition(Vector3(25, 0, 0), true);
+    EXPECT_FLOAT_EQ(staying->GetWorldPosition().x, 27.0f);
+    IntrusivePtr<Node> joining = MakeNode(3, 0, 0);
+    root->AddChild(joining);
+    // Still one of root's children, but now placed under another node: that one leads.
+    IntrusivePtr<Node> other = MakeNode(100, 0, 0);
+    other->AddChild(movedAway);
+    root->SetPosition(Vector3(30, 0, 0), true);
+    EXPECT_FLOAT_EQ(staying->GetWorldPosition().x, 32.0f);
+    EXPECT_FLOAT_EQ(joining->GetWorldPosition().x, 33.0f);
+    EXPECT_FLOAT_EQ(movedAway->GetWorldPosition().x, 104.0f);
+
+    root->RemoveAllChildren();
+    root->AddChild(staying);
+    root->SetPosition(Vector3(40, 0, 0), true);
+    EXPECT_FLOAT_EQ(staying->GetWorldPosition().x, 42.0f);
+    EXPECT_FLOAT_EQ(joining->GetWorldPosition().x, 3.0f);
+}
+
 // Effective alpha = inherited * own / 255 (integer), inherited only through parents that pass their
 // colour on; red, green and blue are never inherited.
 TEST_F(SceneNodeTest, AlphaIsInheritedOnlyThroughParentsThatPassItOn)
