@@ -42,7 +42,7 @@ TEST_F(MusicPlayerPopEffect, ACopyRisesGrowsAndFadesWhileTheNodeStays)
 
     IntrusivePtr<SpriteNode> copy;
     for (const IntrusivePtr<SpriteNode>& node : scene.GetNodes())
-        if (node.Get() != caption.Get() && node->GetChildren() && !node->GetChildren()->nodes.empty() && node->GetAlpha() == 170)
+        if (node.Get() != caption.Get() && node->GetChildren() && !node->GetChildren()->GetNodes().empty() && node->GetAlpha() == 170)
             copy = node;
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->GetBlendMode(), 1);
