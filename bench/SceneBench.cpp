@@ -150,6 +150,9 @@ void BM_SceneUpdateAndRender(benchmark::State& state)
         fixture.DirectFrame();
         directTime += Clock::now() - directStart;
     }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["scene_us"] = std::chrono::duration<double, std::micro>(sceneTime).count() / frames;
+    state.counters["direct_us"] = std::chrono::duration<double, std::micro>(directTime).count() / frames;
     state.counters["ratio_to_direct"] =
         static_cast<double>(sceneTime.count()) / static_cast<double>(std::max<Clock::rep>(directTime.count(), 1));
 }

@@ -1,6 +1,8 @@
 #include "engine/presentation/resources/Sprite.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -111,14 +113,20 @@ void Sprite::RenderStretched(float x1, float y1, float x2, float y2)
 
 void Sprite::RenderCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    m_quad.v[0].x = x0;
-    m_quad.v[0].y = y0;
-    m_quad.v[1].x = x1;
-    m_quad.v[1].y = y1;
-    m_quad.v[2].x = x2;
-    m_quad.v[2].y = y2;
-    m_quad.v[3].x = x3;
-    m_quad.v[3].y = y3;
+    // The graphics layer copies the quad into its own vertices right after this, in 16-byte
+    // pieces that run from a vertex's texture coordinates into the next vertex's position. Each
+    // such piece is written here in one store, so the copy takes it straight from the store
+    // rather than waiting for two smaller writes to reach the cache.
+    static_assert(offsetof(hgeVertex, x) == 0 && offsetof(hgeVertex, y) == sizeof(float) &&
+                  offsetof(hgeVertex, ty) + sizeof(float) == sizeof(hgeVertex));
+    const float corners[4][2] = {{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}};
+    auto* bytes = reinterpret_cast<unsigned char*>(m_quad.v);
+    std::memcpy(bytes, corners[0], sizeof corners[0]);
+    for (int i = 1; i < 4; ++i) {
+        const hgeVertex& previous = m_quad.v[i - 1];
+        const float span[4] = {previous.tx, previous.ty, corners[i][0], corners[i][1]};
+        std::memcpy(bytes + (i - 1) * sizeof(hgeVertex) + offsetof(hgeVertex, tx), span, sizeof span);
+    }
     Draw();
 }
 

@@ -131,6 +131,8 @@ protected:
 
     /// Copies every child into `copy` with CloneTree.
     void CloneChildrenInto(HierarchyNode& copy, bool withEmitterRule) const;
+    /// Asks the memory for the parent link and the children (the transform walk reads them).
+    void FetchLinks() const { __builtin_prefetch(&m_parent); }
 
     int64_t m_currentTime = 0;
     bool m_cleanupPending = false;

@@ -16,6 +16,23 @@ constexpr float kScreenHalfHeight = 300.0f;
 /// Below this world rotation (radians) explicit corners are drawn unrotated.
 constexpr float kRotationThreshold = 0.005f;
 
+// A large scene does not stay in the cache from one frame to the next, and updating or drawing a
+// node reads most of it (and drawing, its sprite). The walks over the order ask for them a few
+// nodes ahead, so the memory works beside the arithmetic and the drawing: first the node, then,
+// once it has come in, the sprite it points to.
+constexpr size_t kNodesAhead = 8;
+constexpr size_t kSpritesAhead = 4;
+constexpr size_t kCacheLine = 64;
+
+/// Asks the memory for `size` bytes from `object` on, for writing when `kWrite` is 1.
+template <int kWrite>
+void Fetch(const void* object, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < size; offset += kCacheLine)
+        __builtin_prefetch(bytes + offset, kWrite);
+}
+
 [[nodiscard]] std::vector<IntrusivePtr<HierarchyNode>> ChildSnapshot(const HierarchyNode& node)
 {
     IntrusivePtr<NodeChildren> children = node.GetChildren();
@@ -158,8 +175,11 @@ bool RenderList::RenderScene()
     const TextureRef* lastTexture = nullptr;
     // Drawing changes no node, so the array stays in line with the list throughout.
     RefreshOrder();
-    for (SpriteNode* node : m_order)
+    const size_t count = m_order.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        FetchAhead(i);
+        SpriteNode* node = m_order[i];
         if (!node->IsVisible() || node->IsEmitter())
             break;
         if (node->GetDeathTime() != 0 && node->GetDeathTime() <= node->GetTimerTime())
@@ -179,6 +199,18 @@ bool RenderList::RenderScene()
         node->m_pendingIn = nullptr;
     m_pending.clear();
     return true;
+}
+
+void RenderList::FetchAhead(size_t index) const
+{
+    if (index + kNodesAhead < m_order.size())
+        Fetch<0>(m_order[index + kNodesAhead], sizeof(SpriteNode));
+    if (index + kSpritesAhead < m_order.size())
+    {
+        // The sprite's corners are written as it is drawn.
+        if (const Sprite* sprite = m_order[index + kSpritesAhead]->GetSprite())
+            Fetch<1>(sprite, sizeof(Sprite));
+    }
 }
 
 void RenderList::DrawNode(SpriteNode& node)
@@ -253,8 +285,13 @@ void RenderList::UpdateNodes()
         if (node.IsAlive() || node.IsEmitter())
             node.Update();
     };
-    for (SpriteNode* node : listed)
-        update(*node);
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        // With the first line of what a derived node adds (its motion, mostly).
+        if (i + kNodesAhead < listed.size())
+            Fetch<1>(listed[i + kNodesAhead], sizeof(SpriteNode) + kCacheLine);
+        update(*listed[i]);
+    }
     for (const IntrusivePtr<SpriteNode>& node : pending)
         update(*node);
     auto removeDead = [](SpriteNode& node) {

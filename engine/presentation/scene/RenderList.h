@@ -77,6 +77,8 @@ private:
     /// unannounced).
     void Erase(SpriteNode& node);
     void DrawNode(SpriteNode& node);
+    /// Asks the memory for the nodes and sprites a few places after `index` in the drawing order.
+    void FetchAhead(size_t index) const;
     /// Brings m_order in line with m_nodes when the list changed since it was last built.
     void RefreshOrder();
 

@@ -111,8 +111,16 @@ void SceneNode::UpdateWorldTransformFrom(const Vector3& parentPosition, float pa
     IntrusivePtr<NodeChildren> children = GetChildren();
     if (!children)
         return;
-    for (SceneNode* scene : children->GetSceneNodes())
+    const std::vector<SceneNode*>& scenes = children->GetSceneNodes();
+    const size_t count = scenes.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        // The children of a moving group are seldom in the cache: their transforms are asked for
+        // a few children ahead, so the memory works beside the arithmetic.
+        constexpr size_t kAhead = 4;
+        if (i + kAhead < count)
+            scenes[i + kAhead]->FetchTransform();
+        SceneNode* scene = scenes[i];
         // A child since added to another node follows that one.
         if (scene->GetParent() == this)
             scene->UpdateWorldTransformFrom(m_worldPosition, m_worldRotation, m_worldScale);

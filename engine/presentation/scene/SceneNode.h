@@ -46,6 +46,14 @@ protected:
     /// UpdateWorldTransform below a parent with the given world transform.
     void UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale);
 
+    /// Asks the memory for what the transform walk reads and writes of this node.
+    void FetchTransform() const
+    {
+        // From the parent link to the world scale: at most two cache lines.
+        FetchLinks();
+        __builtin_prefetch(&m_worldScale, 1);
+    }
+
     /// Keeps removed children's world transforms (and, in sprite nodes, colours) right.
     virtual void OnDetachedChild(HierarchyNode& formerChild);
 
