@@ -90,7 +90,10 @@ Log& Log::operator<<(const WinApiError& error)
     // Written at its own level; the chain's level stays for the messages that follow.
     const LogLevel chainLevel = m_level;
     m_level = error.GetLevel();
-    m_text = "{" + error.GetDescription() + "}";
+    // Appended piece by piece: GCC 12 reports a false overlap for a literal plus a temporary string.
+    m_text = "{";
+    m_text += error.GetDescription();
+    m_text += "}";
     *this << LogEnd();
     m_level = chainLevel;
     return *this;

@@ -56,7 +56,8 @@ bool SelfUpdate::Apply(const std::string& installFolder)
     std::vector<std::string> entries;
     ListFilesWithExtension(root.string(), kSuffix, entries, true);
 
-    const std::string launcherEnding = std::string("/") + ToLower(LauncherStarter::kLauncherFileName);
+    std::string launcherEnding = "/";
+    launcherEnding += ToLower(LauncherStarter::kLauncherFileName);
     const size_t suffixLength = std::string(kSuffix).size();
     bool launcherUpdated = false;
     bool waited = false;

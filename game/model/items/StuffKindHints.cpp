@@ -67,7 +67,10 @@ std::string RangeText(int low, int high)
 {
     std::string text = IntToString(low);
     if (IntToString(high) != text)
-        text += "-" + IntToString(high);
+    {
+        text += '-';
+        text += IntToString(high);
+    }
     return text;
 }
 

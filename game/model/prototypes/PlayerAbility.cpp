@@ -46,7 +46,9 @@ std::string PlayerAbility::ValueText(int16_t value)
 {
     if (value == 0)
         return {};
-    return (value > 0 ? "+" : "") + ShortToString(value);
+    std::string text = value > 0 ? "+" : "";
+    text += ShortToString(value);
+    return text;
 }
 
 IntrusivePtr<Node> PlayerAbility::CreateIconNode() const
