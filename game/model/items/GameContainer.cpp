@@ -3,6 +3,7 @@
 #include "engine/core/BaseFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
+#include "engine/core/RecordStream.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/prototypes/WeaponPrototype.h"
 
@@ -55,15 +56,13 @@ void GameContainer::Read(BaseFile& stream)
     stream >> m_ownerId >> m_capacity >> count;
     for (int i = 0; i < count; ++i)
     {
-        if (stream.GetPosition() >= stream.GetSize())
+        if (!CanReadRecord(stream))
         {
             *GetLog() << LogLevel::Warning << "GameContainer: record ends after " << i << " of " << count
                       << " items" << LogEnd();
-            // Ask for the missing item's id all the same: a memory stream then records the short
-            // read, so the message that carried the record fails its check instead of passing
-            // with fewer items than it announced.
-            uint64_t missingId = 0;
-            stream >> missingId;
+            // The message that carried the record then fails its check instead of passing with
+            // fewer items than it announced.
+            NoteMissingRecord(stream);
             break;
         }
         IntrusivePtr<Stuff> item = MakeIntrusive<Stuff>();

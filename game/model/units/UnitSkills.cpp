@@ -2,6 +2,7 @@
 
 #include "engine/core/BaseFile.h"
 #include "engine/core/MemoryFile.h"
+#include "engine/core/RecordStream.h"
 #include "game/model/prototypes/Perc.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/UnitStats.h"
@@ -39,15 +40,17 @@ void UnitSkills::Read(BaseFile& stream)
     m_percs.clear();
     int16_t count = 0;
     stream >> count;
-    // A count beyond the record reads one id past the end (a memory stream records the short read,
-    // which fails the message's check) and no further.
+    // A count beyond the record stops at its end and notes the missing entry, which fails the
+    // message's check.
     for (int i = 0; i < count; ++i)
     {
-        const bool atEnd = stream.GetPosition() >= stream.GetSize();
+        if (!CanReadRecord(stream))
+        {
+            NoteMissingRecord(stream);
+            break;
+        }
         uint16_t id = 0;
         stream >> id;
-        if (atEnd)
-            break;
         m_percs.insert(id);
     }
 }

@@ -1,7 +1,7 @@
 #include "game/model/world/GameParticipantList.h"
 
 #include "engine/core/BaseFile.h"
-#include "game/model/world/RecordStream.h"
+#include "engine/core/RecordStream.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/BaseFile.h"
 #include "engine/core/StringConversions.h"
-#include "game/model/world/RecordStream.h"
+#include "engine/core/RecordStream.h"
 
 #include <iterator>
 

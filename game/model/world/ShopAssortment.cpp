@@ -1,7 +1,7 @@
 #include "game/model/world/ShopAssortment.h"
 
 #include "engine/core/BaseFile.h"
-#include "game/model/world/RecordStream.h"
+#include "engine/core/RecordStream.h"
 
 ShopAssortment::ShopAssortment(BaseFile& stream)
 {

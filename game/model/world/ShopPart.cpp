@@ -3,7 +3,7 @@
 #include "engine/core/BaseFile.h"
 #include "engine/core/Log.h"
 #include "engine/presentation/text/LanguageManager.h"
-#include "game/model/world/RecordStream.h"
+#include "engine/core/RecordStream.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/model/world/RecordStream.h"
+#include "engine/core/RecordStream.h"
 
 #include "engine/core/MemoryFile.h"
 
