@@ -174,15 +174,6 @@ void HierarchyNode::SetTimer(IntrusivePtr<Timer> timer, bool children, bool quie
         child->SetTimer(timer, true, true);
 }
 
-int64_t HierarchyNode::GetTimerTime() const
-{
-    return m_timer ? static_cast<int64_t>(m_timer->GetTime()) : 0;
-}
-
-bool HierarchyNode::IsAlive() const
-{
-    return m_deathTime == 0 || GetTimerTime() < m_deathTime;
-}
 
 void HierarchyNode::Kill(bool children)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/core/Timer.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,11 +91,11 @@ public:
     /// Replaces the timer (warns on a second assignment unless `quiet`); `children` does the same
     /// quietly for the whole subtree.
     void SetTimer(IntrusivePtr<Timer> timer, bool children, bool quiet);
-    /// The timer's time in ms.
-    [[nodiscard]] int64_t GetTimerTime() const;
+    /// The timer's time in ms. Every node asks several times a frame: inline.
+    [[nodiscard]] int64_t GetTimerTime() const { return m_timer ? static_cast<int64_t>(m_timer->GetTime()) : 0; }
 
     /// True while the node has no death time or its timer has not reached it.
-    [[nodiscard]] bool IsAlive() const;
+    [[nodiscard]] bool IsAlive() const { return m_deathTime == 0 || GetTimerTime() < m_deathTime; }
     /// Dead at once; `children` also kills the direct children (grandchildren leave with them).
     void Kill(bool children);
     /// Dies `delay` ms from now.

@@ -43,8 +43,21 @@ public:
 protected:
     SceneNode(const SceneNode& other) = default;
 
+    /// A parent's world transform as its children combine with it: the cosine and sine of its
+    /// rotation are looked up once for all of them.
+    struct ParentFrame
+    {
+        ParentFrame(const Vector3& position, float rotation, const Vector2& scale);
+
+        const Vector3& position;
+        float rotation;
+        float cos;
+        float sin;
+        const Vector2& scale;
+    };
+
     /// UpdateWorldTransform below a parent with the given world transform.
-    void UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale);
+    void UpdateWorldTransformFrom(const ParentFrame& parent);
 
     /// Asks the memory for what the transform walk reads and writes of this node.
     void FetchTransform() const
