@@ -20,18 +20,15 @@ void NodeChildren::Erase(Set::const_iterator position)
     m_sceneNodesStale = true;
 }
 
-const std::vector<SceneNode*>& NodeChildren::GetSceneNodes() const
+const std::vector<SceneNode*>& NodeChildren::RebuildSceneNodes() const
 {
-    if (m_sceneNodesStale)
+    m_sceneNodes.clear();
+    for (const IntrusivePtr<HierarchyNode>& child : m_nodes)
     {
-        m_sceneNodes.clear();
-        for (const IntrusivePtr<HierarchyNode>& child : m_nodes)
-        {
-            if (SceneNode* scene = child->AsSceneNode())
-                m_sceneNodes.push_back(scene);
-        }
-        m_sceneNodesStale = false;
+        if (SceneNode* scene = child->AsSceneNode())
+            m_sceneNodes.push_back(scene);
     }
+    m_sceneNodesStale = false;
     return m_sceneNodes;
 }
 

@@ -44,9 +44,14 @@ public:
     /// The children that are scene nodes, in the set's order, as an array: the per-frame transform
     /// walk reads it instead of chasing the set's tree. Rebuilt on first use after the set
     /// changed; valid until the set changes again (it holds no references, the set does).
-    [[nodiscard]] const std::vector<SceneNode*>& GetSceneNodes() const;
+    [[nodiscard]] const std::vector<SceneNode*>& GetSceneNodes() const
+    {
+        return m_sceneNodesStale ? RebuildSceneNodes() : m_sceneNodes;
+    }
 
 private:
+    const std::vector<SceneNode*>& RebuildSceneNodes() const;
+
     Set m_nodes;
     mutable std::vector<SceneNode*> m_sceneNodes;
     mutable bool m_sceneNodesStale = true;
@@ -132,6 +137,9 @@ protected:
 
     /// Copies every child into `copy` with CloneTree.
     void CloneChildrenInto(HierarchyNode& copy, bool withEmitterRule) const;
+    /// The children set without taking a reference (null without children), for walks that
+    /// change no set.
+    [[nodiscard]] const NodeChildren* ChildrenView() const { return m_children.Get(); }
     /// Asks the memory for the parent link and the children (the transform walk reads them).
     void FetchLinks() const { __builtin_prefetch(&m_parent); }
 

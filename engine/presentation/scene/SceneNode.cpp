@@ -105,11 +105,21 @@ const Turn& ZeroTurn()
 
 } // namespace
 
-SceneNode::ParentFrame::ParentFrame(const Vector3& position, float rotation, const Vector2& scale)
-    : position(position), rotation(rotation), cos(rotation == 0.0f ? ZeroTurn().cos : FastCos(rotation)),
-      sin(rotation == 0.0f ? ZeroTurn().sin : FastSin(rotation)), scale(scale)
+// The cosine and sine of the rotation are looked up once for all the children.
+struct SceneNode::ParentFrame
 {
-}
+    ParentFrame(const Vector3& position, float rotation, const Vector2& scale)
+        : position(position), rotation(rotation), cos(rotation == 0.0f ? ZeroTurn().cos : FastCos(rotation)),
+          sin(rotation == 0.0f ? ZeroTurn().sin : FastSin(rotation)), scale(scale)
+    {
+    }
+
+    const Vector3& position;
+    float rotation;
+    float cos;
+    float sin;
+    const Vector2& scale;
+};
 
 void SceneNode::UpdateWorldTransform()
 {
@@ -133,7 +143,8 @@ void SceneNode::UpdateWorldTransformFrom(const ParentFrame& parent)
     m_worldRotation = parent.rotation + m_rotation;
     m_worldScale = Vector2(parent.scale.x * m_scale.x, parent.scale.y * m_scale.y);
 
-    IntrusivePtr<NodeChildren> children = GetChildren();
+    // Computing transforms changes no children set: no reference is taken.
+    const NodeChildren* children = ChildrenView();
     if (!children)
         return;
     const std::vector<SceneNode*>& scenes = children->GetSceneNodes();

@@ -43,18 +43,8 @@ public:
 protected:
     SceneNode(const SceneNode& other) = default;
 
-    /// A parent's world transform as its children combine with it: the cosine and sine of its
-    /// rotation are looked up once for all of them.
-    struct ParentFrame
-    {
-        ParentFrame(const Vector3& position, float rotation, const Vector2& scale);
-
-        const Vector3& position;
-        float rotation;
-        float cos;
-        float sin;
-        const Vector2& scale;
-    };
+    /// A parent's world transform as its children combine with it.
+    struct ParentFrame;
 
     /// UpdateWorldTransform below a parent with the given world transform.
     void UpdateWorldTransformFrom(const ParentFrame& parent);
