@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/core/SmallObjectPool.h"
 #include "engine/core/Timer.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ private:
 /// time is a signed 64-bit millisecond value of the node's own timer, the core's "*SystemTimer"
 /// unless SetTimer gives another one. A node in a render list has that list as its owner; the
 /// list holds a reference to the node.
-class HierarchyNode : public RefCountedObject
+class HierarchyNode : public RefCountedObject, public PooledObject
 {
 public:
     HierarchyNode();
