@@ -1,6 +1,7 @@
 #include "launcher/Updater.h"
 
 #include "launcher/PackedFileWriter.h"
+#include "launcher/UnpackQueue.h"
 #include "launcher/UpdateProgress.h"
 #include "platform/http/HttpBatch.h"
 #include "platform/http/HttpClient.h"
@@ -325,6 +326,9 @@ bool Updater::FetchAll(std::vector<std::unique_ptr<IncomingFile>>& files)
 
     platform::HttpClient client(m_settings.userAgent);
     client.SetCaFile(m_settings.caFile);
+    // Unpacking, checking and writing happen beside the transfers, on a thread of their own. It
+    // ends with this call, after it fed every piece it was given.
+    UnpackQueue unpacker;
     platform::HttpBatch batch(client, repeated ? 1 : kParallelTransfers);
 
     // The files arrive a few at once, in any order; captions, log lines and the per-file bar
@@ -354,10 +358,13 @@ bool Updater::FetchAll(std::vector<std::unique_ptr<IncomingFile>>& files)
                 failed = true;
                 return;
             }
+            // Arrived whole; its last pieces may still be on their way to the disk.
+            if (!file.checked.load(std::memory_order_acquire))
+                return;
             m_progress.AppendToLastLogLine(" - OK");
             if (!file.unpacked)
             {
-                m_progress.AddLogLine("Cannot unpack \"" + file.target + ".z\": " + file.error);
+                m_progress.AddLogLine("Cannot unpack \"" + file.target + ".z\": " + file.unpackError);
                 failed = true;
                 return;
             }
@@ -376,7 +383,7 @@ bool Updater::FetchAll(std::vector<std::unique_ptr<IncomingFile>>& files)
                 return false;
             }
             OnChunk(size);
-            file.writer->Feed(data, size);
+            unpacker.Add(*file.writer, data, size);
             file.count += static_cast<int64_t>(size);
             file.contentLength = contentLength < 0 ? 0 : contentLength;
             if (!closing && !m_progress.ProcessMessages())
@@ -395,21 +402,28 @@ bool Updater::FetchAll(std::vector<std::unique_ptr<IncomingFile>>& files)
         IncomingFile& file = *files[index];
         file.ended = true;
         file.fetched = result.error.empty() && !file.cannotCreate;
-        std::string unpackError;
-        file.unpacked = file.writer->Finish(unpackError);
         if (!file.fetched)
+        {
             file.error = file.cannotCreate ? "cannot create the file" : result.error;
-        else if (!file.unpacked)
-            file.error = unpackError;
-        else
-            CarryPermissions(file.target, file.writer->Path());
-        // Files after a failed one are not needed any more.
-        if (!file.fetched || !file.unpacked)
+            // Files after a failed one are not needed any more.
             batch.DropFrom(index + 1);
+        }
+        // Closed and checked once its last piece is written, while the transfers go on.
+        unpacker.Then([&file, fetched = file.fetched] {
+            std::string unpackError;
+            file.unpacked = file.writer->Finish(unpackError);
+            file.unpackError = unpackError;
+            if (fetched && file.unpacked)
+                CarryPermissions(file.target, file.writer->Path());
+            file.checked.store(true, std::memory_order_release);
+        });
         settle();
         if (failed)
             batch.DropFrom(0);
     });
+    // The files still being written are reported as their checks end.
+    unpacker.WaitAll();
+    settle();
     if (!failed && head < files.size())
     {
         // Dropped after closing was asked for: the file shown stops there.

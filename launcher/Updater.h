@@ -2,6 +2,7 @@
 
 #include "launcher/FileList.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,9 +99,13 @@ private:
         bool announced = false;     ///< its caption and log line are out
         bool ended = false;
         bool fetched = false;       ///< the whole body arrived
-        bool unpacked = false;      ///< it unpacked whole and matches the list
         bool cannotCreate = false;  ///< its unpacked file could not be created
         std::string error;
+        /// Set on the unpacking thread, after `unpacked` and `unpackError`: the file is closed and
+        /// checked.
+        std::atomic<bool> checked{false};
+        bool unpacked = false;      ///< it unpacked whole and matches the list
+        std::string unpackError;
     };
 
     /// Downloads, unpacks and checks `files`, a few at once, reporting them in the list's order.

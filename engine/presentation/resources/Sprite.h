@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/SmallObjectPool.h"
 #include "engine/presentation/resources/Rect.h"
 #include "platform/hge/hge.h"
 
@@ -8,7 +9,7 @@
 /// A drawable textured quadrangle: a rectangle of a texture, four corner colours and depths, a
 /// blend mode, a hot spot (the point placed at the drawing position) and mirroring. Draws through
 /// the graphics layer's quad call. Does not own its texture.
-class Sprite
+class Sprite : public PooledObject
 {
 public:
     /// The rectangle (x, y, w, h) of `texture` in pixels; a null texture counts as 1 x 1.

@@ -20,18 +20,15 @@ void NodeChildren::Erase(Set::const_iterator position)
     m_sceneNodesStale = true;
 }
 
-const std::vector<SceneNode*>& NodeChildren::GetSceneNodes() const
+const std::vector<SceneNode*>& NodeChildren::RebuildSceneNodes() const
 {
-    if (m_sceneNodesStale)
+    m_sceneNodes.clear();
+    for (const IntrusivePtr<HierarchyNode>& child : m_nodes)
     {
-        m_sceneNodes.clear();
-        for (const IntrusivePtr<HierarchyNode>& child : m_nodes)
-        {
-            if (SceneNode* scene = child->AsSceneNode())
-                m_sceneNodes.push_back(scene);
-        }
-        m_sceneNodesStale = false;
+        if (SceneNode* scene = child->AsSceneNode())
+            m_sceneNodes.push_back(scene);
     }
+    m_sceneNodesStale = false;
     return m_sceneNodes;
 }
 
@@ -174,15 +171,6 @@ void HierarchyNode::SetTimer(IntrusivePtr<Timer> timer, bool children, bool quie
         child->SetTimer(timer, true, true);
 }
 
-int64_t HierarchyNode::GetTimerTime() const
-{
-    return m_timer ? static_cast<int64_t>(m_timer->GetTime()) : 0;
-}
-
-bool HierarchyNode::IsAlive() const
-{
-    return m_deathTime == 0 || GetTimerTime() < m_deathTime;
-}
 
 void HierarchyNode::Kill(bool children)
 {

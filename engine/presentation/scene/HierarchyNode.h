@@ -2,6 +2,8 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/RefCountedObject.h"
+#include "engine/core/SmallObjectPool.h"
+#include "engine/core/Timer.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,9 +45,14 @@ public:
     /// The children that are scene nodes, in the set's order, as an array: the per-frame transform
     /// walk reads it instead of chasing the set's tree. Rebuilt on first use after the set
     /// changed; valid until the set changes again (it holds no references, the set does).
-    [[nodiscard]] const std::vector<SceneNode*>& GetSceneNodes() const;
+    [[nodiscard]] const std::vector<SceneNode*>& GetSceneNodes() const
+    {
+        return m_sceneNodesStale ? RebuildSceneNodes() : m_sceneNodes;
+    }
 
 private:
+    const std::vector<SceneNode*>& RebuildSceneNodes() const;
+
     Set m_nodes;
     mutable std::vector<SceneNode*> m_sceneNodes;
     mutable bool m_sceneNodesStale = true;
@@ -57,7 +64,7 @@ private:
 /// time is a signed 64-bit millisecond value of the node's own timer, the core's "*SystemTimer"
 /// unless SetTimer gives another one. A node in a render list has that list as its owner; the
 /// list holds a reference to the node.
-class HierarchyNode : public RefCountedObject
+class HierarchyNode : public RefCountedObject, public PooledObject
 {
 public:
     HierarchyNode();
@@ -90,11 +97,11 @@ public:
     /// Replaces the timer (warns on a second assignment unless `quiet`); `children` does the same
     /// quietly for the whole subtree.
     void SetTimer(IntrusivePtr<Timer> timer, bool children, bool quiet);
-    /// The timer's time in ms.
-    [[nodiscard]] int64_t GetTimerTime() const;
+    /// The timer's time in ms. Every node asks several times a frame: inline.
+    [[nodiscard]] int64_t GetTimerTime() const { return m_timer ? static_cast<int64_t>(m_timer->GetTime()) : 0; }
 
     /// True while the node has no death time or its timer has not reached it.
-    [[nodiscard]] bool IsAlive() const;
+    [[nodiscard]] bool IsAlive() const { return m_deathTime == 0 || GetTimerTime() < m_deathTime; }
     /// Dead at once; `children` also kills the direct children (grandchildren leave with them).
     void Kill(bool children);
     /// Dies `delay` ms from now.
@@ -131,6 +138,9 @@ protected:
 
     /// Copies every child into `copy` with CloneTree.
     void CloneChildrenInto(HierarchyNode& copy, bool withEmitterRule) const;
+    /// The children set without taking a reference (null without children), for walks that
+    /// change no set.
+    [[nodiscard]] const NodeChildren* ChildrenView() const { return m_children.Get(); }
     /// Asks the memory for the parent link and the children (the transform walk reads them).
     void FetchLinks() const { __builtin_prefetch(&m_parent); }
 

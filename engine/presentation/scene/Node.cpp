@@ -326,10 +326,12 @@ void Node::Update()
         SetScale(m_noise->baseScale, true);
     }
     MovingNode::Update();
-    UpdateNoise(now);
+    if (m_noise)
+        UpdateNoise(now);
     if (m_rotateToDirection)
         SetRotation(DirectionAngle(GetMotionVector()) + std::numbers::pi_v<float> * 0.5f, true);
-    UpdateTrail();
+    if (m_trail)
+        UpdateTrail();
 }
 
 void Node::UpdateNoise(int64_t now)

@@ -2,6 +2,7 @@
 
 #include "engine/presentation/resources/Sprite.h"
 #include "engine/presentation/scene/HierarchyNode.h"
+#include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/SpriteNode.h"
 #include "engine/presentation/scene/TextureRef.h"
 
@@ -287,9 +288,10 @@ void RenderList::UpdateNodes()
     };
     for (size_t i = 0; i < listed.size(); ++i)
     {
-        // With the first line of what a derived node adds (its motion, mostly).
+        // Updating reads the whole node, the motion and lifetime its derived parts add included:
+        // the size of the general node is asked for (a little too much for a plain sprite node).
         if (i + kNodesAhead < listed.size())
-            Fetch<1>(listed[i + kNodesAhead], sizeof(SpriteNode) + kCacheLine);
+            Fetch<1>(listed[i + kNodesAhead], sizeof(Node));
         update(*listed[i]);
     }
     for (const IntrusivePtr<SpriteNode>& node : pending)

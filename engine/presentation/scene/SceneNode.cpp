@@ -88,31 +88,70 @@ void SceneNode::SetScaleUniform(float scale)
     SetScale(Vector2(scale, scale), true);
 }
 
+namespace {
+
+struct Turn
+{
+    float cos;
+    float sin;
+};
+
+// Most nodes are not turned: the table's values for an angle of 0, looked up once, serve them.
+const Turn& ZeroTurn()
+{
+    static const Turn turn{FastCos(0.0f), FastSin(0.0f)};
+    return turn;
+}
+
+} // namespace
+
+// The cosine and sine of the rotation are looked up once for all the children.
+struct SceneNode::ParentFrame
+{
+    ParentFrame(const Vector3& position, float rotation, const Vector2& scale)
+        : position(position), rotation(rotation), cos(rotation == 0.0f ? ZeroTurn().cos : FastCos(rotation)),
+          sin(rotation == 0.0f ? ZeroTurn().sin : FastSin(rotation)), scale(scale)
+    {
+    }
+
+    const Vector3& position;
+    float rotation;
+    float cos;
+    float sin;
+    const Vector2& scale;
+};
+
 void SceneNode::UpdateWorldTransform()
 {
     HierarchyNode* hierarchyParent = GetParent();
     if (const SceneNode* parent = hierarchyParent ? hierarchyParent->AsSceneNode() : nullptr)
-        UpdateWorldTransformFrom(parent->m_worldPosition, parent->m_worldRotation, parent->m_worldScale);
-    else
-        UpdateWorldTransformFrom(Vector3(0.0f, 0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f));
+    {
+        UpdateWorldTransformFrom(ParentFrame(parent->m_worldPosition, parent->m_worldRotation, parent->m_worldScale));
+        return;
+    }
+    static const Vector3 kOrigin(0.0f, 0.0f, 0.0f);
+    static const Vector2 kUnitScale(1.0f, 1.0f);
+    UpdateWorldTransformFrom(ParentFrame(kOrigin, 0.0f, kUnitScale));
 }
 
-void SceneNode::UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale)
+void SceneNode::UpdateWorldTransformFrom(const ParentFrame& parent)
 {
-    const float a = m_position.x * parentScale.x;
-    const float b = m_position.y * parentScale.y;
-    const float cosR = FastCos(parentRotation);
-    const float sinR = FastSin(parentRotation);
-    m_worldPosition = Vector3(parentPosition.x + a * cosR - b * sinR, parentPosition.y + a * sinR + b * cosR,
-                              parentPosition.z + m_position.z);
-    m_worldRotation = parentRotation + m_rotation;
-    m_worldScale = Vector2(parentScale.x * m_scale.x, parentScale.y * m_scale.y);
+    const float a = m_position.x * parent.scale.x;
+    const float b = m_position.y * parent.scale.y;
+    m_worldPosition = Vector3(parent.position.x + a * parent.cos - b * parent.sin,
+                              parent.position.y + a * parent.sin + b * parent.cos, parent.position.z + m_position.z);
+    m_worldRotation = parent.rotation + m_rotation;
+    m_worldScale = Vector2(parent.scale.x * m_scale.x, parent.scale.y * m_scale.y);
 
-    IntrusivePtr<NodeChildren> children = GetChildren();
+    // Computing transforms changes no children set: no reference is taken.
+    const NodeChildren* children = ChildrenView();
     if (!children)
         return;
     const std::vector<SceneNode*>& scenes = children->GetSceneNodes();
     const size_t count = scenes.size();
+    if (count == 0)
+        return;
+    const ParentFrame frame(m_worldPosition, m_worldRotation, m_worldScale);
     for (size_t i = 0; i < count; ++i)
     {
         // The children of a moving group are seldom in the cache: their transforms are asked for
@@ -123,7 +162,7 @@ void SceneNode::UpdateWorldTransformFrom(const Vector3& parentPosition, float pa
         SceneNode* scene = scenes[i];
         // A child since added to another node follows that one.
         if (scene->GetParent() == this)
-            scene->UpdateWorldTransformFrom(m_worldPosition, m_worldRotation, m_worldScale);
+            scene->UpdateWorldTransformFrom(frame);
         else
             scene->UpdateWorldTransform();
     }

@@ -43,8 +43,11 @@ public:
 protected:
     SceneNode(const SceneNode& other) = default;
 
+    /// A parent's world transform as its children combine with it.
+    struct ParentFrame;
+
     /// UpdateWorldTransform below a parent with the given world transform.
-    void UpdateWorldTransformFrom(const Vector3& parentPosition, float parentRotation, const Vector2& parentScale);
+    void UpdateWorldTransformFrom(const ParentFrame& parent);
 
     /// Asks the memory for what the transform walk reads and writes of this node.
     void FetchTransform() const

@@ -70,12 +70,3 @@ bool SpriteInfo::IsWhite() const
     return true;
 }
 
-bool SpriteInfo::IsAnyOffsetInUse() const
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        if (IsOffsetInUse(i))
-            return true;
-    }
-    return false;
-}

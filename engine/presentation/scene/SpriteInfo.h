@@ -30,7 +30,10 @@ struct SpriteInfo
     [[nodiscard]] bool IsWhite() const;
     /// Whether corner offset `corner` (0..3) replaces the computed corner.
     [[nodiscard]] bool IsOffsetInUse(int corner) const { return offsets[corner].x < kOffsetUnusedFrom; }
-    [[nodiscard]] bool IsAnyOffsetInUse() const;
+    [[nodiscard]] bool IsAnyOffsetInUse() const
+    {
+        return IsOffsetInUse(0) || IsOffsetInUse(1) || IsOffsetInUse(2) || IsOffsetInUse(3);
+    }
 
     float width = 0.0f;
     float height = 0.0f;

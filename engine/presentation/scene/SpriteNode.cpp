@@ -367,7 +367,8 @@ void SpriteNode::AlignAt(Vector2 point, int horizontal, int vertical)
 
 void SpriteNode::Update()
 {
-    if (!StepFrameAnimation())
+    // Most nodes play no frame animation: the call is skipped for them.
+    if (m_animation.enabled && m_animation.isPlaying && !StepFrameAnimation())
         return;
     HierarchyNode::Update();
 }
@@ -575,9 +576,9 @@ void SpriteNode::SizeToTexture()
     ApplySpriteInfo(info);
 }
 
-void SpriteNode::ResolvePendingTexture()
+void SpriteNode::ResolveAwaitedTexture()
 {
-    if (!m_textureAwaitsApplication || !Application::HasInstance())
+    if (!Application::HasInstance())
         return;
     CreateSprite();
     if (m_sizeFromTexture)

@@ -88,7 +88,12 @@ public:
     /// Once the application exists, looks up a named texture that was asked for before it (the
     /// language's fonts and icons are read first) and rebuilds the drawing object with it; a size
     /// taken from the texture follows. The node's copies and its drawing call it.
-    void ResolvePendingTexture();
+    void ResolvePendingTexture()
+    {
+        // Asked for every node every frame; the wait is rare.
+        if (m_textureAwaitsApplication)
+            ResolveAwaitedTexture();
+    }
     /// True while a named texture waits for the application.
     [[nodiscard]] bool IsTextureAwaitingApplication() const { return m_textureAwaitsApplication; }
     /// The drawing object; null when there is none.
@@ -104,6 +109,8 @@ private:
     void ApplyCornerColors();
     /// Takes this node out of the render order for re-sorting when it is in a render list.
     void ResortSelf();
+    /// The texture that waited for the application, once it exists.
+    void ResolveAwaitedTexture();
     /// One step of the frame animation; false when the frame is not due yet.
     [[nodiscard]] bool StepFrameAnimation();
 
