@@ -196,9 +196,14 @@ bool RenderList::RenderScene()
     if (drawn > 0)
         m_textureSwitchShare = static_cast<float>(switches) / static_cast<float>(drawn) * 100.0f;
 
-    for (const IntrusivePtr<SpriteNode>& node : m_pending)
-        node->m_pendingIn = nullptr;
-    m_pending.clear();
+    // Emptying the set clears its whole bucket array, which keeps the size of the largest re-sort
+    // the scene ever had: only when there is something to empty.
+    if (!m_pending.empty())
+    {
+        for (const IntrusivePtr<SpriteNode>& node : m_pending)
+            node->m_pendingIn = nullptr;
+        m_pending.clear();
+    }
     return true;
 }
 
