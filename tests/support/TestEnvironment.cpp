@@ -79,6 +79,15 @@ std::string SourceDir()
     return dir ? dir : ".";
 }
 
+bool EnterProgramFolder()
+{
+    const char* bin = std::getenv("TARVIK_BIN_DIR");
+    if (!bin)
+        return false;
+    fs::current_path(bin);
+    return true;
+}
+
 bool WriteTextFile(const std::string& path, const std::string& contents)
 {
     std::error_code ec;

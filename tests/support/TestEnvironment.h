@@ -10,6 +10,10 @@ namespace testsupport {
 /// The source tree's root (for fixtures kept beside the tests).
 [[nodiscard]] std::string SourceDir();
 
+/// Makes the build's program folder (TARVIK_BIN_DIR, where the generated data set lies) the
+/// current folder. False when the test runs without it.
+[[nodiscard]] bool EnterProgramFolder();
+
 /// Writes `contents` to `path`, creating parent folders. Returns false on failure.
 [[nodiscard]] bool WriteTextFile(const std::string& path, const std::string& contents);
 

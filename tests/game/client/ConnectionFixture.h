@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::current_path(bin);
+        ASSERT_TRUE(testsupport::EnterProgramFolder());
         BaseFile::SetShortStringLengths(true);
         LauncherStarter::Instance().m_startHook = [this] { return ++m_launcherStarts; };
     }

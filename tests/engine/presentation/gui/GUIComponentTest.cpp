@@ -454,9 +454,7 @@ protected:
 // build's data folder, none is missing.
 TEST_F(GUIComponentTest, TheDefaultGuiSoundsAreInTheDataSet)
 {
-    const char* bin = std::getenv("TARVIK_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    std::filesystem::current_path(bin);
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
     for (const std::string& name :
          {GUIComponent::GetMouseOverSound(), GUIComponent::GetMouseOutSound(), GUIComponent::GetClickSound()})
     {

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::current_path(bin);
+        ASSERT_TRUE(testsupport::EnterProgramFolder());
     }
 
     static bool GameTimeRuns() { return Core::Instance().GetGameTimer()->IsRunning(); }

@@ -403,9 +403,7 @@ namespace {
 // tree ("screenshots/mainscreen.png") for a person to look at.
 TEST_F(ScreenLayoutDummyVideo, TheMainScreenIsDrawnAndSavedAsAPicture)
 {
-    const char* bin = std::getenv("TARVIK_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    std::filesystem::current_path(bin);
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
     hgetest::SetFrameCapture(true);
     const IntrusivePtr<TestScreen> screen = Load("mainscreen.xml");
     ASSERT_TRUE(screen);

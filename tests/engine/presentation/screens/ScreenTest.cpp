@@ -289,9 +289,7 @@ TEST_F(ScreenDummyVideo, ANewScreenResetsTheHintOffsetAndSwitchesTheOwnCursorOn)
 // top-left corner: black glyphs on a near-white bar.
 TEST_F(ScreenDummyVideo, TheDebugLineIsDrawnWithTheLanguagesFirstFont)
 {
-    const char* bin = std::getenv("TARVIK_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    std::filesystem::current_path(bin);
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
     ASSERT_TRUE(LanguageManager::Instance().GetFont(0));
     (void)ScreenManager::Instance();
     EngineConfig::Instance().GetSettings().debuginfo = 1;

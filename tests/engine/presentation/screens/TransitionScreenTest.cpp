@@ -37,9 +37,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::current_path(bin);
+        ASSERT_TRUE(testsupport::EnterProgramFolder());
     }
 
     static uint64_t SystemTime() { return Core::Instance().GetSystemTimer()->GetTime(); }

@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         FaceFixture::SetUp();
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_TRUE(bin);
-        std::filesystem::current_path(bin);
+        ASSERT_TRUE(testsupport::EnterProgramFolder());
     }
 
     void TearDown() override

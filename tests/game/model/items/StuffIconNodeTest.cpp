@@ -135,9 +135,7 @@ TEST_F(StuffIconNodeTest, DetailsAddTheCountOfAStackableItem)
 // The status marks of the game's own data set (bin/data, made by the build) load.
 TEST_F(StuffIconNodeTest, TheDataSetHasEveryStatusMark)
 {
-    const char* bin = std::getenv("TARVIK_BIN_DIR");
-    ASSERT_TRUE(bin);
-    std::filesystem::current_path(bin);
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
     UnitStats stats;
     IntrusivePtr<Stuff> rifle = Make(1101, {{1, 0, 0}});
     rifle->SetInstalledUpgrade(1, 1501);

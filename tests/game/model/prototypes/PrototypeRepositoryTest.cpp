@@ -194,9 +194,7 @@ TEST_F(PrototypeRepositoryTest, AnImplantLoadsThePercListWhileTheStuffLoads)
 // kind the model knows.
 TEST_F(PrototypeRepositoryTest, TheDataSetLoadsCleanlyAndCoversEveryKind)
 {
-    const char* bin = std::getenv("TARVIK_BIN_DIR");
-    ASSERT_TRUE(bin);
-    std::filesystem::current_path(bin);
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
     Repository().LoadAll();
     for (const std::string& line : m_log.Messages())
     {

@@ -102,9 +102,7 @@ TEST_F(SkillPresetTest, AHintTextWithForeignConversionsIsShownLiterally)
 // The data set's preset loads cleanly and every skill has at least one bonus.
 TEST_F(SkillPresetTest, TheDataSetPresetLoads)
 {
-    const char* bin = std::getenv("TARVIK_BIN_DIR");
-    ASSERT_TRUE(bin);
-    std::filesystem::current_path(bin);
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
     const SkillPreset& preset = SkillPreset::Instance();
     EXPECT_FALSE(Logged("Skill preset is corrupt."));
     for (int skill = 0; skill < SkillPreset::kSkillCount; ++skill)

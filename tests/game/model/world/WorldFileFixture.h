@@ -35,9 +35,7 @@ protected:
     /// Moves to the build's program folder, where the data set lies in "data/" (TearDown moves back).
     static void EnterDataSet()
     {
-        const char* bin = std::getenv("TARVIK_BIN_DIR");
-        ASSERT_TRUE(bin);
-        std::filesystem::current_path(bin);
+        ASSERT_TRUE(testsupport::EnterProgramFolder());
     }
 
     [[nodiscard]] size_t CountLines(const std::string& text) const
