@@ -99,13 +99,19 @@ void HierarchyNode::RemoveAllChildren()
     }
 }
 
+std::vector<IntrusivePtr<HierarchyNode>> HierarchyNode::GetChildSnapshot() const
+{
+    if (!m_children)
+        return {};
+    return std::vector<IntrusivePtr<HierarchyNode>>(m_children->begin(), m_children->end());
+}
+
 void HierarchyNode::Update()
 {
     m_currentTime = GetTimerTime();
     if (m_children && m_cleanupPending)
     {
-        const std::vector<IntrusivePtr<HierarchyNode>> children(m_children->begin(), m_children->end());
-        for (const IntrusivePtr<HierarchyNode>& child : children)
+        for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
         {
             if (child->IsEmitter() || child->m_deathTime == 0 || child->m_renderList != nullptr)
                 continue;
@@ -125,11 +131,8 @@ IntrusivePtr<HierarchyNode> HierarchyNode::CloneTree(bool withEmitterRule) const
 
 void HierarchyNode::CloneChildrenInto(HierarchyNode& copy, bool withEmitterRule) const
 {
-    if (!m_children)
-        return;
     // A snapshot: the copy's AddChild must not see this set change under it.
-    const std::vector<IntrusivePtr<HierarchyNode>> children(m_children->begin(), m_children->end());
-    for (const IntrusivePtr<HierarchyNode>& child : children)
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
         copy.AddChild(child->CloneTree(withEmitterRule));
 }
 
@@ -138,10 +141,9 @@ void HierarchyNode::ShiftTime(int64_t delta, bool children)
     if (m_deathTime != 0)
         m_deathTime += delta;
     m_currentTime += delta;
-    if (!children || !m_children)
+    if (!children)
         return;
-    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(m_children->begin(), m_children->end());
-    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
     {
         if (!child->IsEmitter())
             child->ShiftTime(delta, true);
@@ -164,10 +166,9 @@ void HierarchyNode::SetTimer(IntrusivePtr<Timer> timer, bool children, bool quie
     if (hadTimer && m_currentTime != 0)
         m_currentTime = GetTimerTime() - 1;
     m_timerAssigned = true;
-    if (!children || !m_children)
+    if (!children)
         return;
-    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(m_children->begin(), m_children->end());
-    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
         child->SetTimer(timer, true, true);
 }
 

@@ -91,6 +91,8 @@ public:
 
     /// A new reference to the children set; null when the node never had a child.
     [[nodiscard]] IntrusivePtr<NodeChildren> GetChildren() const { return m_children; }
+    /// The children as they are now, each held: for walks whose steps may change the set.
+    [[nodiscard]] std::vector<IntrusivePtr<HierarchyNode>> GetChildSnapshot() const;
     [[nodiscard]] HierarchyNode* GetParent() const { return m_parent; }
 
     [[nodiscard]] IntrusivePtr<Timer> GetTimer() const;

@@ -68,11 +68,7 @@ IntrusivePtr<HierarchyNode> Node::CloneTree(bool withEmitterRule) const
 {
     IntrusivePtr<HierarchyNode> copyBase = Clone(withEmitterRule);
     Node& copy = static_cast<Node&>(*copyBase);
-    IntrusivePtr<NodeChildren> children = GetChildren();
-    if (!children)
-        return copyBase;
-    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(children->begin(), children->end());
-    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
     {
         IntrusivePtr<HierarchyNode> childCopy = child->CloneTree(withEmitterRule);
         copy.AddChild(childCopy);
@@ -143,11 +139,7 @@ void Node::Burst(RenderList* scene)
     // Hold ourselves: an emission may change the tree that keeps us alive.
     IntrusivePtr<Node> self(this);
     Emit(true, scene);
-    IntrusivePtr<NodeChildren> children = GetChildren();
-    if (!children)
-        return;
-    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(children->begin(), children->end());
-    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
     {
         if (auto* node = dynamic_cast<Node*>(child.Get()))
             node->Emit(true, scene);
@@ -286,11 +278,7 @@ void Node::MakeTemplate()
 {
     if (!IsEmitter())
         m_template = true;
-    IntrusivePtr<NodeChildren> children = GetChildren();
-    if (!children)
-        return;
-    const std::vector<IntrusivePtr<HierarchyNode>> snapshot(children->begin(), children->end());
-    for (const IntrusivePtr<HierarchyNode>& child : snapshot)
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
     {
         if (auto* node = dynamic_cast<Node*>(child.Get()))
         {

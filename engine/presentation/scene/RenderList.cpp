@@ -34,14 +34,6 @@ void Fetch(const void* object, size_t size)
         __builtin_prefetch(bytes + offset, kWrite);
 }
 
-[[nodiscard]] std::vector<IntrusivePtr<HierarchyNode>> ChildSnapshot(const HierarchyNode& node)
-{
-    IntrusivePtr<NodeChildren> children = node.GetChildren();
-    if (!children)
-        return {};
-    return std::vector<IntrusivePtr<HierarchyNode>>(children->begin(), children->end());
-}
-
 } // namespace
 
 bool RenderOrderLess::operator()(const IntrusivePtr<SpriteNode>& a, const IntrusivePtr<SpriteNode>& b) const
@@ -81,7 +73,7 @@ bool RenderList::AddToRenderList(const IntrusivePtr<HierarchyNode>& node, bool c
         return true;
     if (children)
     {
-        for (const IntrusivePtr<HierarchyNode>& child : ChildSnapshot(*node))
+        for (const IntrusivePtr<HierarchyNode>& child : node->GetChildSnapshot())
             AddToRenderList(child, true, true);
     }
     if (self && node->m_renderList == nullptr)
@@ -133,7 +125,7 @@ bool RenderList::UpdateInRenderList(HierarchyNode& node, bool children, bool sel
     const IntrusivePtr<HierarchyNode> hold(&node);
     if (children)
     {
-        for (const IntrusivePtr<HierarchyNode>& child : ChildSnapshot(node))
+        for (const IntrusivePtr<HierarchyNode>& child : node.GetChildSnapshot())
             UpdateInRenderList(*child, true, true, keep);
     }
     if (!self)

@@ -33,13 +33,6 @@ namespace {
     return true;
 }
 
-[[nodiscard]] std::vector<IntrusivePtr<HierarchyNode>> Snapshot(const IntrusivePtr<NodeChildren>& children)
-{
-    if (!children)
-        return {};
-    return std::vector<IntrusivePtr<HierarchyNode>>(children->begin(), children->end());
-}
-
 /// Frames from frame 0 to the last one (last + 1), wide: a node file may give any 32-bit last frame.
 [[nodiscard]] int64_t FramesUpToLast(const SpriteAnimation& animation)
 {
@@ -195,7 +188,7 @@ void SpriteNode::SetColorTree(uint32_t argb, bool self)
 {
     if (self)
         SetColor(argb);
-    for (const IntrusivePtr<HierarchyNode>& child : Snapshot(GetChildren()))
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
     {
         if (SpriteNode* sprite = child->AsSpriteNode())
             sprite->SetColorTree(argb, true);
@@ -244,7 +237,7 @@ void SpriteNode::SetLayer(int layer, bool children)
 {
     if (children)
     {
-        for (const IntrusivePtr<HierarchyNode>& child : Snapshot(GetChildren()))
+        for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
         {
             if (SpriteNode* sprite = child->AsSpriteNode())
                 sprite->SetLayer(layer, true);
@@ -263,7 +256,7 @@ void SpriteNode::SetVisible(bool visible, bool children, bool self)
     }
     if (!children)
         return;
-    for (const IntrusivePtr<HierarchyNode>& child : Snapshot(GetChildren()))
+    for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
     {
         if (SpriteNode* sprite = child->AsSpriteNode())
             sprite->SetVisible(visible, true, true);
@@ -276,7 +269,7 @@ void SpriteNode::SetBlendMode(int mode, bool children)
         return;
     if (children)
     {
-        for (const IntrusivePtr<HierarchyNode>& child : Snapshot(GetChildren()))
+        for (const IntrusivePtr<HierarchyNode>& child : GetChildSnapshot())
         {
             if (SpriteNode* sprite = child->AsSpriteNode())
                 sprite->SetBlendMode(mode, true);
