@@ -147,7 +147,7 @@ void BattleUnitView::UpdateFigure(const UnitLook& look)
 int BattleUnitView::FacingFromUnseenNeighbour(CellPoint cell)
 {
     const BattleGame& battle = BattleGame::Instance();
-    const IntrusivePtr<Matrix>& obstacles = battle.GetPathGrid();
+    const IntrusivePtr<Matrix>& obstacles = battle.GetPathObstacles();
     const IntrusivePtr<Matrix>& zone = battle.GetZoneGrid();
     if (!obstacles || !zone)
         return -1;
@@ -206,7 +206,7 @@ void BattleUnitView::SetCell(CellPoint cell)
 void BattleUnitView::SetDirection(int facing, int phase)
 {
     if (phase == UnitFaceManager::Walking)
-        BattleGame::Instance().SetLastWalkTime(Core::Instance().GetGameTimer()->GetTime());
+        BattleGame::Instance().SetLastWalkTime(BattleGame::Instance().GetGameTime());
     m_figure->SetDirection(facing, phase);
     m_figure->Update(true);
 }

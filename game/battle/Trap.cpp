@@ -4,10 +4,12 @@
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/battle/BattleGame.h"
 #include "game/battle/TrapView.h"
+#include "game/client/BattleLink.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/items/StuffHintText.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/prototypes/TrapPrototype.h"
+#include "game/model/world/PlayerInfo.h"
 
 Trap::Trap(uint16_t prototypeId, uint64_t id, CellPoint position, int16_t side, int16_t placementValue)
     : m_side(side), m_placementValue(placementValue), m_id(id), m_prototypeId(prototypeId), m_position(position)
@@ -53,6 +55,7 @@ std::string Trap::GetHintText() const
         return language.GetText("hint.object_enemy");
     IntrusivePtr<Stuff> stuff = MakeIntrusive<Stuff>();
     stuff->SetPrototype(m_prototypeId);
-    return GetStuffHintText(stuff, nullptr, BattleGame::Instance().GetOwnPlayerLevel(), nullptr, true) +
+    const IntrusivePtr<PlayerInfo>& player = BattleLink::Instance().GetOwnPlayerInfo();
+    return GetStuffHintText(stuff, nullptr, player ? player->GetLevel() : 0, nullptr, true) +
            language.GetText("hint.object_friendly");
 }

@@ -8,6 +8,8 @@
 #include "game/model/world/PlayerInfo.h"
 #include "game/model/world/ShopAssortment.h"
 
+#include <algorithm>
+
 BattleLink::BattleLink() = default;
 BattleLink::~BattleLink() = default;
 
@@ -24,6 +26,14 @@ IntrusivePtr<Command> BattleLink::PopCommand()
     IntrusivePtr<Command> command = m_queue.front();
     m_queue.pop_front();
     return command;
+}
+
+bool BattleLink::HasQueuedCommand(int16_t id) const
+{
+    if (id == 0)
+        return !m_queue.empty();
+    return std::any_of(m_queue.begin(), m_queue.end(),
+                       [id](const IntrusivePtr<Command>& command) { return command->GetId() == id; });
 }
 
 void BattleLink::SetStorage(IntrusivePtr<GameContainer> storage)

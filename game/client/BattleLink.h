@@ -36,6 +36,8 @@ public:
     /// Removes and returns the oldest queued message, or null.
     [[nodiscard]] IntrusivePtr<Command> PopCommand();
     [[nodiscard]] size_t GetQueueSize() const { return m_queue.size(); }
+    /// Id 0: the queue holds a message; otherwise a queued message has that id.
+    [[nodiscard]] bool HasQueuedCommand(int16_t id) const;
 
     /// The player whose turn it is (0: nobody, or the own end of turn was sent).
     [[nodiscard]] uint64_t GetCurrentTurnPlayer() const { return m_currentTurnPlayer; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MapDynamicObject;
@@ -24,12 +25,28 @@ public:
     using StatusEffectRecord = std::array<uint8_t, kStatusEffectSize>;
     using MapObjectList = std::vector<IntrusivePtr<MapDynamicObject>>;
 
+    /// A unit on the battle map as the request senders and the item handlers need it.
+    struct LiveUnit
+    {
+        int hitPoints = 0;
+        /// Both counters together (what the unit can still do this turn).
+        int actionPoints = 0;
+    };
+
     virtual ~BattleOperations() = default;
 
     /// The installed battle game, or the default one.
     [[nodiscard]] static BattleOperations& Get();
     /// Replaces the implementation; null restores the default.
     static void Install(std::unique_ptr<BattleOperations> operations);
+
+    /// The unit with this id on the battle map (not yet removed as dead); nothing when there is no
+    /// battle or no such unit.
+    [[nodiscard]] virtual std::optional<LiveUnit> FindLiveUnit(uint64_t unitId) const
+    {
+        (void)unitId;
+        return std::nullopt;
+    }
 
     virtual void OnPlayerQuit(uint64_t playerId) { (void)playerId; }
     virtual void SetParticipantValue(uint64_t playerId, int32_t value) { (void)playerId, (void)value; }

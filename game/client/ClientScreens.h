@@ -84,4 +84,7 @@ public:
     }
     /// Shows the standing unit inventory screen again for the slot it shows.
     virtual void RefreshUnitInventory() {}
+    /// Opens the unit inventory screen for the own unit of squad slot 0..2 (the battle game has
+    /// checked the unit).
+    virtual void OpenUnitInventory(int slot) { (void)slot; }
 };

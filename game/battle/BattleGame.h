@@ -1,0 +1,265 @@
+#pragma once
+
+#include "engine/core/CellPoint.h"
+#include "engine/core/IntrusivePtr.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Vector2.h"
+#include "game/client/BattleOperations.h"
+#include "game/model/map/Map.h"
+#include "game/model/world/GameInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class BattleUnit;
+class BattleUnitList;
+class Command;
+class GameParticipantList;
+class GameScreen;
+class GUIComponent;
+class Log;
+class MapDynamicObjectManager;
+class Matrix;
+class Node;
+class PathFinder;
+class Stuff;
+class StuffPrototype;
+class Timer;
+class TrapManager;
+class WayPointManager;
+
+/// The battle game: the client's model and controller of the one battle that may be running. The
+/// server's battle messages are queued (in the battle link) while a battle runs and played back
+/// one per step, each once the command window that the previous one set has passed, so that the
+/// animations, sounds and texts of one event finish before the next is shown. Every time of the
+/// battle (command windows, click guard, automatic end of turn) is read from the game timer, which
+/// stops while the window is inactive: playback pauses in the background while the queue fills.
+///
+/// The active flag, the queue, the current-turn player and the start data stay in `BattleLink`
+/// (game/client), which the protocol layer reads; the own player's records stay in `OwnPlayerData`.
+/// The battle game reaches both; the protocol handlers reach the battle game through
+/// `BattleOperations`, which `BattleGameOperations` implements over this singleton.
+class BattleGame : public Singleton<BattleGame>
+{
+public:
+    /// Map clicks are ignored this long after an activation, an own turn's start or an item
+    /// screen's close (ms of game time).
+    static constexpr uint64_t kBusyDelayMs = 500;
+    /// The automatic end of turn checks at most this often (ms of game time).
+    static constexpr uint64_t kAutoEndTurnPeriodMs = 1000;
+    /// Action points of a weapon switch.
+    static constexpr int kSwitchWeaponCost = 1;
+    /// Scene layers of the battle's map, figures and effects; the reset kills them.
+    static constexpr int kFirstBattleLayer = 0;
+    static constexpr int kLastBattleLayer = 90;
+
+    // ---- Queue and dispatch ------------------------------------------------------------------
+
+    /// Appends a received battle message to the queue (no limit).
+    void QueueCommand(const IntrusivePtr<Command>& command);
+    /// Id 0: the queue is not empty; otherwise a queued message has that id.
+    [[nodiscard]] bool HasQueuedCommand(int16_t id) const;
+    /// Plays at most one queued message once the game time has reached the command window end:
+    /// the handler's result; false when nothing was played or the message had no body.
+    bool DispatchNextCommand();
+    /// Game-timer ms before which the next queued message waits.
+    [[nodiscard]] uint64_t GetCommandWindowEnd() const { return m_commandWindowEnd; }
+    void SetCommandWindowEnd(uint64_t ms) { m_commandWindowEnd = ms; }
+    /// Moves the command window end to `ms` unless it already lies later.
+    void ExtendCommandWindow(uint64_t ms);
+
+    /// The clock of the battle: the core's "*GameTimer" unless a test gives another one.
+    void SetGameTimer(IntrusivePtr<Timer> timer);
+    /// The battle clock's time in ms.
+    [[nodiscard]] uint64_t GetGameTime() const;
+
+    // ---- Life cycle --------------------------------------------------------------------------
+
+    /// Turns the start data (message 204's body) into a running battle.
+    void Start();
+    /// Ends a battle: the battle log goes, the queue is emptied, the scene layers of the battle
+    /// die, the unit list, participants, trap manager and dynamic objects are released.
+    void Reset();
+    /// One battle step of the game client's run (every 10 ms); nothing without a battle screen.
+    void Update();
+    /// Map clicks are ignored until game time + 500 ms.
+    void SetBusyDelay();
+    /// The core's activate hook: the click that activates the window does not act on the map, and
+    /// the taskbar button stops flashing.
+    void OnActivate();
+    /// Sends the end of the own turn once its time has run out (and no walk is pending), or once
+    /// the own units have no action points left while the battle screen is on top. Checks at most
+    /// once per second.
+    void AutoEndTurn();
+    /// Stops figures that have not taken a step for 500 ms.
+    void FinishMoveAnimations();
+
+    // ---- Shared queries ----------------------------------------------------------------------
+
+    /// The own player's record lists the unit among its squad.
+    [[nodiscard]] bool IsOwnUnit(uint64_t unitId) const;
+    /// The id is the own player's (never 0).
+    [[nodiscard]] bool IsOwnPlayer(uint64_t playerId) const;
+    /// The squad slot 0..2 of an own unit, else -1.
+    [[nodiscard]] int16_t GetOwnUnitIndex(uint64_t unitId) const;
+    /// (width, height) of the battle map; (0, 0) without a map.
+    [[nodiscard]] CellPoint GetMapSize() const;
+    /// A map exists, the cell lies inside it and nothing blocks it.
+    [[nodiscard]] bool IsCellOpen(CellPoint cell) const;
+    /// Drops the pending way points.
+    void ClearPendingObject();
+    /// True while a move order walks its way points.
+    [[nodiscard]] bool HasPendingWayPoints() const { return static_cast<bool>(m_pendingWayPoints); }
+    /// Sends the weapon switch (218) for the selected unit when it may act: alive, own, own turn,
+    /// at least one common point and an item in weapon slot 1 or 2. False when nothing was sent.
+    bool RequestSwitchWeapon();
+    /// Opens the unit inventory screen for an own unit alive on the map that has a container.
+    void OpenUnitInventory(uint64_t unitId);
+    /// The unit with this id on the map (removal time not set) and its hit and action points
+    /// (both counters); nothing without a unit list or such a unit.
+    [[nodiscard]] std::optional<BattleOperations::LiveUnit> FindLiveUnit(uint64_t unitId) const;
+
+    // ---- Server updates (messages 203, 205, 206, 220, 221, 222) -----------------------------
+
+    bool SetUnitStatusBytes(uint64_t unitId, uint8_t movePoints, uint8_t commonPoints);
+    bool SetUnitStateBlock(uint64_t unitId, const BattleOperations::UnitStateBlock& block);
+    bool SetParticipantValue(uint64_t playerId, int32_t value);
+    bool ConsumeStuff(uint64_t unitId, uint64_t stuffId);
+    bool OnTrapPlaced(uint64_t ownerId, uint16_t side, uint16_t trapPrototypeId, uint64_t trapStuffId,
+                      uint16_t placement);
+    bool OnUseStuffAtCell(uint64_t unitId, CellPoint cell, uint16_t prototypeId);
+
+    // ---- Status effects and shots (message 209) ---------------------------------------------
+
+    bool OnStatusEffects(const BattleOperations::StatusEffectRecord& record);
+    /// Flies a projectile from one cell to another along an arc (heights in screen units, the
+    /// flight time in ms).
+    void ShowProjectile(CellPoint from, CellPoint to, float startHeight, float arcHeight, int32_t flightTimeMs);
+
+    // ---- Cursor feedback and path preview ---------------------------------------------------
+
+    /// The cell under the mouse; true when it is open.
+    bool SetCursorCell(CellPoint cell, bool force);
+    void UpdateCursor();
+    /// Rebuilds the path preview for the cursor cell with these action points; 0 only clears it.
+    void UpdatePathPreview(int32_t actionPoints);
+    /// kind 0: a cost in common points, 1: the cost of a move.
+    void ShowActionPointCost(Vector2 position, int32_t kind, int32_t cost, bool showRemaining);
+
+    // ---- Attack checks and zones ------------------------------------------------------------
+
+    /// The hover text of an attack by `unit` on the cell: why it is not possible, or what it does.
+    [[nodiscard]] std::string CheckAttack(const IntrusivePtr<BattleUnit>& unit, CellPoint target);
+    /// A null prototype only hides the view zone.
+    void ShowViewZone(CellPoint cell, const IntrusivePtr<StuffPrototype>& optic, bool ok);
+    /// A null weapon only hides the shot zone.
+    void ShowShotZone(CellPoint shooter, CellPoint target, const IntrusivePtr<Stuff>& weapon);
+
+    // ---- Fog, minimap, path finder, action mode, exchange buttons ---------------------------
+
+    void UpdateFog(bool clearZoneMarks);
+    [[nodiscard]] IntrusivePtr<Node> BuildMinimapView();
+    void RebuildPathFinder();
+    void RefreshSelectedUnit(uint32_t actionMode, uint16_t actionItem);
+    /// True when the selection allowed buttons.
+    bool UpdateExchangeButtons(bool hide);
+
+    // ---- Selected unit actions and map clicks -----------------------------------------------
+
+    bool SelectUnit(uint64_t unitId);
+    bool SelectNextOwnUnit(bool includeWithoutActionPoints, bool keepCurrent);
+    bool UseItem(uint16_t prototypeId);
+    bool SelectWeaponAttack();
+    void OnMapClick(CellPoint cell, bool left);
+    /// Removes the pop-up, change-stuff, inventory, options, credits and player information screens.
+    void CloseTaskScreens();
+
+    // ---- Battle events (messages 201, 207, 210, 211, 218) -----------------------------------
+
+    void OnMapObjects(const BattleOperations::MapObjectList& objects);
+    bool OnAttackResult(uint64_t unitId, const BattleOperations::ConditionBlock& block, int8_t damageKind,
+                        int8_t weaponClass);
+    bool OnTurnChange(uint64_t playerId, int32_t turnTime);
+    bool OnPlayerQuit(uint64_t playerId);
+    bool OnWeaponSwitched(uint64_t unitId);
+    void RemoveDeadUnits();
+
+    // ---- State ------------------------------------------------------------------------------
+
+    [[nodiscard]] bool IsActive() const;
+    [[nodiscard]] uint64_t GetSelectedUnitId() const { return m_selectedUnitId; }
+    void SetSelectedUnitId(uint64_t unitId) { m_selectedUnitId = unitId; }
+    /// The team number of the first own unit of the battle; 0 while unknown.
+    [[nodiscard]] uint8_t GetOwnSide() const { return m_ownSide; }
+    void SetOwnSide(uint8_t side) { m_ownSide = side; }
+    [[nodiscard]] uint64_t GetLastWalkTime() const { return m_lastWalkTime; }
+    /// Set by a unit view at each walking step (game-timer ms).
+    void SetLastWalkTime(uint64_t ms) { m_lastWalkTime = ms; }
+    [[nodiscard]] uint64_t GetClickGuardTime() const { return m_clickGuardTime; }
+    [[nodiscard]] CellPoint GetCursorCell() const { return m_cursorCell; }
+
+    [[nodiscard]] const IntrusivePtr<BattleUnitList>& GetUnitList() const { return m_unitList; }
+    void SetUnitList(IntrusivePtr<BattleUnitList> list);
+    [[nodiscard]] const IntrusivePtr<TrapManager>& GetTrapManager() const { return m_trapManager; }
+    void SetTrapManager(IntrusivePtr<TrapManager> manager);
+    [[nodiscard]] const IntrusivePtr<GameParticipantList>& GetParticipants() const { return m_participants; }
+    void SetParticipants(IntrusivePtr<GameParticipantList> participants);
+    /// The generated map of the battle; null outside a battle.
+    [[nodiscard]] const IntrusivePtr<Map>& GetMap() const { return m_map; }
+    void SetMap(IntrusivePtr<Map> map);
+    [[nodiscard]] const IntrusivePtr<GameScreen>& GetGameScreen() const { return m_gameScreen; }
+    void SetGameScreen(IntrusivePtr<GameScreen> screen);
+    [[nodiscard]] const IntrusivePtr<Matrix>& GetZoneGrid() const { return m_zoneGrid; }
+    [[nodiscard]] const IntrusivePtr<Matrix>& GetPathObstacles() const { return m_pathObstacles; }
+    [[nodiscard]] uint32_t GetActionMode() const { return m_actionMode; }
+    [[nodiscard]] uint16_t GetActionItem() const { return m_actionItem; }
+    [[nodiscard]] const GameSetup& GetGameSetup() const { return m_gameSetup; }
+
+    /// Sends the end of turn; `SendEndTurn` unless replaced (tests record it).
+    std::function<bool()> m_sendEndTurn;
+
+private:
+    friend Singleton<BattleGame>;
+    BattleGame();
+    ~BattleGame();
+
+    bool m_pathInReach = false;
+    uint64_t m_clickGuardTime = 0;
+    CellPoint m_cursorCell{-1, -1};
+    BattleOperations::StatusEffectRecord m_lastStatusEffect{};
+    uint8_t m_ownSide = 0;
+    uint64_t m_selectedUnitId = 0;
+    IntrusivePtr<GameScreen> m_gameScreen;
+    IntrusivePtr<BattleUnitList> m_unitList;
+    IntrusivePtr<TrapManager> m_trapManager;
+    IntrusivePtr<GameParticipantList> m_participants;
+    IntrusivePtr<MapDynamicObjectManager> m_dynamicObjects;
+    /// The generated map; every map query of the battle goes through it.
+    IntrusivePtr<Map> m_map;
+    uint64_t m_commandWindowEnd = 0;
+    uint64_t m_lastWalkTime = 0;
+    IntrusivePtr<Matrix> m_zoneGrid;
+    IntrusivePtr<Matrix> m_pathObstacles;
+    IntrusivePtr<Node> m_selectionMarker;
+    IntrusivePtr<Node> m_minimapFog;
+    IntrusivePtr<Node> m_minimapUnits;
+    IntrusivePtr<Node> m_pathView;
+    IntrusivePtr<PathFinder> m_pathFinder;
+    IntrusivePtr<WayPointManager> m_pendingWayPoints;
+    std::vector<VisibilityArea> m_zoneMarks;
+    std::array<IntrusivePtr<GUIComponent>, 3> m_exchangeButtons;
+    GameSetup m_gameSetup;
+    IntrusivePtr<Log> m_savedLog;
+    uint32_t m_mapCheckValue = 0;
+    IntrusivePtr<Node> m_actionPointText;
+    IntrusivePtr<Node> m_zoneNode;
+    IntrusivePtr<Node> m_damagedCells;
+    uint32_t m_actionMode = 0;
+    uint16_t m_actionItem = 0;
+    /// Game-timer ms of the automatic end of turn's last check.
+    uint64_t m_lastAutoEndTurnCheck = 0;
+    IntrusivePtr<Timer> m_gameTimer;
+};
