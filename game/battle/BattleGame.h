@@ -214,6 +214,10 @@ public:
     void SetGameScreen(IntrusivePtr<GameScreen> screen);
     [[nodiscard]] const IntrusivePtr<Matrix>& GetZoneGrid() const { return m_zoneGrid; }
     [[nodiscard]] const IntrusivePtr<Matrix>& GetPathObstacles() const { return m_pathObstacles; }
+    /// Replace the zone grid (cells the own side sees) and the path obstacle grid; the unit views
+    /// read them when a unit comes into sight.
+    void SetZoneGrid(IntrusivePtr<Matrix> grid);
+    void SetPathObstacles(IntrusivePtr<Matrix> grid);
     [[nodiscard]] uint32_t GetActionMode() const { return m_actionMode; }
     [[nodiscard]] uint16_t GetActionItem() const { return m_actionItem; }
     [[nodiscard]] const GameSetup& GetGameSetup() const { return m_gameSetup; }

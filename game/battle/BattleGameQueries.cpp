@@ -1,5 +1,6 @@
 #include "game/battle/BattleGame.h"
 
+#include "engine/core/Matrix.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleLink.h"
@@ -72,4 +73,14 @@ std::optional<BattleOperations::LiveUnit> BattleGame::FindLiveUnit(uint64_t unit
         return std::nullopt;
     return BattleOperations::LiveUnit{unit->GetCondition().hitPoints,
                                       unit->GetActionPoints(BattleUnit::ActionPointsLeft)};
+}
+
+void BattleGame::SetZoneGrid(IntrusivePtr<Matrix> grid)
+{
+    m_zoneGrid = std::move(grid);
+}
+
+void BattleGame::SetPathObstacles(IntrusivePtr<Matrix> grid)
+{
+    m_pathObstacles = std::move(grid);
 }

@@ -310,7 +310,7 @@ int BattleUnit::GetDamageStage(float share)
     return 0;
 }
 
-void BattleUnit::GetHintText(IntrusivePtr<Node>& out, const std::string& extra) const
+std::string BattleUnit::GetHintLines(const std::string& extra) const
 {
     const LanguageManager& language = LanguageManager::Instance();
     const bool enemy = m_relation == RelationEnemy;
@@ -324,8 +324,9 @@ void BattleUnit::GetHintText(IntrusivePtr<Node>& out, const std::string& extra) 
     const std::string unitName = m_unit ? m_unit->GetName() : std::string();
 
     // Players choose the names: the formats are filled by FormatText, which never overflows and
-    // treats every argument as what it is.
-    std::string text = FormatText(language.GetText("hint.unithintheader"), {color, playerName, unitName, relationText, extra});
+    // takes every argument as what it is.
+    std::string text =
+        FormatText(language.GetText("hint.unithintheader"), {color, playerName, unitName, relationText, extra});
     if (!enemy)
     {
         if (m_look.weapon != 0 && m_look.weapon != kBareHandsPrototype)
@@ -354,28 +355,42 @@ void BattleUnit::GetHintText(IntrusivePtr<Node>& out, const std::string& extra) 
         text += FormatText(language.GetText("hint.unitstatepoison"), {stateColor, m_condition.poison});
     if (IsOverloaded())
         text += FormatText(language.GetText("hint.unitstateoverload"), {stateColor});
-    text += "\n#[*0]#{hpbar}";
+    return text + "\n#[*0]#{hpbar}";
+}
 
-    Vector2 size;
-    IntrusivePtr<Node> hint = CreateHintNode(text, size, GetHintDelay() > 0);
+float BattleUnit::GetHealthShare() const
+{
+    const int32_t maximum = GetMaxHitPoints();
+    if (maximum <= 0)
+        return 0.0f;
+    const int32_t points = std::clamp<int32_t>(m_condition.hitPoints, 0, maximum);
+    return static_cast<float>(points) / static_cast<float>(maximum);
+}
 
+std::string BattleUnit::GetHitPointLine() const
+{
+    const LanguageManager& language = LanguageManager::Instance();
+    if (m_relation == RelationEnemy)
+    {
+        const std::string stage = language.GetText("hint.damagestage" + std::to_string(GetDamageStage(GetHealthShare())));
+        return FormatText(language.GetText("hint.unithinthp_stage"), {stage});
+    }
     const int32_t maximum = GetMaxHitPoints();
     const int32_t points = std::clamp<int32_t>(m_condition.hitPoints, 0, std::max<int32_t>(maximum, 0));
-    // A maximum of 0 or below counts as no health left: an empty bar and the last stage.
-    const float share = maximum > 0 ? static_cast<float>(points) / static_cast<float>(maximum) : 0.0f;
-    std::string line;
-    if (enemy)
-        line = FormatText(language.GetText("hint.unithinthp_stage"),
-                          {language.GetText("hint.damagestage" + std::to_string(GetDamageStage(share)))});
-    else
-        line = FormatText(language.GetText("hint.unithinthp"), {points, maximum});
+    return FormatText(language.GetText("hint.unithinthp"), {points, maximum});
+}
 
-    IntrusivePtr<Node> lineNode = MakeIntrusive<Node>();
-    (void)BuildTextNode(line, lineNode, 0, 0xFFFFFFFFu, -1, 0xFF000000u);
-    lineNode->SetPosition(Vector3(0.0f, 0.0f, -1.0f), true);
-    lineNode->AlignAt(Vector2(size.x * 0.5f, size.y - kHintBarRise), 0, 0);
-    lineNode->SetLayer(hint->GetLayer(), true);
-    hint->AddChild(lineNode);
+void BattleUnit::GetHintText(IntrusivePtr<Node>& out, const std::string& extra) const
+{
+    Vector2 size;
+    IntrusivePtr<Node> hint = CreateHintNode(GetHintLines(extra), size, GetHintDelay() > 0);
+
+    IntrusivePtr<Node> line = MakeIntrusive<Node>();
+    (void)BuildTextNode(GetHitPointLine(), line, 0, 0xFFFFFFFFu, -1, 0xFF000000u);
+    line->SetPosition(Vector3(0.0f, 0.0f, -1.0f), true);
+    line->AlignAt(Vector2(size.x * 0.5f, size.y - kHintBarRise), 0, 0);
+    line->SetLayer(hint->GetLayer(), true);
+    hint->AddChild(line);
 
     if (IntrusivePtr<Node> bar = NodeManager::Instance().CreateNode("/object/status/hpbar-indicator.xml"))
     {
@@ -383,7 +398,7 @@ void BattleUnit::GetHintText(IntrusivePtr<Node>& out, const std::string& extra) 
         bar->SetPosition(Vector3((size.x - kHintBarWidth) * 0.5f, size.y - kHintBarRise, 0.001f), true);
         // The indicator's anchor is its left edge: it shrinks towards it.
         SpriteInfo info = bar->GetSpriteInfo();
-        info.width = kHintBarWidth * share;
+        info.width = kHintBarWidth * GetHealthShare();
         info.boundWidth = info.width;
         bar->ApplySpriteInfo(info);
         hint->AddChild(bar);

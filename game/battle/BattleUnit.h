@@ -126,6 +126,14 @@ public:
     /// out), lets a soul fly up and a grave stand for 5 s, plays the death sound.
     void ShowDeath();
 
+    /// The hint's text down to its last line (which holds the hit point bar's icon).
+    [[nodiscard]] std::string GetHintLines(const std::string& extra) const;
+    /// The hint's hit point line: "hit points / maximum" for own and allied units, the damage stage
+    /// in words for an enemy.
+    [[nodiscard]] std::string GetHitPointLine() const;
+    /// The hit points clamped to 0 .. the integer part of the maximum, over that maximum; 0 when the
+    /// maximum is 0 or below (no health to show).
+    [[nodiscard]] float GetHealthShare() const;
     /// The damage stage (0 unhurt .. 5 nearly dead) of a share of the maximum hit points.
     [[nodiscard]] static int GetDamageStage(float share);
 

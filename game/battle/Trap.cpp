@@ -14,11 +14,12 @@
 Trap::Trap(uint16_t prototypeId, uint64_t id, CellPoint position, int16_t side, int16_t placementValue)
     : m_side(side), m_placementValue(placementValue), m_id(id), m_prototypeId(prototypeId), m_position(position)
 {
-    m_prototype = StuffPrototypeCast<TrapPrototype>(PrototypeRepository::Instance().FindStuff(prototypeId));
-    // The trap is still held (its cell, side and removal matter to the battle); its view shows
-    // the side marker alone.
-    if (!m_prototype)
-        *GetLog() << LogLevel::Warning << "Trap: no trap prototype " << prototypeId << ". ID: " << id << LogEnd();
+    // A trap of another or an unknown prototype is still held (its cell, side and removal matter
+    // to the battle); its view shows the side marker alone. An unknown id is logged by the lookup.
+    const IntrusivePtr<StuffPrototype> prototype = PrototypeRepository::Instance().FindStuff(prototypeId);
+    m_prototype = StuffPrototypeCast<TrapPrototype>(prototype);
+    if (prototype && !m_prototype)
+        *GetLog() << LogLevel::Warning << "Trap: prototype " << prototypeId << " is no trap. ID: " << id << LogEnd();
 }
 
 Trap::~Trap()

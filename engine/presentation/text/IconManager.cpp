@@ -9,13 +9,12 @@
 namespace {
 
 // Scales the node's quad and bounds about its anchor.
+// Scales the drawn size (the bound size) only: the width and height are the rectangle cut from the
+// texture, and an icon grown past its texture would sample outside it (and draw nothing). The
+// anchor is measured in that rectangle, so it stays too.
 void ScaleSprite(Node& node, float factor)
 {
     SpriteInfo info = node.GetSpriteInfo();
-    info.width *= factor;
-    info.height *= factor;
-    info.anchorX *= factor;
-    info.anchorY *= factor;
     info.boundWidth *= factor;
     info.boundHeight *= factor;
     node.ApplySpriteInfo(info);

@@ -126,6 +126,12 @@ TEST_F(IconManagerTest, IconNodesTakeTheLineHeightAndColourUnlessFixed)
     ASSERT_TRUE(plain);
     EXPECT_FLOAT_EQ(plain->GetSpriteInfo().boundHeight, 10.0f);
     EXPECT_FLOAT_EQ(plain->GetSpriteInfo().boundWidth, 10.0f);
+    // Only the drawn size changes: the rectangle cut from the texture stays inside it.
+    EXPECT_FLOAT_EQ(plain->GetSpriteInfo().width, 20.0f);
+    EXPECT_FLOAT_EQ(plain->GetSpriteInfo().height, 20.0f);
+    IntrusivePtr<Node> grown = icons.CreateIconNode("plain", 0xFF112233, 30.0f, -1, 0);
+    EXPECT_FLOAT_EQ(grown->GetSpriteInfo().boundWidth, 30.0f);
+    EXPECT_FLOAT_EQ(grown->GetSpriteInfo().width, 20.0f);
     EXPECT_EQ(plain->GetSpriteInfo().colors[0], 0xFF112233u);
     EXPECT_EQ(ChildCount(*plain), 0u); // no shadow for type -1
     // The icon itself is untouched: every text gets its own copy.
