@@ -147,6 +147,14 @@ protected:
         return stream;
     }
 
+    /// Where a node standing on `cell` is put under the map view's root: its point, in front of the
+    /// cells above it.
+    [[nodiscard]] static Vector3 PlaceOf(CellPoint cell)
+    {
+        const Vector2 point = MapView::Instance().CellToScreen(cell, false);
+        return Vector3(point.x, point.y, -point.y);
+    }
+
     /// The colour of the last colour keyframe of `node`; 0 when it has none.
     [[nodiscard]] static uint32_t LastColorKeyframe(const Node& node, int64_t* time = nullptr)
     {

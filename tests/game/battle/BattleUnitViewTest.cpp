@@ -25,12 +25,6 @@ protected:
         return MakeIntrusive<BattleUnitView>(UnitFace(), look);
     }
 
-    static Vector3 PlaceOf(CellPoint cell)
-    {
-        const Vector2 point = MapView::Instance().CellToScreen(cell, false);
-        return Vector3(point.x, point.y, -point.y);
-    }
-
     static std::vector<IntrusivePtr<Node>> ChildrenOf(const IntrusivePtr<Node>& node)
     {
         std::vector<IntrusivePtr<Node>> children;

@@ -27,12 +27,6 @@ protected:
         return ids;
     }
 
-    static Vector3 PlaceOf(CellPoint cell)
-    {
-        const Vector2 point = MapView::Instance().CellToScreen(cell, false);
-        return Vector3(point.x, point.y, -point.y);
-    }
-
     /// The children of the view's root other than the marker: the placed visual.
     static std::vector<IntrusivePtr<HierarchyNode>> VisualsOf(const TrapView& view)
     {
