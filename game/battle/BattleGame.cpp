@@ -39,6 +39,9 @@ void KillNode(IntrusivePtr<Node>& node)
 BattleGame::BattleGame()
     : m_savedLog(Log::Instance()), m_gameTimer(Core::Instance().GetGameTimer())
 {
+    // The records the reset at exit reaches are made first, so that they are destroyed after it.
+    (void)BattleLink::Instance();
+    (void)OwnPlayerData::Instance();
     // The click that activates the window must not also act on the map.
     Core::Instance().m_activateHook = [] { BattleGame::Instance().OnActivate(); };
 }
