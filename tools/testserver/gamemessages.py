@@ -19,7 +19,20 @@ id, s16 capacity, s16 count (0 or below: no items), then per item u64 id, u16 pr
 count, s16 attrition, byte spare flag and, when that is not 0, u64 spare id. Items of weapons and
 armour carry a further block that depends on their prototype: this server only speaks items of
 prototypes without one (in tests, prototype ids the client does not know). As a value, a container
-is {"owner", "capacity", "items": [{"id", "proto", "count", "attrition", "spare"}]}.
+is {"owner", "capacity", "items": [{"id", "proto", "count", "attrition", "spare"}]}. An item whose
+prototype is a weapon or an armour carries its kind block, given as "weapon": {"random": six u32
+words of the generator state (call counter, seed, four more), "upgrades": five u16 upgrade ids,
+"codes": three u8 modification codes} or "armor": {"codes": [...]} (missing values are 0). Reading
+a container back, this server knows an item's kind only from ITEM_KINDS (prototype id to "weapon"
+or "armor"), which the "kinds" step of the game server fills.
+
+The battle's records: the battle unit record (encode_battle_unit / decode_battle_unit: the unit's
+stats, its 18-byte condition block, its team and its unit record), the unit record with its face
+and skills, and the condition block alone (the field type "condition": a JSON object or 36
+hexadecimal digits). Each takes and gives a JSON-like value; see the functions. Run as a program,
+"gamemessages.py encode KIND JSON" prints the bytes of a record as hexadecimal and
+"gamemessages.py decode KIND HEX" prints the record read from them as JSON (KIND: battleunit,
+battleunits, unit, condition, stats, item, container).
 
 A value on a script line that begins with "[" or "{" is read as JSON (lists, containers).
 
@@ -29,6 +42,7 @@ Standard library only.
 
 import json
 import struct
+import sys
 import time
 import uuid
 
@@ -41,11 +55,26 @@ def filetime_now():
 
 
 NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "i32": "<i", "u64": "<Q"}
-TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container"}  # and "bytesN"
+TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container", "condition"}  # and "bytesN"
 
-CONTAINER = [("owner", "u64"), ("capacity", "s16"),
-             ("items", ("list", "s16", [("id", "u64"), ("proto", "u16"), ("count", "u16"), ("attrition", "s16"),
-                                        ("spare_flag", "u8"), ("if", "spare_flag", [("spare", "u64")])]))]
+ITEM_HEAD = [("id", "u64"), ("proto", "u16"), ("count", "u16"), ("attrition", "s16")]
+# What a weapon's and an armour's record carry between the attrition and the spare flag.
+WEAPON_BLOCK = [("random", ("array", 6, [("word", "u32")])), ("upgrades", ("array", 5, [("id", "u16")])),
+                ("codes", ("array", 3, [("code", "u8")]))]
+ARMOR_BLOCK = [("codes", ("array", 3, [("code", "u8")]))]
+ITEM_BLOCKS = {"weapon": WEAPON_BLOCK, "armor": ARMOR_BLOCK}
+# The kind ("weapon" or "armor") of a prototype id, for reading items back; others have no block.
+ITEM_KINDS = {}
+
+# The stat table, in record order; the skills follow as 12 s16 values.
+STAT_NAMES = ["maxstuffweight", "maxstuffcount", "hp", "hpregeneration", "apcommon", "apmove", "viewradius",
+              "viewpower", "accuracy", "critical_chance", "critical_power", "resistance_damage",
+              "resistance_critical", "resistance_critical_power", "resistance_poison", "resistance_shock",
+              "resistance_blind"]
+SKILL_COUNT = 12
+FACE_SLOTS = 13
+CONDITION_SIZE = 18
+STATS_SIZE = 17 * 4 + SKILL_COUNT * 2
 UNIT_CELL = [("unit", "u64"), ("cell", "cell")]
 UNIT_CELL_VALUE = UNIT_CELL + [("value", "u16")]
 UNIT_ID = [("unit", "u64"), ("id", "u64")]
@@ -127,7 +156,7 @@ SERVER_MESSAGES = {
     204: ("GameStarted", [("data", "rest")]),
     205: ("UnitState", [("unit", "u64"), ("look", "bytes14")]),
     206: ("ActionPoints", [("unit", "u64"), ("first", "u8"), ("second", "u8")]),
-    207: ("AttackResult", [("unit", "u64"), ("condition", "bytes18"), ("first", "u8"), ("second", "u8")]),
+    207: ("AttackResult", [("unit", "u64"), ("condition", "condition"), ("first", "u8"), ("second", "u8")]),
     209: ("StatusEffect", [("effect", "bytes31")]),
     210: ("MapObjects", [("objects", "rest")]),
     211: ("TurnChange", [("player", "u64"), ("value", "i32")]),
@@ -212,9 +241,9 @@ def encode_fields(fields, values):
             for entry in entries[:kind[1]]:
                 out += encode_fields(kind[2], entry)
         elif kind == "container":
-            container = dict(values.get(name) or {})
-            items = [dict(item, spare_flag=1 if "spare" in item else 0) for item in container.get("items", [])]
-            out += encode_fields(CONTAINER, dict(container, items=items))
+            out += encode_container(values.get(name) or {})
+        elif kind == "condition":
+            out += encode_condition(values.get(name, ""))
         elif kind == "rest" or kind.startswith("bytes"):
             raw = bytes.fromhex(str(values.get(name, "")))
             if kind != "rest":
@@ -249,10 +278,9 @@ def decode_fields(fields, reader):
         elif isinstance(kind, tuple) and kind[0] == "array":
             values[name] = [decode_fields(kind[2], reader) for _ in range(kind[1])]
         elif kind == "container":
-            container = decode_fields(CONTAINER, reader)
-            for item in container["items"]:
-                del item["spare_flag"]
-            values[name] = container
+            values[name] = decode_container(reader)
+        elif kind == "condition":
+            values[name] = decode_condition(reader)
         elif kind == "rest":
             values[name] = reader.take(len(reader.data) - reader.pos).hex()
         elif kind.startswith("bytes"):
@@ -268,6 +296,203 @@ def decode_fields(fields, reader):
         else:
             raise BodyError("unknown field type %r" % (kind,))
     return values
+
+
+# ---- Items and containers ------------------------------------------------------------------------
+
+def _words(values, key, count):
+    """A list of `count` numbers from values[key] (missing ones 0) as the array entries of a block."""
+    given = list(values.get(key, []))[:count]
+    return given + [0] * (count - len(given))
+
+
+def encode_item(item):
+    """One item record: id, prototype, count, attrition, the kind block of a "weapon" or "armor"
+    entry, the spare flag and (when "spare" is given) the spare id."""
+    out = encode_fields(ITEM_HEAD, {"count": 1, **item})
+    for kind in ("weapon", "armor"):
+        if kind in item:
+            block = item[kind] or {}
+            if kind == "weapon":
+                out += struct.pack("<6I", *_words(block, "random", 6))
+                out += struct.pack("<5H", *_words(block, "upgrades", 5))
+            out += struct.pack("<3B", *_words(block, "codes", 3))
+            break
+    if "spare" in item:
+        out += struct.pack("<BQ", 1, int(item["spare"]))
+    else:
+        out += b"\x00"
+    return out
+
+
+def decode_item(reader, kinds=None):
+    """One item record; `kinds` (default ITEM_KINDS) tells which prototypes carry a block."""
+    kinds = ITEM_KINDS if kinds is None else kinds
+    item = decode_fields(ITEM_HEAD, reader)
+    kind = kinds.get(item["proto"], kinds.get(str(item["proto"])))
+    if kind == "weapon":
+        item["weapon"] = {"random": list(struct.unpack("<6I", reader.take(24))),
+                          "upgrades": list(struct.unpack("<5H", reader.take(10))),
+                          "codes": list(reader.take(3))}
+    elif kind == "armor":
+        item["armor"] = {"codes": list(reader.take(3))}
+    if reader.u8() != 0:
+        item["spare"] = reader.number("u64")
+    return item
+
+
+def encode_container(container):
+    """owner (u64), capacity (s16), the item count (s16) and the items."""
+    items = container.get("items", [])
+    out = struct.pack("<Qhh", int(container.get("owner", 0)), int(container.get("capacity", 0)), len(items))
+    return out + b"".join(encode_item(item) for item in items)
+
+
+def decode_container(reader, kinds=None):
+    owner = reader.number("u64")
+    capacity = reader.number("s16")
+    count = reader.number("s16")
+    return {"owner": owner, "capacity": capacity, "items": [decode_item(reader, kinds) for _ in range(max(count, 0))]}
+
+
+# ---- Units and battle units ----------------------------------------------------------------------
+
+def encode_condition(value):
+    """The 18-byte condition block of a battle unit: {"hp" (s16), "kept" (4 bytes as hexadecimal,
+    carried unread), "move" (u8, move points), "common" (u8, common points), "shock" (float, a
+    fraction), "poison" (s16), "blind" (float, a fraction)}; a text is the block in hexadecimal."""
+    if isinstance(value, (str, bytes)):
+        raw = bytes.fromhex(value) if isinstance(value, str) else value
+        return (raw + bytes(CONDITION_SIZE))[:CONDITION_SIZE]
+    kept = (bytes.fromhex(value.get("kept", "")) + bytes(4))[:4]
+    return (struct.pack("<h", int(value.get("hp", 0))) + kept
+            + struct.pack("<BBfhf", int(value.get("move", 0)), int(value.get("common", 0)),
+                          float(value.get("shock", 0.0)), int(value.get("poison", 0)), float(value.get("blind", 0.0))))
+
+
+def decode_condition(reader):
+    hp = reader.number("s16")
+    kept = reader.take(4).hex()
+    move, common, shock, poison, blind = struct.unpack("<BBfhf", reader.take(12))
+    return {"hp": hp, "kept": kept, "move": move, "common": common, "shock": shock, "poison": poison,
+            "blind": blind}
+
+
+def encode_stats(value):
+    """The 92-byte stats record: 17 floats in stat table order, then 12 s16 skills. "stats" is a list
+    in table order or an object by stat name; missing ones are 0."""
+    stats = value.get("stats", {})
+    if isinstance(stats, dict):
+        unknown = set(stats) - set(STAT_NAMES)
+        if unknown:
+            raise BodyError("unknown stats %s" % sorted(unknown))
+        stats = [stats.get(name, 0.0) for name in STAT_NAMES]
+    stats = [float(v) for v in _words({"s": stats}, "s", len(STAT_NAMES))]
+    return struct.pack("<17f", *stats) + struct.pack("<12h", *_words(value, "skills", SKILL_COUNT))
+
+
+def decode_stats(reader):
+    stats = struct.unpack("<17f", reader.take(68))
+    return {"stats": dict(zip(STAT_NAMES, stats)), "skills": list(struct.unpack("<12h", reader.take(24)))}
+
+
+def encode_face(face):
+    """The face record: 13 permanent and 13 temporary element ids (u32) and 13 expiry times (u64)."""
+    return (struct.pack("<13I", *_words(face, "permanent", FACE_SLOTS))
+            + struct.pack("<13I", *_words(face, "temporary", FACE_SLOTS))
+            + struct.pack("<13Q", *_words(face, "expiry", FACE_SLOTS)))
+
+
+def decode_face(reader):
+    return {"permanent": list(struct.unpack("<13I", reader.take(52))),
+            "temporary": list(struct.unpack("<13I", reader.take(52))),
+            "expiry": list(struct.unpack("<13Q", reader.take(104)))}
+
+
+def encode_unit(unit):
+    """The unit record: id, owner, name, the three equipped item ids (armour, weapon 1, weapon 2),
+    the face and, when "details" is given ({"feature", "skill" points, "skills": 12 values,
+    "percs": ids}), the details; without it the details-omitted byte is 1. A name may be longer
+    than any buffer: it is written as given (the client keeps at most 10000 bytes of a string)."""
+    name = unit.get("name", "")
+    out = struct.pack("<QQ", int(unit.get("id", 0)), int(unit.get("owner", 0))) + put_string(name)
+    out += struct.pack("<3Q", *_words(unit, "equipped", 3)) + encode_face(unit.get("face", {}))
+    details = unit.get("details")
+    if details is None:
+        return out + b"\x01"
+    percs = sorted(int(p) for p in details.get("percs", []))
+    return (out + b"\x00" + struct.pack("<HH", int(details.get("feature", 0)), int(details.get("skill", 0)))
+            + struct.pack("<12H", *_words(details, "skills", SKILL_COUNT))
+            + struct.pack("<h", len(percs)) + b"".join(struct.pack("<H", p) for p in percs))
+
+
+def decode_unit(reader):
+    unit_id, owner = struct.unpack("<QQ", reader.take(16))
+    unit = {"id": unit_id, "owner": owner, "name": reader.string(),
+            "equipped": list(struct.unpack("<3Q", reader.take(24))), "face": decode_face(reader)}
+    if reader.u8() == 0:
+        feature, skill = struct.unpack("<HH", reader.take(4))
+        skills = list(struct.unpack("<12H", reader.take(24)))
+        count = reader.number("s16")
+        percs = [reader.u16() for _ in range(max(count, 0))]
+        unit["details"] = {"feature": feature, "skill": skill, "skills": skills, "percs": percs}
+    return unit
+
+
+def encode_battle_unit(value):
+    """The battle unit record of the battle's start data: the stats ("stats", "skills"), the
+    condition block ("condition"), the team number (u8, "team") and the unit record ("unit")."""
+    return (encode_stats(value) + encode_condition(value.get("condition", {}))
+            + struct.pack("<B", int(value.get("team", 0))) + encode_unit(value.get("unit", {})))
+
+
+def decode_battle_unit(reader):
+    value = decode_stats(reader)
+    value["condition"] = decode_condition(reader)
+    value["team"] = reader.u8()
+    value["unit"] = decode_unit(reader)
+    return value
+
+
+def encode_battle_units(units):
+    """The units part of the start data: an s16 count and the battle unit records."""
+    return struct.pack("<h", len(units)) + b"".join(encode_battle_unit(unit) for unit in units)
+
+
+def decode_battle_units(reader):
+    return [decode_battle_unit(reader) for _ in range(max(reader.number("s16"), 0))]
+
+
+RECORDS = {
+    "battleunit": (encode_battle_unit, decode_battle_unit),
+    "battleunits": (encode_battle_units, decode_battle_units),
+    "unit": (encode_unit, decode_unit),
+    "condition": (encode_condition, decode_condition),
+    "stats": (encode_stats, decode_stats),
+    "item": (encode_item, decode_item),
+    "container": (encode_container, decode_container),
+}
+
+
+def main(argv):
+    """encode KIND JSON: the record's bytes as hexadecimal; decode KIND HEX: the record as JSON."""
+    if len(argv) != 4 or argv[1] not in ("encode", "decode") or argv[2] not in RECORDS:
+        print("usage: gamemessages.py encode|decode %s JSON|HEX" % "|".join(sorted(RECORDS)), file=sys.stderr)
+        return 2
+    encode, decode = RECORDS[argv[2]]
+    try:
+        if argv[1] == "encode":
+            print(encode(json.loads(argv[3])).hex())
+        else:
+            reader = Reader(bytes.fromhex(argv[3]))
+            value = decode(reader)
+            if not reader.at_end():
+                raise BodyError("%d bytes left after the record" % (len(reader.data) - reader.pos))
+            print(json.dumps(value))
+    except (BodyError, ValueError, TypeError, struct.error) as error:
+        print("gamemessages.py: %s" % error, file=sys.stderr)
+        return 1
+    return 0
 
 
 def split_payload(payload):
@@ -322,3 +547,7 @@ def parse_assignments(words):
             except ValueError:
                 values[name] = text
     return values
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

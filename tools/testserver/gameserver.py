@@ -30,6 +30,8 @@ without spaces, such as items=[{"id":7}], and records the server does not model 
   expect ID [NAME=VALUE ...]  take the next datagram; it must be message ID, read exactly to its
                           end, with the given field values
   reply ID [NAME=VALUE ...]   send server message ID (flags 7); missing fields are 0 or empty
+  kinds JSON              from now on read the items of these prototypes with their kind block,
+                          e.g. kinds {"1101":"weapon","1201":"armor"}
   enter [NAME=VALUE ...]  the ticket exchange: expect message 17 (with --ticket, the ticket must
                           be that one, else the answer refuses), then reply 17 with accepted=1,
                           male=1, time=now unless given
@@ -268,6 +270,8 @@ def run_step(conn, words):
         reply_message(conn, parse_int(args[0]), args[1:])
     elif name == "enter":
         enter(conn, args)
+    elif name == "kinds":
+        set_item_kinds(args[0])
     elif name == "sleep":
         time.sleep(parse_int(args[0]) / 1000.0)
     elif name == "wait-close":
@@ -290,6 +294,16 @@ def run_step(conn, words):
         conn.close_now()
     else:
         raise StepError("unknown step %r" % name)
+
+
+def set_item_kinds(text):
+    try:
+        kinds = json.loads(text)
+    except ValueError as error:
+        raise StepError("kinds: not JSON: %s" % error) from None
+    if not isinstance(kinds, dict) or any(v not in gm.ITEM_BLOCKS for v in kinds.values()):
+        raise StepError("kinds: expected an object of prototype ids to \"weapon\" or \"armor\"")
+    gm.ITEM_KINDS.update((int(k), v) for k, v in kinds.items())
 
 
 def next_message(conn):
