@@ -301,4 +301,43 @@ TEST_F(BattleGameTest, TheMapAnswersSizeAndOpenCells)
     EXPECT_FALSE(game.IsCellOpen(CellPoint{-1, 0}));
 }
 
+TEST_F(BattleGameTest, AWeaponSwitchIsRequestedOnlyWhenTheSelectedUnitMayAct)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t selected;
+        uint64_t turn;
+        uint8_t commonPoints;
+        uint64_t secondWeapon;
+        bool removed;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"may act", kUnitIds[0], kOwnId, 1, 77, false, true},
+        {"no point", kUnitIds[0], kOwnId, 0, 77, false, false},
+        {"another's turn", kUnitIds[0], kOtherId, 1, 77, false, false},
+        {"no weapon in either slot", kUnitIds[0], kOwnId, 1, 0, false, false},
+        {"removed from the map", kUnitIds[0], kOwnId, 1, 77, true, false},
+        {"an enemy selected", 601, kOwnId, 1, 77, false, false},
+        {"nothing selected", 0, kOwnId, 1, 77, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_sent.clear();
+        const IntrusivePtr<BattleUnit> own = MakeUnit(kUnitIds[0], kOwnId, 10, 3, c.commonPoints);
+        own->GetUnit()->SetEquippedId(2, c.secondWeapon);
+        own->SetRemovalTime(c.removed ? 1 : 0);
+        const IntrusivePtr<BattleUnit> enemy = MakeUnit(601, kOtherId, 10, 3, c.commonPoints);
+        enemy->GetUnit()->SetEquippedId(1, 78);
+        StartBattle({own, enemy});
+        BattleLink::Instance().SetCurrentTurnPlayer(c.turn);
+        BattleGame& game = BattleGame::Instance();
+        game.SetSelectedUnitId(c.selected);
+        EXPECT_EQ(game.RequestSwitchWeapon(), c.sent);
+        EXPECT_EQ(m_sent, c.sent ? std::vector<int16_t>{MessageId::kSwitchWeapon} : std::vector<int16_t>{});
+    }
+}
+
 } // namespace
