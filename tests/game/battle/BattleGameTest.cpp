@@ -8,7 +8,7 @@
 #include "game/battle/TrapManager.h"
 #include "game/client/BattleHandlers.h"
 #include "game/client/MessageIds.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 using testsupport::Received;
 using testsupport::WireBytes;
 
-class BattleGameTest : public testsupport::BattleFixture
+class BattleGameTest : public testsupport::BattleGameFixture
 {
 protected:
     /// The remaining turn time of a participant (the end of turn clears it).

@@ -3,7 +3,7 @@
 #include "game/battle/BattleGame.h"
 #include "game/client/MessageIds.h"
 #include "game/client/RequestSenders.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using testsupport::WireBytes;
 // The protocol layer asks the battle game about a unit on the battle map (alive, action points)
 // before it sends a move (208) and when an opened container (216) or an inventory change (217)
 // arrives; the battle game answers from its unit list.
-class BattleUnitQueryTest : public testsupport::BattleFixture
+class BattleUnitQueryTest : public testsupport::BattleGameFixture
 {
 protected:
     enum class EUnit

@@ -53,7 +53,7 @@ private:
 /// own (stepped with the system clock while it runs), the real battle game behind the protocol
 /// layer's seam, screens that record, and requests recorded instead of sent. The own player "Me"
 /// (500) has the squad units 501, 502 and 503.
-class BattleFixture : public ChatFixture
+class BattleGameFixture : public ChatFixture
 {
 protected:
     static constexpr uint64_t kOwnId = 500;
