@@ -340,4 +340,20 @@ TEST_F(BattleGameTest, AWeaponSwitchIsRequestedOnlyWhenTheSelectedUnitMayAct)
     }
 }
 
+TEST_F(BattleGameTest, TheTaskScreensCloseAndTheOthersStay)
+{
+    ScreenManager& screens = ScreenManager::Instance();
+    for (const char* name : {"LocationScreen", "OptionsScreen", "PopupScreen", "GameScreen", "PlayerInfoScreen"})
+    {
+        const IntrusivePtr<Screen> screen = MakeIntrusive<Screen>();
+        screen->SetName(name);
+        screens.AddScreen(screen, 0);
+    }
+    BattleGame::Instance().CloseTaskScreens();
+    EXPECT_EQ(screens.GetScreenCount(), 2);
+    EXPECT_TRUE(screens.FindScreen("LocationScreen"));
+    EXPECT_TRUE(screens.FindScreen("GameScreen"));
+    screens.RemoveAllScreens();
+}
+
 } // namespace
