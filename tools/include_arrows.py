@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Lists the include arrows between the folders of a source tree and fails on a circle.
+"""Lists the include arrows between the folders of a source tree and fails on a circle or on an
+arrow that points up the layers.
 
-    include_arrows.py ROOT FOLDER [FOLDER ...]
+    include_arrows.py ROOT FOLDER [FOLDER ...] [--as-one FOLDER ...] [--layers FOLDER ...]
 
 Every folder at or below each FOLDER (relative to ROOT) that holds sources is one area
-(engine/presentation/scene, engine/presentation/gui, ...). An arrow A -> B means a file of A includes
-a header of B, B being one of those areas. Prints the arrows with their counts, then the circles
-found; exits 1 when there is a circle between areas.
+(engine/presentation/scene, engine/presentation/gui, ...); a folder named after --as-one is one area
+with everything below it. An arrow A -> B means a file of A includes a header of B, B being one of
+those areas. --layers names folders from the lowest layer to the highest: an area belongs to the
+layer whose folder holds it, and no area may include a header of a higher layer. Prints the arrows
+with their counts, then the circles and upward arrows found; exits 1 when there is any.
 """
 import os
 import re
@@ -16,8 +19,30 @@ from collections import defaultdict
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
-def area_of(path, areas):
+def area_of(path, areas, merged):
+    for folder in merged:
+        if path == folder or path.startswith(folder + "/"):
+            return folder
     return path if path in areas else None
+
+
+def layer_of(area, layers):
+    for index, folder in enumerate(layers):
+        if area == folder or area.startswith(folder + "/"):
+            return index
+    return None
+
+
+def split_options(argv):
+    """The plain folders and the folders of each option, in order."""
+    options = {"": [], "--as-one": [], "--layers": []}
+    current = ""
+    for arg in argv:
+        if arg in options:
+            current = arg
+        else:
+            options[current].append(arg.strip("/"))
+    return options[""], options["--as-one"], options["--layers"]
 
 
 def main(argv):
@@ -25,26 +50,28 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = argv[1]
+    folders_given, merged, layers = split_options(argv[2:])
     areas = []  # kept in order; membership tests go through a set below
-    for folder in argv[2:]:
-        folder = folder.strip("/")
-        areas.append(folder)
-        for path, folders, _ in os.walk(os.path.join(root, folder)):
+    files = defaultdict(list)  # area -> its source files
+    for folder in folders_given:
+        for path, folders, names in os.walk(os.path.join(root, folder)):
             folders.sort()
-            for entry in folders:
-                areas.append(os.path.relpath(os.path.join(path, entry), root))
+            relative = os.path.relpath(path, root)
+            area = area_of(relative, {relative}, merged)
+            if area not in areas:
+                areas.append(area)
+            files[area] += [os.path.join(path, name) for name in sorted(names)]
 
     area_set = set(areas)
     arrows = defaultdict(lambda: defaultdict(int))
     for area in areas:
-        full = os.path.join(root, area)
-        for name in sorted(os.listdir(full)):
+        for name in files[area]:
             if not name.endswith((".h", ".cpp")):
                 continue
-            with open(os.path.join(full, name), encoding="utf-8", errors="replace") as f:
+            with open(name, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             for target in INCLUDE.findall(text):
-                to = area_of(os.path.dirname(target), area_set)
+                to = area_of(os.path.dirname(target), area_set, merged)
                 if to and to != area:
                     arrows[area][to] += 1
 
@@ -72,7 +99,16 @@ def main(argv):
             visit(node, [])
     for circle in circles:
         print("circle: " + " -> ".join(circle))
-    return 1 if circles else 0
+
+    upward = []
+    for source in sorted(arrows):
+        for target in sorted(arrows[source]):
+            low, high = layer_of(source, layers), layer_of(target, layers)
+            if low is not None and high is not None and high > low:
+                upward.append(f"{source} -> {target}")
+    for arrow in upward:
+        print("upward: " + arrow)
+    return 1 if circles or upward else 0
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "game/client/BattleLink.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
 #include "game/model/map/MapDynamicObjectManager.h"
 #include "game/model/map/MapView.h"
@@ -36,8 +37,11 @@ void KillNode(IntrusivePtr<Node>& node)
 } // namespace
 
 BattleGame::BattleGame()
-    : m_sendEndTurn(&SendEndTurn), m_savedLog(Log::Instance()), m_gameTimer(Core::Instance().GetGameTimer())
+    : m_savedLog(Log::Instance()), m_gameTimer(Core::Instance().GetGameTimer())
 {
+    // The records the reset at exit reaches are made first, so that they are destroyed after it.
+    (void)BattleLink::Instance();
+    (void)OwnPlayerData::Instance();
     // The click that activates the window must not also act on the map.
     Core::Instance().m_activateHook = [] { BattleGame::Instance().OnActivate(); };
 }
@@ -160,7 +164,7 @@ void BattleGame::AutoEndTurn()
     if (!IsOwnPlayer(BattleLink::Instance().GetCurrentTurnPlayer()))
         return;
     m_lastAutoEndTurnCheck = now;
-    const uint64_t ownId = BattleLink::Instance().GetOwnPlayerId();
+    const uint64_t ownId = OwnPlayerData::Instance().GetOwnPlayerId();
     const IntrusivePtr<GameParticipant> participant = m_participants ? m_participants->FindByPlayer(ownId) : nullptr;
     if (!participant)
         return;
@@ -176,8 +180,8 @@ void BattleGame::AutoEndTurn()
     else if (actionPoints == 0 && m_gameScreen && ScreenManager::HasInstance() &&
              ScreenManager::Instance().GetTopScreen() == m_gameScreen.Get())
         send = true;
-    if (send && m_sendEndTurn)
-        (void)m_sendEndTurn();
+    if (send)
+        (void)SendEndTurn();
 }
 
 // ---- State -----------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,9 +222,6 @@ public:
     [[nodiscard]] uint16_t GetActionItem() const { return m_actionItem; }
     [[nodiscard]] const GameSetup& GetGameSetup() const { return m_gameSetup; }
 
-    /// Sends the end of turn; `SendEndTurn` unless replaced (tests record it).
-    std::function<bool()> m_sendEndTurn;
-
 private:
     friend Singleton<BattleGame>;
     BattleGame();
@@ -267,3 +264,14 @@ private:
     uint64_t m_lastAutoEndTurnCheck = 0;
     IntrusivePtr<Timer> m_gameTimer;
 };
+
+/// Gives the unit's view the icons of its states (overload, poison, blindness, shock); nothing for a
+/// unit without view.
+void UpdateUnitStatusIcons(const IntrusivePtr<BattleUnit>& unit);
+/// An effect label over a cell: up to three text lines stacked upwards (`line3` lowest) and an
+/// optional icon; the new label node.
+[[nodiscard]] IntrusivePtr<Node> BuildStatusLabel(const std::string& line3, const std::string& line2,
+                                                  const std::string& caption, const IntrusivePtr<Node>& icon);
+/// The click on an exchange button over a squad mate: opens the exchange of equipment between the
+/// selected unit and the squad mate whose slot the button carries.
+void OnExchangeButtonClick(const IntrusivePtr<GUIComponent>& component);

@@ -5,6 +5,7 @@
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
 #include "game/model/units/Unit.h"
 
@@ -12,17 +13,17 @@
 
 bool BattleGame::IsOwnUnit(uint64_t unitId) const
 {
-    return BattleLink::Instance().IsOwnUnit(unitId);
+    return OwnPlayerData::Instance().IsOwnUnit(unitId);
 }
 
 bool BattleGame::IsOwnPlayer(uint64_t playerId) const
 {
-    return BattleLink::Instance().IsOwnPlayer(playerId);
+    return OwnPlayerData::Instance().IsOwnPlayer(playerId);
 }
 
 int16_t BattleGame::GetOwnUnitIndex(uint64_t unitId) const
 {
-    return static_cast<int16_t>(BattleLink::Instance().GetOwnUnitIndex(unitId));
+    return static_cast<int16_t>(OwnPlayerData::Instance().GetOwnUnitIndex(unitId));
 }
 
 CellPoint BattleGame::GetMapSize() const

@@ -4,7 +4,7 @@
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/battle/BattleGame.h"
 #include "game/battle/TrapView.h"
-#include "game/client/BattleLink.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/items/StuffHintText.h"
 #include "game/model/prototypes/PrototypeRepository.h"
@@ -56,7 +56,7 @@ std::string Trap::GetHintText() const
         return language.GetText("hint.object_enemy");
     IntrusivePtr<Stuff> stuff = MakeIntrusive<Stuff>();
     stuff->SetPrototype(m_prototypeId);
-    const IntrusivePtr<PlayerInfo>& player = BattleLink::Instance().GetOwnPlayerInfo();
+    const IntrusivePtr<PlayerInfo>& player = OwnPlayerData::Instance().GetOwnPlayerInfo();
     return GetStuffHintText(stuff, nullptr, player ? player->GetLevel() : 0, nullptr, true) +
            language.GetText("hint.object_friendly");
 }

@@ -7,11 +7,13 @@
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
 #include "game/client/MessageIds.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/map/MapDynamicObject.h"
 #include "game/model/units/Unit.h"
 
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -187,7 +189,7 @@ bool Proceed_End_Turn(const IntrusivePtr<Command>& command)
     return ApplyActive<uint64_t>(command, [](uint64_t playerId) {
         Ops& operations = Ops::Get();
         operations.ClearParticipantField(playerId);
-        if (BattleLink::Instance().IsOwnPlayer(playerId))
+        if (OwnPlayerData::Instance().IsOwnPlayer(playerId))
         {
             operations.CloseTaskScreens();
             operations.ClearPendingObject();
@@ -207,13 +209,13 @@ bool Proceed_Container_Opened(const IntrusivePtr<Command>& command)
     const IntrusivePtr<GameContainer> container = MakeIntrusive<GameContainer>(*body);
     if (!CheckStreamEnd(*command))
         return false;
-    const BattleLink& battle = BattleLink::Instance();
-    const int slot = battle.GetOwnUnitIndex(unitId);
+    const OwnPlayerData& ownData = OwnPlayerData::Instance();
+    const int slot = ownData.GetOwnUnitIndex(unitId);
     if (slot < 0)
         return false;
-    const int targetSlot = battle.GetOwnUnitIndex(targetId);
-    int actionPoints = 0;
-    if (battle.FindLiveBattleUnit(unitId, actionPoints))
+    const int targetSlot = ownData.GetOwnUnitIndex(targetId);
+    const std::optional<Ops::LiveUnit> unit = Ops::Get().FindLiveUnit(unitId);
+    if (unit && unit->hitPoints > 0)
     {
         Ops::Get().SpendActionPoints(unitId, 1);
         ClientScreens::Get().ShowChangeStuff(slot, targetSlot, container);
@@ -229,7 +231,7 @@ bool InventoryUpdate(const IntrusivePtr<Command>& command)
     BattleLink& battle = BattleLink::Instance();
     uint64_t unitId = 0;
     *body >> unitId;
-    const int slot = battle.GetOwnUnitIndex(unitId);
+    const int slot = OwnPlayerData::Instance().GetOwnUnitIndex(unitId);
     if (slot < 0)
     {
         *GetLog() << LogLevel::Warning << "InventoryUpdate: unknown own unit ID: " << unitId << LogEnd();
@@ -241,15 +243,14 @@ bool InventoryUpdate(const IntrusivePtr<Command>& command)
     const IntrusivePtr<GameContainer> container = MakeIntrusive<GameContainer>(*body);
     if (!CheckStreamEnd(*command))
         return false;
-    const IntrusivePtr<Unit> unit = battle.GetSquadUnit(slot);
+    const IntrusivePtr<Unit> unit = OwnPlayerData::Instance().GetSquadUnit(slot);
     for (int i = 0; i < Unit::kEquipmentSlotCount; ++i)
         unit->SetEquippedId(i, equipped[static_cast<size_t>(i)]);
-    battle.SetSquadUnit(slot, unit, container);
+    OwnPlayerData::Instance().SetSquadUnit(slot, unit, container);
 
     if (battle.IsActive())
     {
-        int actionPoints = 0;
-        if (!battle.FindLiveBattleUnit(unitId, actionPoints))
+        if (!Ops::Get().FindLiveUnit(unitId))
             return false;
         Ops::Get().OnSquadInventoryChanged(slot, unitId);
     }
@@ -307,11 +308,19 @@ bool PlayBattleCommand(const IntrusivePtr<Command>& command)
 {
     if (!command)
         return false;
-    const GameClient::Handler handler = FindBattleHandler(command->GetId());
-    if (!handler)
+    bool played = false;
+    if (!command->GetBody())
+        *GetLog() << LogLevel::Warning << "Packet data is NULL - ignored" << LogEnd();
+    else if (const GameClient::Handler handler = FindBattleHandler(command->GetId()))
+        played = handler(command);
+    else
+        return true; // queued during the battle, but nothing the battle plays
+    // A finish message holds the client from the moment it was queued until the player closes the
+    // finish screen; dropped here, no finish screen comes to end the hold.
+    if (!played && command->GetId() == MessageId::kGameFinished)
     {
-        *GetLog() << LogLevel::Warning << "Client: battle command not handled: " << command->GetId() << LogEnd();
-        return false;
+        *GetLog() << LogLevel::Warning << "GameFinished dropped: the client is no longer held" << LogEnd();
+        GameClient::Instance().SetHold(false);
     }
-    return handler(command);
+    return played;
 }

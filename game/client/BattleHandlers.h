@@ -52,6 +52,7 @@ bool Proceed_Place_Trap(const IntrusivePtr<Command>& command);
 
 /// The handler of a battle message id; null for an id the battle does not play.
 [[nodiscard]] GameClient::Handler FindBattleHandler(int16_t id);
-/// Plays one queued battle message: its handler's result; an id without a handler is logged
-/// ("Client: battle command not handled: " and the id) and dropped.
+/// Plays one queued battle message: its handler's result. A message without body logs "Packet data
+/// is NULL - ignored" and gives false; an id the battle does not play is dropped silently (true). A
+/// finish message (202) that is not applied releases the client's hold that its queueing set.
 bool PlayBattleCommand(const IntrusivePtr<Command>& command);

@@ -10,6 +10,7 @@
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/client/ServerTimeSync.h"
 #include "game/model/world/PlayerInfo.h"
 
@@ -31,7 +32,7 @@ void PushSystemLine(const std::string& text)
 /// How long the own player stays silenced, in file-time units; 0 or less when not silenced.
 int64_t SilenceLeft()
 {
-    const IntrusivePtr<PlayerInfo>& own = BattleLink::Instance().GetOwnPlayerInfo();
+    const IntrusivePtr<PlayerInfo>& own = OwnPlayerData::Instance().GetOwnPlayerInfo();
     if (!own || own->GetSilencedUntil() == 0)
         return 0;
     int64_t localEnd = static_cast<int64_t>(own->GetSilencedUntil());

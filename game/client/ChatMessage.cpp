@@ -9,6 +9,7 @@
 #include "game/client/ChatMessageQueue.h"
 #include "game/client/ChatText.h"
 #include "game/client/GameClient.h"
+#include "game/client/OwnPlayerData.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void ChatMessage::Format(std::vector<std::string>& lines, float maxWidth, int fo
         ChatMessageQueue::Instance().SetLastPrivateSender(m_sender);
     }
     const std::string header = time + m_sender + caption + ": ";
-    const bool own = m_sender == BattleLink::Instance().GetOwnPlayerName();
+    const bool own = m_sender == OwnPlayerData::Instance().GetOwnPlayerName();
 
     // The header is measured with the first line but kept whole: a long sender name must not be
     // cut like a long word of the text.

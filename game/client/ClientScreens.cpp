@@ -3,6 +3,7 @@
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/BattleLink.h"
+#include "game/client/OwnPlayerData.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ bool ClientScreens::IsOpen(const std::string& name) const
 
 void ClientScreens::UpdatePlayerPanel()
 {
-    const BattleLink& battle = BattleLink::Instance();
-    if (battle.m_updatePlayerPanel)
-        battle.m_updatePlayerPanel();
+    const OwnPlayerData& ownData = OwnPlayerData::Instance();
+    if (ownData.m_updatePlayerPanel)
+        ownData.m_updatePlayerPanel();
 }
 
 bool ClientScreens::SetTradeOwnContainer(const IntrusivePtr<GameContainer>& /*container*/)

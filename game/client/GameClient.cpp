@@ -12,9 +12,9 @@
 #include "engine/presentation/scene/Application.h"
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/BattleLink.h"
 #include "game/client/Command.h"
 #include "game/client/ErrorMessage.h"
-#include "game/client/BattleLink.h"
 #include "game/client/MessageIds.h"
 #include "game/client/MessageTable.h"
 #include "game/client/RequestSenders.h"
@@ -127,6 +127,8 @@ bool GameClient::EnterGameServer()
 
 bool GameClient::Send(const IntrusivePtr<Command>& command)
 {
+    if (m_sendHook)
+        return command && m_sendHook(command);
     if (!IsConnected())
     {
         *GetLog() << LogLevel::Warning << "Cannot send data: game is not connected to server" << LogEnd();

@@ -51,7 +51,8 @@ public:
     /// Connects to the first game server of the authorization record and sends the ticket
     /// (message 17). False when there is no server, the connection fails or the send fails.
     [[nodiscard]] bool EnterGameServer();
-    /// Sends one message on channel 1 (flags 7). False, with a warning, when not connected.
+    /// Sends one message on channel 1 (flags 7). False, with a warning, when not connected. With a
+    /// send hook, the hook takes the message instead and gives the result.
     bool Send(const IntrusivePtr<Command>& command);
     /// Removes the task; while still connected sends the logout message (18), flushes, closes and
     /// drops channel 1. Clears the entered flag. Safe on a client that never connected.
@@ -99,6 +100,8 @@ public:
     /// connection is lost. Installed by the battle game; nothing runs while they are empty.
     std::function<void()> m_battleUpdate;
     std::function<void()> m_battleReset;
+    /// Takes every message Send is given in place of the connection (tests record the requests).
+    std::function<bool(const IntrusivePtr<Command>&)> m_sendHook;
 
 private:
     friend Singleton<GameClient>;

@@ -10,6 +10,7 @@
 #include "game/client/Command.h"
 #include "game/client/ErrorMessage.h"
 #include "game/client/GameClient.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/client/PlayerDetailsData.h"
 #include "game/client/RequestSenders.h"
 #include "game/client/ServerTimeSync.h"
@@ -79,7 +80,7 @@ const char* LogoutText(uint8_t reason)
 
 bool HasOwnPlayer(const Command& command)
 {
-    if (BattleLink::Instance().GetOwnPlayerInfo())
+    if (OwnPlayerData::Instance().GetOwnPlayerInfo())
         return true;
     *GetLog() << LogLevel::Warning << "Client: command " << command.GetId()
               << " before the own player's data: dropped" << LogEnd();
@@ -158,14 +159,14 @@ bool Proceed_Player_Data(const IntrusivePtr<Command>& command)
     MemoryFile* body = RequireBody(*command);
     if (!body)
         return false;
-    BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     // Read into new records: the own ones change only when the whole message was read.
     IntrusivePtr<PlayerInfo> player = MakeIntrusive<PlayerInfo>(0, std::string(), 0);
     player->Read(*body);
     const IntrusivePtr<GameContainer> storage = MakeIntrusive<GameContainer>(*body);
-    std::array<IntrusivePtr<Unit>, BattleLink::kSquadSize> units;
-    std::array<IntrusivePtr<GameContainer>, BattleLink::kSquadSize> containers;
-    for (int slot = 0; slot < BattleLink::kSquadSize && !body->IsOverrun(); ++slot)
+    std::array<IntrusivePtr<Unit>, OwnPlayerData::kSquadSize> units;
+    std::array<IntrusivePtr<GameContainer>, OwnPlayerData::kSquadSize> containers;
+    for (int slot = 0; slot < OwnPlayerData::kSquadSize && !body->IsOverrun(); ++slot)
     {
         units[static_cast<size_t>(slot)] = MakeIntrusive<Unit>();
         units[static_cast<size_t>(slot)]->Read(*body);
@@ -173,10 +174,10 @@ bool Proceed_Player_Data(const IntrusivePtr<Command>& command)
     }
     if (!CheckStreamEnd(*command))
         return false;
-    battle.SetOwnPlayerInfo(player);
-    battle.SetStorage(storage);
-    for (int slot = 0; slot < BattleLink::kSquadSize; ++slot)
-        battle.SetSquadUnit(slot, units[static_cast<size_t>(slot)], containers[static_cast<size_t>(slot)]);
+    ownData.SetOwnPlayerInfo(player);
+    ownData.SetStorage(storage);
+    for (int slot = 0; slot < OwnPlayerData::kSquadSize; ++slot)
+        ownData.SetSquadUnit(slot, units[static_cast<size_t>(slot)], containers[static_cast<size_t>(slot)]);
     UpdateLobbyPlayerPanel();
     return true;
 }
@@ -223,16 +224,16 @@ bool Proceed_Unit_Update(const IntrusivePtr<Command>& command)
     unit->Read(*body);
     if (!CheckStreamEnd(*command))
         return false;
-    BattleLink& battle = BattleLink::Instance();
-    const int slot = battle.GetOwnUnitIndex(unit->GetId());
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
+    const int slot = ownData.GetOwnUnitIndex(unit->GetId());
     if (slot < 0)
     {
         *GetLog() << LogLevel::Warning << "Client: unit update for a unit not in the own squad: " << unit->GetId()
                   << LogEnd();
         return false;
     }
-    IntrusivePtr<GameContainer> container = battle.GetSquadContainer(slot);
-    battle.SetSquadUnit(slot, unit, container);
+    IntrusivePtr<GameContainer> container = ownData.GetSquadContainer(slot);
+    ownData.SetSquadUnit(slot, unit, container);
     if (container)
     {
         UnitStats stats;
@@ -253,7 +254,7 @@ bool Proceed_Enter_Location(const IntrusivePtr<Command>& command)
     IntrusivePtr<OnlinePlayerList> players = MakeIntrusive<OnlinePlayerList>(*body);
     if (!CheckStreamEnd(*command))
         return false;
-    BattleLink::Instance().GetOwnPlayerInfo()->SetCurrentArea(areaId);
+    OwnPlayerData::Instance().GetOwnPlayerInfo()->SetCurrentArea(areaId);
     GameClient::Instance().SetOnlinePlayers(players);
     if (ClientScreens::Get().IsOpen(ClientScreens::kLocationScreen))
         ClientScreens::Get().RefreshLocation();
@@ -276,7 +277,7 @@ bool Proceed_Online_Player_Update(const IntrusivePtr<Command>& command)
     if (!client.GetOnlinePlayers())
         client.SetOnlinePlayers(MakeIntrusive<OnlinePlayerList>());
     client.GetOnlinePlayers()->Replace(entry);
-    const IntrusivePtr<PlayerInfo>& own = BattleLink::Instance().GetOwnPlayerInfo();
+    const IntrusivePtr<PlayerInfo>& own = OwnPlayerData::Instance().GetOwnPlayerInfo();
     if (own && own->GetName() == entry->GetName())
         own->SetSilencedUntil(entry->GetSilencedUntil());
     RefreshLobby();

@@ -2,14 +2,18 @@
 
 #include "engine/core/MemoryFile.h"
 #include "game/client/BattleLink.h"
+#include "game/client/BattleOperations.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/NewTeam.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/GameInfo.h"
+
+#include <optional>
 
 namespace {
 
@@ -43,7 +47,7 @@ void WriteCell(BaseFile& body, CellPoint cell)
 
 bool SendUnitAndCell(int16_t id, uint64_t unitId, CellPoint cell)
 {
-    if (!BattleLink::Instance().IsOwnUnit(unitId))
+    if (!OwnPlayerData::Instance().IsOwnUnit(unitId))
         return false;
     IntrusivePtr<Command> command = NewRequest(id);
     BodyOf(command) << unitId;
@@ -53,7 +57,7 @@ bool SendUnitAndCell(int16_t id, uint64_t unitId, CellPoint cell)
 
 bool SendUnitCellAndValue(int16_t id, uint64_t unitId, CellPoint cell, uint16_t value)
 {
-    if (!BattleLink::Instance().IsOwnUnit(unitId))
+    if (!OwnPlayerData::Instance().IsOwnUnit(unitId))
         return false;
     IntrusivePtr<Command> command = NewRequest(id);
     BodyOf(command) << unitId;
@@ -64,7 +68,7 @@ bool SendUnitCellAndValue(int16_t id, uint64_t unitId, CellPoint cell, uint16_t 
 
 bool SendUnitAndId(int16_t id, uint64_t unitId, uint64_t otherId)
 {
-    if (!BattleLink::Instance().IsOwnUnit(unitId))
+    if (!OwnPlayerData::Instance().IsOwnUnit(unitId))
         return false;
     IntrusivePtr<Command> command = NewRequest(id);
     BodyOf(command) << unitId << otherId;
@@ -103,9 +107,9 @@ bool SendEnterLocation(uint16_t areaId)
 
 bool SendOpenShop()
 {
-    const BattleLink& battle = BattleLink::Instance();
+    const OwnPlayerData& ownData = OwnPlayerData::Instance();
     IntrusivePtr<Command> command = NewRequest(MessageId::kOpenShop);
-    BodyOf(command) << (battle.HasShopAssortment() ? battle.GetShopAssortmentValue() : 0u);
+    BodyOf(command) << (ownData.HasShopAssortment() ? ownData.GetShopAssortmentValue() : 0u);
     return Send(command);
 }
 
@@ -118,7 +122,7 @@ bool SendLogout()
 
 bool SendTradeInvite(const std::string& partnerName)
 {
-    if (partnerName == BattleLink::Instance().GetOwnPlayerName())
+    if (partnerName == OwnPlayerData::Instance().GetOwnPlayerName())
         return false;
     IntrusivePtr<Command> command = NewRequest(MessageId::kTradeInvite);
     WriteString(BodyOf(command), partnerName);
@@ -221,7 +225,7 @@ bool SendSetSlotClosed(uint8_t slot, uint8_t closed)
 bool SendEndTurn()
 {
     BattleLink& battle = BattleLink::Instance();
-    if (!battle.IsOwnPlayer(battle.GetCurrentTurnPlayer()))
+    if (!OwnPlayerData::Instance().IsOwnPlayer(battle.GetCurrentTurnPlayer()))
         return false;
     battle.SetCurrentTurnPlayer(0);
     return SendEmpty(MessageId::kEndTurn);
@@ -229,8 +233,8 @@ bool SendEndTurn()
 
 bool SendMoveUnit(uint64_t unitId, CellPoint cell)
 {
-    int actionPoints = 0;
-    if (!BattleLink::Instance().FindLiveBattleUnit(unitId, actionPoints) || actionPoints < 1)
+    const std::optional<BattleOperations::LiveUnit> unit = BattleOperations::Get().FindLiveUnit(unitId);
+    if (!unit || unit->actionPoints < 1)
         return false;
     return SendUnitAndCell(MessageId::kMoveUnit, unitId, cell);
 }
@@ -250,7 +254,7 @@ bool SendOpenContainer(uint64_t unitId, uint64_t objectId)
 bool SendChangeStuff(uint64_t unitId, const GameContainer& container)
 {
     const BattleLink& battle = BattleLink::Instance();
-    if (!battle.IsOwnUnit(unitId) || !battle.IsActive())
+    if (!OwnPlayerData::Instance().IsOwnUnit(unitId) || !battle.IsActive())
         return false;
     IntrusivePtr<Command> command = NewRequest(MessageId::kChangeStuff);
     BodyOf(command) << unitId;
@@ -260,23 +264,23 @@ bool SendChangeStuff(uint64_t unitId, const GameContainer& container)
 
 bool SendSaveInventory()
 {
-    BattleLink& battle = BattleLink::Instance();
-    if (battle.IsActive())
+    if (BattleLink::Instance().IsActive())
         return false;
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     IntrusivePtr<Command> command = NewRequest(MessageId::kSaveInventory);
     // Without the player's data a message would tell the server to empty the storage and the
     // backpacks: nothing is sent then.
-    if (!battle.GetStorage())
+    if (!ownData.GetStorage())
         return false;
-    for (int slot = 0; slot < BattleLink::kSquadSize; ++slot)
-        if (!battle.GetSquadUnit(slot) || !battle.GetSquadContainer(slot))
+    for (int slot = 0; slot < OwnPlayerData::kSquadSize; ++slot)
+        if (!ownData.GetSquadUnit(slot) || !ownData.GetSquadContainer(slot))
             return false;
     BaseFile& body = BodyOf(command);
-    battle.GetStorage()->Write(body);
-    for (int slot = 0; slot < BattleLink::kSquadSize; ++slot)
+    ownData.GetStorage()->Write(body);
+    for (int slot = 0; slot < OwnPlayerData::kSquadSize; ++slot)
     {
-        const IntrusivePtr<Unit> unit = battle.GetSquadUnit(slot);
-        const IntrusivePtr<GameContainer> container = battle.GetSquadContainer(slot);
+        const IntrusivePtr<Unit> unit = ownData.GetSquadUnit(slot);
+        const IntrusivePtr<GameContainer> container = ownData.GetSquadContainer(slot);
         for (int equipment = 0; equipment < Unit::kEquipmentSlotCount; ++equipment)
         {
             const uint64_t id = unit->GetEquippedId(equipment);
@@ -286,8 +290,8 @@ bool SendSaveInventory()
         }
         container->Write(body);
     }
-    if (battle.m_updatePlayerPanel)
-        battle.m_updatePlayerPanel();
+    if (ownData.m_updatePlayerPanel)
+        ownData.m_updatePlayerPanel();
     return Send(command);
 }
 
@@ -305,7 +309,7 @@ bool SendInventoryUpdate(uint64_t unitId, const std::array<uint64_t, 3>& equippe
 
 bool SendSwitchWeapon(uint64_t unitId)
 {
-    if (!BattleLink::Instance().IsOwnUnit(unitId))
+    if (!OwnPlayerData::Instance().IsOwnUnit(unitId))
         return false;
     IntrusivePtr<Command> command = NewRequest(MessageId::kSwitchWeapon);
     BodyOf(command) << unitId;

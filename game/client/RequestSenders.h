@@ -14,7 +14,7 @@ struct GameSetup;
 // The requests of the client to the game server, one sender each. A sender checks its condition,
 // writes the body and hands the message to GameClient::Send. Each returns what the send returned
 // (true: queued), or false when its condition does not hold; none logs of its own (a failed send
-// logs in the game client). "Own unit": a unit of the own squad (BattleLink::IsOwnUnit).
+// logs in the game client). "Own unit": a unit of the own squad (OwnPlayerData::IsOwnUnit).
 
 /// 13: the new team.
 bool SendCreateTeam(const NewTeam& team);

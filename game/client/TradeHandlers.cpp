@@ -6,6 +6,7 @@
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/client/PlayerHandlers.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
@@ -37,7 +38,7 @@ bool Proceed_Open_Shop(const IntrusivePtr<Command>& command)
         return false;
     if (!HasOwnPlayer(*command))
         return false;
-    BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     uint64_t money = 0;
     uint16_t freePlaces = 0;
     uint8_t hasAssortment = 0;
@@ -47,9 +48,9 @@ bool Proceed_Open_Shop(const IntrusivePtr<Command>& command)
         assortment = MakeIntrusive<ShopAssortment>(*body);
     if (!CheckStreamEnd(*command))
         return false;
-    battle.GetOwnPlayerInfo()->SetMoney(money);
+    ownData.GetOwnPlayerInfo()->SetMoney(money);
     if (assortment)
-        battle.SetShopAssortment(assortment);
+        ownData.SetShopAssortment(assortment);
     ClientScreens& screens = ClientScreens::Get();
     if (screens.IsOpen(ClientScreens::kShopScreen))
         screens.RefreshShop(money, freePlaces);
@@ -91,12 +92,12 @@ bool Proceed_Trade_Container(const IntrusivePtr<Command>& command)
     const IntrusivePtr<GameContainer> container = MakeIntrusive<GameContainer>(*body);
     if (!CheckStreamEnd(*command) || !TradeScreenOpen())
         return false;
-    BattleLink& battle = BattleLink::Instance();
-    const IntrusivePtr<GameContainer>& storage = battle.GetStorage();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
+    const IntrusivePtr<GameContainer>& storage = ownData.GetStorage();
     if (storage && storage->GetOwnerId() == container->GetOwnerId())
-        battle.SetStorage(container);
-    else if (const int slot = battle.GetOwnUnitIndex(container->GetOwnerId()); slot >= 0)
-        battle.SetSquadUnit(slot, battle.GetSquadUnit(slot), container);
+        ownData.SetStorage(container);
+    else if (const int slot = ownData.GetOwnUnitIndex(container->GetOwnerId()); slot >= 0)
+        ownData.SetSquadUnit(slot, ownData.GetSquadUnit(slot), container);
     return ClientScreens::Get().SetTradeOwnContainer(container);
 }
 

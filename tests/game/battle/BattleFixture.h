@@ -15,6 +15,7 @@
 #include "game/battle/BattleUnit.h"
 #include "game/battle/BattleUnitView.h"
 #include "game/client/BattleLink.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
@@ -87,6 +88,7 @@ protected:
     {
         BattleGame::DestroyInstance();
         BattleLink::DestroyInstance();
+        OwnPlayerData::DestroyInstance();
         MapView::DestroyInstance();
         UnitFaceRepository::DestroyInstance();
         PrototypeRepository::DestroyInstance();

@@ -7,6 +7,7 @@
 #include "game/client/BattleLink.h"
 #include "game/client/ChatMessageQueue.h"
 #include "game/client/GameClient.h"
+#include "game/client/OwnPlayerData.h"
 #include "platform/audio/AdrDevice.h"
 #include "platform/os/Clock.h"
 #include "tests/engine/presentation/LanguageFixture.h"
@@ -62,6 +63,7 @@ protected:
     {
         ChatMessageQueue::DestroyInstance();
         BattleLink::DestroyInstance();
+        OwnPlayerData::DestroyInstance();
         GameClient::DestroyInstance();
         SoundManager::DestroyInstance();
     }

@@ -101,7 +101,7 @@ TEST_F(ChatInputTest, ASilencedPlayerIsToldTheWholeMinutesLeftButMaySendCommands
     GameClient::Instance().SetServerTimeSync(MakeIntrusive<ServerTimeSync>(server, local));
     IntrusivePtr<PlayerInfo> own = MakeIntrusive<PlayerInfo>(0, "Me", 1);
     own->SetSilencedUntil(server + 5 * 600000000ull + 300000000ull); // five and a half minutes
-    BattleLink::Instance().SetOwnPlayerInfo(own);
+    OwnPlayerData::Instance().SetOwnPlayerInfo(own);
     Advance(10000);
 
     EXPECT_FALSE(SendChatMessage("", "hello"));

@@ -42,7 +42,7 @@ protected:
 
     static void SetOwnName(const std::string& name)
     {
-        BattleLink::Instance().SetOwnPlayerInfo(MakeIntrusive<PlayerInfo>(0, name, 1));
+        OwnPlayerData::Instance().SetOwnPlayerInfo(MakeIntrusive<PlayerInfo>(0, name, 1));
     }
 };
 

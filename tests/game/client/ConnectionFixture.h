@@ -5,6 +5,7 @@
 #include "game/client/BattleLink.h"
 #include "game/client/GameClient.h"
 #include "game/client/LauncherStarter.h"
+#include "game/client/OwnPlayerData.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ protected:
     {
         GameClient::DestroyInstance();
         BattleLink::DestroyInstance();
+        OwnPlayerData::DestroyInstance();
         DatagramManager::DestroyInstance();
         LauncherStarter::DestroyInstance();
         ScreenFixture::TearDown();

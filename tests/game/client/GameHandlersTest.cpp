@@ -112,8 +112,7 @@ TEST_F(GameHandlersTest, BattleMessagesAreDroppedWhenCutOrAfterTheBattleExceptTh
     EXPECT_EQ(battle.GetBattleResult()[27], 0x11);
     EXPECT_EQ(m_screenCalls, Calls{"SwitchToGameFinishScreen"});
     EXPECT_EQ(m_battleCalls, Calls{"SetUnitStateBlock 77 17 17"});
-    EXPECT_FALSE(PlayBattleCommand(testsupport::Received(208, WireBytes().U8(1))));
-    EXPECT_TRUE(Logged("Warning: Client: battle command not handled: 208"));
+    EXPECT_TRUE(PlayBattleCommand(testsupport::Received(208, WireBytes().U8(1)))) << "dropped silently";
 }
 
 TEST_F(GameHandlersTest, AnEndOfTurnClearsTheTurnAndForTheOwnPlayerThePendingActions)
@@ -132,11 +131,11 @@ TEST_F(GameHandlersTest, AnOpenedContainerCostsAnActionPointAndShowsTheChangeStu
     ReceiveOwnPlayer();
     BattleLink& battle = BattleLink::Instance();
     battle.SetActive(true);
-    battle.SetBattleUnit(501, true, 5);
-    battle.SetBattleUnit(502, false, 5);
+    m_battle->SetLiveUnit(501, 10, 5);
+    m_battle->SetLiveUnit(502, 0, 5);
     EXPECT_TRUE(Play(216, WireBytes().U64(501).U64(7000).Append(ContainerBytes(7000, 4))));
     EXPECT_TRUE(Play(216, WireBytes().U64(501).U64(503).Append(ContainerBytes(503, 4))));
-    EXPECT_TRUE(Play(216, WireBytes().U64(502).U64(7000).Append(ContainerBytes(7000, 4)))) << "a dead unit";
+    EXPECT_TRUE(Play(216, WireBytes().U64(502).U64(7000).Append(ContainerBytes(7000, 4)))) << "no hit points left";
     EXPECT_FALSE(Play(216, WireBytes().U64(999).U64(7000).Append(ContainerBytes(7000, 4)))) << "not an own unit";
     EXPECT_EQ(m_battleCalls, (Calls{"SpendActionPoints 501 1", "SpendActionPoints 501 1"}));
     EXPECT_EQ(m_screenCalls, (Calls{"ShowChangeStuff 0 -1 7000", "ShowChangeStuff 0 2 503"}));
@@ -146,14 +145,15 @@ TEST_F(GameHandlersTest, AnInventoryUpdateChangesAnOwnUnitOnly)
 {
     ReceiveOwnPlayer();
     BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     const WireBytes update = WireBytes().U64(502).U64(11).U64(12).U64(13).Append(ContainerBytes(502, 9));
     // During the battle: the battle unit takes the new container, and the inventory screen is shown again.
     m_open.insert(ClientScreens::kUnitInventoryScreen);
     battle.SetActive(true);
-    battle.SetBattleUnit(502, true, 3);
+    m_battle->SetLiveUnit(502, 10, 3);
     EXPECT_TRUE(Play(217, update));
-    EXPECT_EQ(battle.GetSquadUnit(1)->GetEquippedId(2), 13u);
-    EXPECT_EQ(battle.GetSquadContainer(1)->GetCapacity(), 9);
+    EXPECT_EQ(ownData.GetSquadUnit(1)->GetEquippedId(2), 13u);
+    EXPECT_EQ(ownData.GetSquadContainer(1)->GetCapacity(), 9);
     EXPECT_EQ(m_battleCalls, Calls{"OnSquadInventoryChanged 1 502"});
     EXPECT_EQ(m_screenCalls, Calls{"RefreshUnitInventory"});
 
@@ -164,7 +164,7 @@ TEST_F(GameHandlersTest, AnInventoryUpdateChangesAnOwnUnitOnly)
     EXPECT_FALSE(Play(217, WireBytes().U64(999).U64(1).U64(2).U64(3).Append(ContainerBytes(999, 1))));
     EXPECT_TRUE(Logged("Warning: InventoryUpdate: unknown own unit ID: 999"));
     EXPECT_FALSE(Play(217, update.Truncated(update.Size() - 1)));
-    EXPECT_EQ(battle.GetSquadContainer(1)->GetCapacity(), 9);
+    EXPECT_EQ(ownData.GetSquadContainer(1)->GetCapacity(), 9);
 }
 
 TEST_F(GameHandlersTest, AGameStartKeepsTheMessageAsStartDataAndSwitchesToTheBattle)

@@ -13,7 +13,9 @@
 #include "tests/game/model/world/PlayerRecordBytes.h"
 #include "tests/game/model/world/WireBytes.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +95,14 @@ class RecordingBattle : public BattleOperations
 public:
     explicit RecordingBattle(std::vector<std::string>& calls) : m_calls(calls) {}
 
+    /// A unit on the battle map with these hit points and action points (both counters).
+    void SetLiveUnit(uint64_t id, int hitPoints, int actionPoints) { m_liveUnits[id] = {hitPoints, actionPoints}; }
+    std::optional<LiveUnit> FindLiveUnit(uint64_t id) const override
+    {
+        const auto found = m_liveUnits.find(id);
+        return found == m_liveUnits.end() ? std::nullopt : std::optional<LiveUnit>(found->second);
+    }
+
     void OnPlayerQuit(uint64_t id) override { Add("OnPlayerQuit", {id}); }
     void SetParticipantValue(uint64_t id, int32_t value) override { Add("SetParticipantValue", {id, Signed(value)}); }
     void SetUnitStateBlock(uint64_t id, const UnitStateBlock& block) override
@@ -147,6 +157,7 @@ private:
     }
 
     std::vector<std::string>& m_calls;
+    std::map<uint64_t, LiveUnit> m_liveUnits;
 };
 
 /// Handler tests: the chat fixture's language and clock, screens and a battle game that record
@@ -163,7 +174,9 @@ protected:
         auto screens = std::make_unique<RecordingScreens>(m_open, m_screenCalls);
         m_screens = screens.get();
         ClientScreens::Install(std::move(screens));
-        BattleOperations::Install(std::make_unique<RecordingBattle>(m_battleCalls));
+        auto battle = std::make_unique<RecordingBattle>(m_battleCalls);
+        m_battle = battle.get();
+        BattleOperations::Install(std::move(battle));
         Write("data/preset/locations.xml",
               "<locations><world><id>1</id>" + Area(10) + Area(11) + "</world></locations>");
     }
@@ -227,6 +240,7 @@ protected:
     std::vector<std::string> m_screenCalls;
     std::vector<std::string> m_battleCalls;
     RecordingScreens* m_screens = nullptr;
+    RecordingBattle* m_battle = nullptr;
 };
 
 } // namespace testsupport

@@ -2,14 +2,15 @@
 
 #include "engine/core/BaseFile.h"
 #include "engine/core/MemoryFile.h"
+#include "engine/presentation/nodes/NodeManager.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
-#include "engine/presentation/nodes/NodeManager.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/items/GameContainer.h"
-#include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/items/Stuff.h"
+#include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/GameInfo.h"
 #include "game/model/world/PlayerInfo.h"
@@ -59,6 +60,7 @@ protected:
         ClientScreens::Install(nullptr);
         GameClient::DestroyInstance();
         BattleLink::DestroyInstance();
+        OwnPlayerData::DestroyInstance();
         // Items look their prototypes up, which loads the repository with its nodes: released
         // before the drawing layer goes at exit.
         PrototypeRepository::DestroyInstance();
@@ -72,9 +74,9 @@ protected:
     {
         m_open.insert(ClientScreens::kLocationScreen);
         ClientScreens::Install(std::make_unique<StandingScreens>(m_open));
-        BattleLink& battle = BattleLink::Instance();
-        battle.SetOwnPlayerInfo(MakeIntrusive<PlayerInfo>(0, "Me", 1));
-        battle.SetSquadUnit(0, MakeIntrusive<Unit>(11, 12), MakeIntrusive<GameContainer>(11, 10));
+        OwnPlayerData& ownData = OwnPlayerData::Instance();
+        ownData.SetOwnPlayerInfo(MakeIntrusive<PlayerInfo>(0, "Me", 1));
+        ownData.SetSquadUnit(0, MakeIntrusive<Unit>(11, 12), MakeIntrusive<GameContainer>(11, 10));
     }
 
     [[nodiscard]] int Count(const std::string& text) const

@@ -46,23 +46,24 @@ TEST_F(PlayerHandlersTest, APlayerListSelectsTheFirstPlayerAndAnEmptyOneCreatesA
 TEST_F(PlayerHandlersTest, PlayerDataReplacesTheOwnRecordsAndRefreshesTheLobbyOutsideABattle)
 {
     BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     const WireBytes body = PlayerDataBytes();
     EXPECT_FALSE(Dispatch(16, body.Truncated(body.Size() - 1)));
-    EXPECT_FALSE(battle.GetOwnPlayerInfo());
-    EXPECT_FALSE(battle.GetStorage());
+    EXPECT_FALSE(ownData.GetOwnPlayerInfo());
+    EXPECT_FALSE(ownData.GetStorage());
 
     m_open.insert(ClientScreens::kLocationScreen);
     ASSERT_TRUE(Dispatch(16, body));
-    ASSERT_TRUE(battle.GetOwnPlayerInfo());
-    EXPECT_EQ(battle.GetOwnPlayerInfo()->GetName(), "Me");
-    EXPECT_TRUE(battle.IsOwnPlayer(kOwnId));
-    EXPECT_EQ(battle.GetOwnPlayerName(), "Me");
-    EXPECT_EQ(battle.GetStorage()->GetOwnerId(), 900u);
+    ASSERT_TRUE(ownData.GetOwnPlayerInfo());
+    EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetName(), "Me");
+    EXPECT_TRUE(ownData.IsOwnPlayer(kOwnId));
+    EXPECT_EQ(ownData.GetOwnPlayerName(), "Me");
+    EXPECT_EQ(ownData.GetStorage()->GetOwnerId(), 900u);
     for (int slot = 0; slot < 3; ++slot)
     {
-        EXPECT_EQ(battle.GetSquadUnit(slot)->GetName(), "Unit" + std::to_string(slot));
-        EXPECT_EQ(battle.GetSquadContainer(slot)->GetOwnerId(), kUnitIds[slot]);
-        EXPECT_EQ(battle.GetOwnUnitIndex(kUnitIds[slot]), slot);
+        EXPECT_EQ(ownData.GetSquadUnit(slot)->GetName(), "Unit" + std::to_string(slot));
+        EXPECT_EQ(ownData.GetSquadContainer(slot)->GetOwnerId(), kUnitIds[slot]);
+        EXPECT_EQ(ownData.GetOwnUnitIndex(kUnitIds[slot]), slot);
     }
     EXPECT_EQ(m_screenCalls, Calls{"UpdatePlayerPanel"});
 
@@ -93,22 +94,22 @@ TEST_F(PlayerHandlersTest, OwnPlayerMessagesBeforeThePlayersDataAreDropped)
 TEST_F(PlayerHandlersTest, AUnitUpdateReplacesAnOwnUnitOnly)
 {
     ReceiveOwnPlayer();
-    BattleLink& battle = BattleLink::Instance();
-    const IntrusivePtr<GameContainer> container = battle.GetSquadContainer(1);
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
+    const IntrusivePtr<GameContainer> container = ownData.GetSquadContainer(1);
     ASSERT_EQ(container->GetCapacity(), 5);
 
     m_open.insert(ClientScreens::kLocationScreen);
     ASSERT_TRUE(Dispatch(20, UnitBytes(kUnitIds[1], "Renamed", 4242)));
-    EXPECT_EQ(battle.GetSquadUnit(1)->GetName(), "Renamed");
-    EXPECT_EQ(battle.GetSquadUnit(1)->GetEquippedId(0), 4242u);
-    EXPECT_EQ(battle.GetSquadContainer(1), container);
+    EXPECT_EQ(ownData.GetSquadUnit(1)->GetName(), "Renamed");
+    EXPECT_EQ(ownData.GetSquadUnit(1)->GetEquippedId(0), 4242u);
+    EXPECT_EQ(ownData.GetSquadContainer(1), container);
     // Without perks the unit's computed "maxstuffcount" is 0: the capacity follows it.
     EXPECT_EQ(container->GetCapacity(), 0);
     EXPECT_EQ(m_screenCalls, Calls{"UpdatePlayerPanel"});
 
     EXPECT_FALSE(Dispatch(20, UnitBytes(777, "Stranger")));
-    EXPECT_EQ(battle.GetSquadUnit(0)->GetName(), "Unit0");
-    EXPECT_EQ(battle.GetOwnUnitIndex(777), -1);
+    EXPECT_EQ(ownData.GetSquadUnit(0)->GetName(), "Unit0");
+    EXPECT_EQ(ownData.GetOwnUnitIndex(777), -1);
     EXPECT_EQ(m_screenCalls.size(), 1u);
 }
 
@@ -118,7 +119,7 @@ TEST_F(PlayerHandlersTest, EnteringALocationSetsTheAreaAndTheOnlineListAndOpensT
     GameClient& client = GameClient::Instance();
     const WireBytes body = WireBytes().U16(11).U16(2).Append(OnlinePlayerBytes("Ann", 0)).Append(OnlinePlayerBytes("Bob", 0));
     ASSERT_TRUE(Dispatch(51, body));
-    EXPECT_EQ(BattleLink::Instance().GetOwnPlayerInfo()->GetCurrentArea(), 11);
+    EXPECT_EQ(OwnPlayerData::Instance().GetOwnPlayerInfo()->GetCurrentArea(), 11);
     ASSERT_TRUE(client.GetOnlinePlayers());
     EXPECT_EQ(client.GetOnlinePlayers()->GetCount(), 2);
     EXPECT_EQ(m_screenCalls, Calls{"SwitchToLocationScreen"});
@@ -131,7 +132,7 @@ TEST_F(PlayerHandlersTest, EnteringALocationSetsTheAreaAndTheOnlineListAndOpensT
 
     // One byte too many: neither the area nor the list change.
     ASSERT_FALSE(Dispatch(51, WireBytes(body).U8(0)));
-    EXPECT_EQ(BattleLink::Instance().GetOwnPlayerInfo()->GetCurrentArea(), 10);
+    EXPECT_EQ(OwnPlayerData::Instance().GetOwnPlayerInfo()->GetCurrentArea(), 10);
     EXPECT_EQ(client.GetOnlinePlayers()->GetCount(), 0);
 }
 
@@ -143,7 +144,7 @@ TEST_F(PlayerHandlersTest, OnlinePlayerUpdatesCarryTheOwnSilenceEnd)
     EXPECT_EQ(GameClient::Instance().GetOnlinePlayers()->Find("Ann")->GetSilencedUntil(), 123u);
 
     ReceiveOwnPlayer();
-    const IntrusivePtr<PlayerInfo> own = BattleLink::Instance().GetOwnPlayerInfo();
+    const IntrusivePtr<PlayerInfo> own = OwnPlayerData::Instance().GetOwnPlayerInfo();
     const uint64_t before = own->GetSilencedUntil();
     ASSERT_TRUE(Dispatch(52, OnlinePlayerBytes("Ann", 456)));
     EXPECT_EQ(own->GetSilencedUntil(), before);
@@ -188,7 +189,7 @@ TEST_F(PlayerHandlersTest, PlayerDetailsGoToThePlayerInformationScreen)
     ASSERT_TRUE(m_screens->m_details);
     EXPECT_EQ(m_screens->m_details->units[2]->GetName(), "U2");
     EXPECT_EQ(m_screens->m_details->blocks[2][13], 0xA2);
-    EXPECT_FALSE(BattleLink::Instance().GetOwnPlayerInfo()) << "another player's record is not the own";
+    EXPECT_FALSE(OwnPlayerData::Instance().GetOwnPlayerInfo()) << "another player's record is not the own";
 }
 
 TEST_F(PlayerHandlersTest, ALogoutWithoutReasonEndsTheProgramAtOnce)

@@ -4,8 +4,10 @@
 #include "engine/core/DatagramManager.h"
 #include "engine/core/MemoryFile.h"
 #include "game/client/BattleLink.h"
+#include "game/client/BattleOperations.h"
 #include "game/client/GameClient.h"
 #include "game/client/LauncherStarter.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/NewTeam.h"
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,25 +69,43 @@ std::string ItemJson(int id)
     return "{\"attrition\": 100, \"count\": 1, \"id\": " + std::to_string(id) + ", \"proto\": 999}";
 }
 
+/// The battle's units on the map as the senders ask for them: hit points and action points.
+class LiveUnits : public BattleOperations
+{
+public:
+    std::optional<LiveUnit> FindLiveUnit(uint64_t id) const override
+    {
+        const auto found = m_units.find(id);
+        return found == m_units.end() ? std::nullopt : std::optional<LiveUnit>(found->second);
+    }
+
+    std::map<uint64_t, LiveUnit> m_units;
+};
+
 class RequestSendersDummyVideo : public testsupport::ConnectionFixture
 {
 protected:
+    void TearDown() override
+    {
+        BattleOperations::Install(nullptr);
+        ConnectionFixture::TearDown();
+    }
+
     /// The own player "Bob" (500) with squad units 101, 102 and 103; in a battle where 101 is alive
-    /// with 2 action points, 102 alive with none, 103 dead, and 999 (not ours) alive.
+    /// with 2 action points, 102 alive with none, 103 dead (off the map), and 999 (not ours) alive.
     static void MakeSquad()
     {
-        BattleLink& battle = BattleLink::Instance();
-        battle.SetOwnPlayer(500, "Bob");
+        OwnPlayerData& ownData = OwnPlayerData::Instance();
+        ownData.SetOwnPlayer(500, "Bob");
         for (int slot = 0; slot < 3; ++slot)
         {
             const uint64_t id = 101 + static_cast<uint64_t>(slot);
-            battle.SetSquadUnit(slot, MakeIntrusive<Unit>(id, 500), MakeIntrusive<GameContainer>(id, int16_t{5}));
+            ownData.SetSquadUnit(slot, MakeIntrusive<Unit>(id, 500), MakeIntrusive<GameContainer>(id, int16_t{5}));
         }
-        battle.SetStorage(MakeIntrusive<GameContainer>(500, int16_t{20}));
-        battle.SetBattleUnit(101, true, 2);
-        battle.SetBattleUnit(102, true, 0);
-        battle.SetBattleUnit(103, false, 5);
-        battle.SetBattleUnit(999, true, 5);
+        ownData.SetStorage(MakeIntrusive<GameContainer>(500, int16_t{20}));
+        auto units = std::make_unique<LiveUnits>();
+        units->m_units = {{101, {10, 2}}, {102, {10, 0}}, {999, {10, 5}}};
+        BattleOperations::Install(std::move(units));
     }
 };
 
@@ -106,8 +128,9 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
     ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
     MakeSquad();
     BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     int panelRefreshes = 0;
-    battle.m_updatePlayerPanel = [&] { ++panelRefreshes; };
+    ownData.m_updatePlayerPanel = [&] { ++panelRefreshes; };
 
     GameContainer offer(5, 10);
     offer.AddStuff(Item(7), -1);
@@ -146,7 +169,7 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
          Line(21, "OpenShop", "00000000", "{\"value\": 0}")},
         {"open the shop again",
          [&] {
-             battle.SetShopAssortmentValue(0x11223344);
+             ownData.SetShopAssortmentValue(0x11223344);
              return SendOpenShop();
          },
          Line(21, "OpenShop", "44332211", "{\"value\": 287454020}")},
@@ -214,9 +237,9 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
         {"save the inventory",
          [&] {
              // Item 7 lies in the unit's container but fits no slot; item 42 is not there at all.
-             battle.GetSquadContainer(0)->AddStuff(Item(7), -1);
-             battle.GetSquadUnit(0)->SetEquippedId(0, 7);
-             battle.GetSquadUnit(0)->SetEquippedId(2, 42);
+             ownData.GetSquadContainer(0)->AddStuff(Item(7), -1);
+             ownData.GetSquadUnit(0)->SetEquippedId(0, 7);
+             ownData.GetSquadUnit(0)->SetEquippedId(2, 42);
              return SendSaveInventory();
          },
          Line(57, "SaveInventory",
@@ -240,8 +263,8 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
         if (!c.line.empty())
             expected.push_back(c.line);
     }
-    EXPECT_EQ(battle.GetSquadUnit(0)->GetEquippedId(0), 0u);
-    EXPECT_EQ(battle.GetSquadUnit(0)->GetEquippedId(2), 0u);
+    EXPECT_EQ(ownData.GetSquadUnit(0)->GetEquippedId(0), 0u);
+    EXPECT_EQ(ownData.GetSquadUnit(0)->GetEquippedId(2), 0u);
     EXPECT_EQ(panelRefreshes, 1);
 
     client.Disconnect();
@@ -266,7 +289,7 @@ TEST_F(RequestSendersDummyVideo, SavingTheInventoryNeedsThePlayersData)
     GameClient& client = GameClient::Instance();
     ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
     EXPECT_FALSE(SendSaveInventory());
-    BattleLink::Instance().SetStorage(MakeIntrusive<GameContainer>(1, int16_t{1}));
+    OwnPlayerData::Instance().SetStorage(MakeIntrusive<GameContainer>(1, int16_t{1}));
     EXPECT_FALSE(SendSaveInventory());
     client.Disconnect();
     EXPECT_EQ(server.Finish(), 0);

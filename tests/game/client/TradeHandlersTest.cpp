@@ -36,28 +36,29 @@ protected:
 TEST_F(TradeHandlersTest, AShopAnswerSetsTheMoneyAndKeepsTheAssortmentWhenNoneCame)
 {
     BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     ASSERT_TRUE(Dispatch(21, WireBytes().U64(1500).U16(7).U8(1).Append(AssortmentBytes(0xCAFE))));
-    EXPECT_EQ(battle.GetOwnPlayerInfo()->GetMoney(), 1500u);
-    ASSERT_TRUE(battle.GetShopAssortment());
-    EXPECT_EQ(battle.GetShopAssortmentValue(), 0xCAFEu);
-    const IntrusivePtr<ShopAssortment> assortment = battle.GetShopAssortment();
+    EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetMoney(), 1500u);
+    ASSERT_TRUE(ownData.GetShopAssortment());
+    EXPECT_EQ(ownData.GetShopAssortmentValue(), 0xCAFEu);
+    const IntrusivePtr<ShopAssortment> assortment = ownData.GetShopAssortment();
     EXPECT_EQ(m_screenCalls, Calls{"SwitchToShopScreen 1500 7"});
 
     m_open.insert(ClientScreens::kShopScreen);
     ASSERT_TRUE(Dispatch(21, WireBytes().U64(900).U16(6).U8(0)));
-    EXPECT_EQ(battle.GetOwnPlayerInfo()->GetMoney(), 900u);
-    EXPECT_EQ(battle.GetShopAssortment(), assortment);
+    EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetMoney(), 900u);
+    EXPECT_EQ(ownData.GetShopAssortment(), assortment);
     EXPECT_EQ(m_screenCalls, (Calls{"SwitchToShopScreen 1500 7", "RefreshShop 900 6"}));
 
     // An assortment cut short: neither the money nor the assortment change.
     const WireBytes cut = WireBytes().U64(1).U16(1).U8(1).Append(AssortmentBytes(1));
     EXPECT_FALSE(Dispatch(21, cut.Truncated(cut.Size() - 2)));
-    EXPECT_EQ(battle.GetOwnPlayerInfo()->GetMoney(), 900u);
-    EXPECT_EQ(battle.GetShopAssortment(), assortment);
+    EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetMoney(), 900u);
+    EXPECT_EQ(ownData.GetShopAssortment(), assortment);
 
     battle.SetActive(true);
     EXPECT_FALSE(Dispatch(21, WireBytes().U64(5).U16(6).U8(0)));
-    EXPECT_EQ(battle.GetOwnPlayerInfo()->GetMoney(), 900u);
+    EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetMoney(), 900u);
 }
 
 TEST_F(TradeHandlersTest, AnInvitationNeedsTheLobbyAndNoTradeOrBattle)
@@ -82,7 +83,7 @@ TEST_F(TradeHandlersTest, TradeMessagesWithoutATradeScreenDoNothing)
     EXPECT_FALSE(Dispatch(84));
     EXPECT_FALSE(Dispatch(85, WireBytes().U16(3).Append(ContainerBytes(1, 2))));
     EXPECT_TRUE(m_screenCalls.empty());
-    EXPECT_EQ(BattleLink::Instance().GetStorage()->GetCapacity(), 40) << "the own storage stays";
+    EXPECT_EQ(OwnPlayerData::Instance().GetStorage()->GetCapacity(), 40) << "the own storage stays";
 
     ASSERT_TRUE(Dispatch(77));
     EXPECT_EQ(m_screenCalls, Calls{"SwitchToTradeScreen"});
@@ -93,14 +94,14 @@ TEST_F(TradeHandlersTest, TradeMessagesWithoutATradeScreenDoNothing)
 TEST_F(TradeHandlersTest, ATradeContainerReplacesTheOwnStorageOrSquadContainerAndAlwaysReachesTheScreen)
 {
     m_open.insert(ClientScreens::kTradeScreen);
-    BattleLink& battle = BattleLink::Instance();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
     ASSERT_TRUE(Dispatch(78, ContainerBytes(900, 11)));
-    EXPECT_EQ(battle.GetStorage()->GetCapacity(), 11);
+    EXPECT_EQ(ownData.GetStorage()->GetCapacity(), 11);
     ASSERT_TRUE(Dispatch(78, ContainerBytes(kUnitIds[2], 12)));
-    EXPECT_EQ(battle.GetSquadContainer(2)->GetCapacity(), 12);
-    EXPECT_EQ(battle.GetSquadUnit(2)->GetName(), "Unit2");
+    EXPECT_EQ(ownData.GetSquadContainer(2)->GetCapacity(), 12);
+    EXPECT_EQ(ownData.GetSquadUnit(2)->GetName(), "Unit2");
     ASSERT_TRUE(Dispatch(78, ContainerBytes(4444, 13)));
-    EXPECT_EQ(battle.GetStorage()->GetCapacity(), 11);
+    EXPECT_EQ(ownData.GetStorage()->GetCapacity(), 11);
     EXPECT_EQ(m_screenCalls, (Calls{"SetTradeOwnContainer 900", "SetTradeOwnContainer 503", "SetTradeOwnContainer 4444"}));
 }
 

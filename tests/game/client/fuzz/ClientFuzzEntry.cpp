@@ -1,9 +1,9 @@
 #include "tests/game/client/fuzz/ClientFuzzEntry.h"
 
 #include "engine/core/BaseFile.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
-#include "engine/core/EngineConfig.h"
 #include "engine/presentation/input/InputManager.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Application.h"
@@ -12,13 +12,14 @@
 #include "engine/presentation/text/IconManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/AuthorizationInfo.h"
+#include "game/client/BattleHandlers.h"
 #include "game/client/BattleLink.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
 #include "game/client/MessageTable.h"
-#include "game/client/BattleHandlers.h"
-#include "game/client/ChatMessageQueue.h"
+#include "game/client/OwnPlayerData.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "platform/hge/hge.h"
 
@@ -59,6 +60,7 @@ void ReleaseClientFuzz()
 {
     GameClient::DestroyInstance();
     BattleLink::DestroyInstance();
+    OwnPlayerData::DestroyInstance();
     ChatMessageQueue::DestroyInstance();
     PrototypeRepository::DestroyInstance();
     ReleasePresentation();

@@ -1,4 +1,5 @@
 #include "engine/core/PlatformUtils.h"
+#include "game/app/GameComposition.h"
 #include "game/client/ClientStartup.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ int main()
     for (int32_t index = 0; index < count; ++index)
         arguments.push_back(GetCommandLineArg(index));
 
+    InstallGameLayers();
     ClientStartup startup(std::move(arguments));
     int32_t exitCode = 0;
     if (!startup.Start(exitCode))
