@@ -4,13 +4,16 @@ blocks) against hand-computed bytes, their decoders and the command-line coder
 
 import json
 import os
+import socket
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 
 # hp -5, kept 01 02 03 04, move 1, common 2, shock 0.25, poison 7, blindness 0.5.
@@ -125,6 +128,35 @@ class Items(unittest.TestCase):
         payload = gm.encode_server_message(217, {"unit": 1, "equipped": [{"id": 0}, {"id": 1}],
                                                  "container": {"owner": 1, "capacity": 3, "items": [self.WEAPON]}})
         self.assertTrue(payload.hex().endswith("0100" + self.WEAPON_HEX))
+
+
+class ServerSteps(unittest.TestCase):
+    def test_kinds_step_reads_the_clients_weapons_with_their_block(self):
+        # The client's inventory update (217) carries the Kestrel's weapon block; after "kinds" the
+        # server reads it to the end and compares the item.
+        weapon = Items.WEAPON
+        body = (gm.encode_fields([("unit", "u64"), gm.EQUIPPED], {"unit": 3, "equipped": [{"id": 0}, {"id": 1}]})
+                + gm.encode_container({"owner": 3, "capacity": 4, "items": [weapon]}))
+        expected = json.dumps({"owner": 3, "capacity": 4, "items": [dict(weapon, weapon={
+            "random": [1, 2, 3, 4, 5, 6], "upgrades": [1701, 0, 0, 1704, 0], "codes": [3, 0, 0]})]},
+            separators=(",", ":"))
+        for steps, status in ((['kinds {"1101":"weapon"}', "expect 217 container=" + expected], 0),
+                              (["expect 217"], 1)):
+            with tempfile.TemporaryDirectory() as folder:
+                server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--timeout", "10"] + steps,
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          text=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+                try:
+                    port = int(server.stdout.readline().split()[1])
+                    with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                        sock.sendall(dg.encode(bytes.fromhex("d900") + body))
+                    self.assertEqual(server.wait(timeout=20), status, server.stderr.read())
+                finally:
+                    if server.poll() is None:
+                        server.kill()
+                    server.wait()
+                    for stream in (server.stdin, server.stdout, server.stderr):
+                        stream.close()
 
 
 class CommandLine(unittest.TestCase):
