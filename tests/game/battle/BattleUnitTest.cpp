@@ -1,6 +1,7 @@
 #include "game/battle/BattleUnit.h"
 
 #include "engine/presentation/scene/SpriteInfo.h"
+#include "engine/presentation/sound/Sound.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +352,14 @@ TEST_F(BattleUnitTest, DeathEffectsRunOnceAndTheViewGoes)
     const size_t after = MapView::Instance().GetRoot()->GetChildren()->size();
     EXPECT_EQ(after, before + 2);
     EXPECT_EQ(figureRoot->GetDeathTime(), figureRoot->GetTimerTime() + 1000);
+
+    // The death cry, and the view's elimination sound as it goes.
+    for (const char* sound : {"/sound/arfa.ogg", "/sound/unit_eliminated.ogg"})
+    {
+        const IntrusivePtr<Sound> played = SoundManager::Instance().LoadSound(sound);
+        ASSERT_TRUE(played) << sound;
+        EXPECT_TRUE(played->IsPlaying()) << sound;
+    }
 
     Advance(100);
     unit->ShowDeath();
