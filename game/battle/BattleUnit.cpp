@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <set>
 
@@ -55,30 +54,21 @@ constexpr int64_t kGraveFadeStart = 4900;
 constexpr int kSoulLayer = 5;
 constexpr int kGraveLayer = 3;
 
-// The integer part of a server float, kept inside [low, high]; a value that is no number gives low.
-int32_t TruncateInto(float value, int32_t low, int32_t high)
-{
-    if (std::isnan(value) || value <= static_cast<float>(low))
-        return low;
-    if (value >= static_cast<float>(high))
-        return high;
-    return static_cast<int32_t>(value);
-}
-
+// The integer part of a float from the server; one that is no number gives 0, and one beyond the
+// 32-bit range stops at its ends instead of making the conversion undefined.
 int32_t TruncateToInt(float value)
 {
-    // The largest float below 2^31 keeps the conversion defined.
     if (std::isnan(value))
         return 0;
-    if (value >= 2147483520.0f)
+    if (value >= 2147483648.0f)
         return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
+    if (value < -2147483648.0f)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
 
-// " " + the category mark-up and display name of an item of the prototype, for the weapon and
-// armour lines.
+// The category mark-up, a space and the display name of an item of the prototype, for the weapon
+// and armour lines; empty for a prototype the data set does not know.
 std::string StuffNameOf(uint16_t prototypeId)
 {
     IntrusivePtr<Stuff> stuff = MakeIntrusive<Stuff>();
@@ -165,7 +155,7 @@ int32_t BattleUnit::GetActionPoints(int kind) const
         // The stats come from the server: a sum that is no number or beyond what the two byte
         // counters can hold is kept inside their range instead of overflowing the conversion.
         const float total = m_stats.stats[kStatMovePoints] + m_stats.stats[kStatCommonPoints];
-        return TruncateInto(total, 0, kMaxSpentActionPoints) - left;
+        return std::clamp(TruncateToInt(total), 0, kMaxSpentActionPoints) - left;
     }
     default:
         return 0;

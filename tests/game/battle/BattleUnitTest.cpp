@@ -257,7 +257,7 @@ TEST_F(BattleUnitTest, TheHintBarShowsTheShareOfHealthLeft)
         {
             const SpriteNode* sprite = child->AsSpriteNode();
             // The indicator is the one child anchored at its left edge.
-            if (sprite && sprite->GetSpriteInfo().anchorX == 0.0f && sprite->GetSpriteInfo().height == 4.0f)
+            if (sprite && sprite->GetSpriteInfo().anchorX == 0.0f && sprite->GetSpriteInfo().height == 22.0f)
             {
                 found = true;
                 EXPECT_FLOAT_EQ(sprite->GetSpriteInfo().width, c.width) << c.hitPoints << " of " << c.maximum;

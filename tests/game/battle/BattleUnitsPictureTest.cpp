@@ -54,6 +54,15 @@ TEST_F(BattleUnitsPictureTest, TwoFiguresWithMarkersLifeBarsAndATrap)
     enemy->GetView()->UpdateStatusIcons(enemy->GetCondition(), false);
     IntrusivePtr<Trap> trap = MakeIntrusive<Trap>(1401, 7, Trap::kUnseen, 2, 0);
     trap->SetPosition(CellPoint(5, 7));
+    // The enemy's hover hint beside it, as the battle shows it under the mouse.
+    enemy->GetUnit()->SetName("Raider");
+    enemy->GetView()->SetName("Vex");
+    IntrusivePtr<Node> hint;
+    enemy->GetHintText(hint, "");
+    ASSERT_TRUE(hint);
+    const Vector2 hintPoint = map.CellToScreen(CellPoint(6, 5), false) + Vector2(40.0f, -120.0f);
+    hint->SetPosition(Vector3(hintPoint.x, hintPoint.y, 0.0f), true);
+    ASSERT_TRUE(Application::Instance().AddToRenderList(hint, true, true));
 
     hgetest::SetFrameCapture(true);
     for (int frame = 0; frame < 100; ++frame)
