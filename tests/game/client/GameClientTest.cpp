@@ -60,9 +60,9 @@ TEST_F(GameClientDummyVideo, EntersWithTheTicketAndRecordsTheServerTime)
     ASSERT_TRUE(Enter(server.Port()));
     EXPECT_TRUE(Logged("Hint: Connecting to GameServer: 127.0.0.1:" + std::to_string(server.Port())));
     EXPECT_TRUE(Logged("Hint: Entering to GameServer..."));
-    const uint64_t before = GetFileTimeNow(false);
+    const uint64_t before = GetFileTimeNow(true);
     ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
-    const uint64_t after = GetFileTimeNow(false);
+    const uint64_t after = GetFileTimeNow(true);
 
     ASSERT_TRUE(client.GetServerTimeSync());
     EXPECT_EQ(client.GetServerTimeSync()->GetServerTime(), 0x01DB000011112222u);
