@@ -70,8 +70,9 @@ for f in $fuzzers; do
   seed "$f"
   mkdir -p "$build/fuzz_artifacts/$f" "$build/fuzz_logs/$f"
   # Reports of bad input are logged by the programs: the fuzzer's own output is what matters here.
+  # An input that runs for 30 seconds counts as a hang.
   (cd "$build/fuzz_logs/$f" && "$build/bin/${f}_fuzzer" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
-    -artifact_prefix="$build/fuzz_artifacts/$f/" -print_final_stats=1 "$build/fuzz_corpus/$f" \
+    -timeout=30 -artifact_prefix="$build/fuzz_artifacts/$f/" -print_final_stats=1 "$build/fuzz_corpus/$f" \
     >"$build/fuzz_logs/$f/run.log" 2>&1) &
   pids="$pids $!"
 done
