@@ -72,8 +72,8 @@ TEST_F(MapSettingTest, HostileValuesAreLimitedWhereTheyAreReadWithOneWarning)
     const SettingRow rows[] = {
         {"width", "<width>32767</width>", "invalid width: 32767", 256, Width},
         {"height", "<height>32767</height>", "invalid height: 32767", 256, Height},
-        {"width", "<width>0</width>", "invalid width: 0", 1, Width},
-        {"height", "<height>-40</height>", "invalid height: -40", 1, Height},
+        {"width", "<width>-1</width>", "invalid width: -1", 0, Width},
+        {"height", "<height>-32768</height>", "invalid height: -32768", 0, Height},
         {"way_thickness", "<background><way_thickness>2147483647</way_thickness></background>",
          "invalid way_thickness: 2147483647", 32, WayThickness},
         {"way_thickness", "<background><way_thickness>30000</way_thickness></background>",
