@@ -118,6 +118,9 @@ TEST_F(PercTest, HostileStatFloatsAreLimitedWhereTheyAreReadWithOneWarning)
         {"hp", "nan", "invalid hp: nan", 0.0f, false, 2},
         {"viewradius", "-inf", "invalid viewradius: -inf", -1000000.0f, false, 6},
         {"required_accuracy", "inf", "invalid required_accuracy: inf", 1000000.0f, true, 8},
+        // Found by the perk file fuzzer: a number of 66 digits is an infinity as a float.
+        {"required_hp", "306666666666666666666666666666666666666666666666666666666666666666", "invalid required_hp: inf",
+         1000000.0f, true, 2},
     };
     for (const Row& row : rows)
     {
