@@ -56,8 +56,8 @@ float SkillTerm(const IntrusivePtr<StuffPrototype>& prototype, int action, const
     return SkillPreset::Instance().GetActionBonus(action, prototype->GetSkillIndex(), stats);
 }
 
-// A weapon's damage: its prototype's integer value plus the integer part of the damage value, as an
-// i16 (the sum of a hostile file's values is limited to that range).
+// A weapon's damage: its prototype's integer value plus the integer part of the damage value, limited
+// to an i16 (the values of a hostile file may add up beyond it).
 int16_t CombatValue(uint16_t base, float damage)
 {
     return ClampedCast<int16_t>(static_cast<int64_t>(base) + ClampedCast<int32_t>(damage));
@@ -303,8 +303,8 @@ bool Stuff::GetDamageRange(float distance, float splashDistance, int16_t* min, i
         }
     }
     const float percent = SkillTerm(m_prototype, SkillActionDamagePercent, stats);
-    *min = ClampedCast<int16_t>(*min + ClampedCast<int64_t>(static_cast<float>(*min) * percent));
-    *max = ClampedCast<int16_t>(*max + ClampedCast<int64_t>(static_cast<float>(*max) * percent));
+    *min = ClampedCast<int16_t>(int64_t{*min} + ClampedCast<int32_t>(static_cast<float>(*min) * percent));
+    *max = ClampedCast<int16_t>(int64_t{*max} + ClampedCast<int32_t>(static_cast<float>(*max) * percent));
     return true;
 }
 
