@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer programs with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs them side by side:
-#   tools/fuzz.sh [SECONDS] [JOBS] [FUZZER...]   default: 900 seconds, 2 jobs per fuzzer, every fuzzer
+#   tools/fuzz.sh [SECONDS] [JOBS] [FUZZER...]   default: 900 seconds, 1 job per fuzzer, every fuzzer
 #   tools/fuzz.sh --build-only                   builds them and stops (what CI does)
 # Fuzzers: client (the client's message dispatch) and the data file readers mapsetting, mapobject,
 # stuff, perc and skill. Each gathers its inputs in build-fuzz/fuzz_corpus/<fuzzer>/, seeded from
@@ -19,7 +19,7 @@ if [ "${1:-}" = "--build-only" ]; then
   shift
 fi
 seconds=${1:-900}
-jobs=${2:-2}
+jobs=${2:-1}
 [ $# -ge 2 ] && shift 2 || shift $#
 fuzzers=${*:-$all}
 
