@@ -31,6 +31,8 @@ public:
     static constexpr uint32_t kLoginWaitMs = 3000;
     /// The exit code when another copy runs or the window cannot be made.
     static constexpr int32_t kExitFailure = -1;
+    /// The exit code when a port or the ticket of the command line is unusable.
+    static constexpr int32_t kExitBadCommandLine = 1;
 
     /// The mode named by argument 1 (compared lower-cased).
     [[nodiscard]] static EStartMode ParseStartMode(const std::vector<std::string>& arguments);
