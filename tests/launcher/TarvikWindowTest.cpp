@@ -5,6 +5,7 @@
 #include "platform/os/Process.h"
 #include "tests/launcher/RecordingProgress.h"
 #include "tests/launcher/XvfbProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -522,6 +523,35 @@ TEST(TarvikWindowTest, LauncherThatCannotBeReplacedHandsOverToTheClientUnderXvfb
     EXPECT_EQ(ReadTextFile(install + "tarvik-"), "the next launcher");
     // The client starts without arguments: it puts the new launcher in place and starts it.
     EXPECT_EQ(WaitForText(folder + "/client-args.txt", "count="), "block-held=0\ncount=0\n");
+}
+
+// At a display the maintenance modes run in the window, and still print their log lines, the same
+// lines that "updatelog.txt" gets, as they do without one.
+TEST(TarvikWindowTest, MaintenanceModesPrintTheirLogLinesAtADisplayUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+    const std::string folder = testsupport::TestFolder() + "/";
+    const std::string install = folder + "install/";
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main/>"));
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+
+    const testsupport::ProgramResult mk = testsupport::RunProgram(install + "tarvik", {"-mk", folder + "update"}, folder);
+    EXPECT_EQ(mk.exitCode, 0) << mk.errors;
+    EXPECT_EQ(mk.output, "Packed 2 files into " + folder + "update/\n");
+    EXPECT_EQ(ReadTextFile(install + "updatelog.txt"), "Packed 2 files into " + folder + "update/\r\n");
+
+    const std::string list = folder + "update/syn.dat";
+    const testsupport::ProgramResult compare = testsupport::RunProgram(install + "tarvik", {"-compare", list, list}, folder);
+    EXPECT_EQ(compare.exitCode, 0) << compare.errors;
+    const std::string lines = "Comparing synchronisation files: \nOLD: " + list + "\nNEW: " + list + "\nDone.\n";
+    EXPECT_EQ(compare.output, lines);
+    std::string saved = lines;
+    for (size_t at = 0; (at = saved.find('\n', at)) != std::string::npos; at += 2)
+        saved.insert(at, "\r");
+    EXPECT_EQ(ReadTextFile(install + "updatelog.txt"), saved);
 }
 
 } // namespace
