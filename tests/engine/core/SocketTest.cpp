@@ -7,6 +7,7 @@
 #include "platform/os/Clock.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/engine/core/ServerSession.h"
+#include "tests/support/LongText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using testsupport::HexOf;
 using testsupport::LogCapture;
 using testsupport::MemoryFileOf;
 using testsupport::PumpUntil;
+using testsupport::SameLongText;
 using testsupport::ServerSession;
 
 namespace {
@@ -60,6 +62,19 @@ bool CountCloseAndRelease(IntrusivePtr<Socket> socket)
     g_heldSocket.Reset();
     return false;
 }
+
+// A client connection whose system buffers are fixed small before it connects: what the system
+// holds on this side is then known, not what the machine's tuning lets it grow to.
+class BoundedClient : public Socket
+{
+public:
+    BoundedClient(uint16_t port, int sendBufferBytes)
+    {
+        if (!m_socket.SetBufferSizes(sendBufferBytes, sendBufferBytes) ||
+            !m_socket.Connect("127.0.0.1", port, platform::net::ConnectMode::Blocking))
+            ADD_FAILURE() << m_socket.ErrorText();
+    }
+};
 
 } // namespace
 
@@ -141,7 +156,7 @@ TEST(Socket, ThresholdGathersSendsUntilReachedThenFlushesAll)
     const std::vector<std::string> record = server.Record();
     ASSERT_EQ(record.size(), 7u);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload));
+        EXPECT_TRUE(SameLongText(record[i], "DATAGRAM 00 " + HexOf(payload))) << i;
     EXPECT_EQ(record[5], "DATAGRAM 00 0102");
     EXPECT_EQ(record[6], "CLOSED");
 }
@@ -184,7 +199,7 @@ TEST(Socket, FullSendBufferKeepsUnsentBytesForLaterFlushes)
     {
         payload[0] = static_cast<uint8_t>(i);
         payload[1] = static_cast<uint8_t>(i >> 8);
-        ASSERT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload)) << i;
+        ASSERT_TRUE(SameLongText(record[i], "DATAGRAM 00 " + HexOf(payload))) << i;
     }
     EXPECT_EQ(record.back(), "CLOSED");
 }
@@ -215,10 +230,14 @@ TEST(Socket, CloseBeforeASlowPeerDropsTheUnsentRestInsteadOfWaitingForIt)
     LogCapture capture;
     ServerSession server;
     const std::string release = testsupport::TestFolder() + "/release";
-    // The peer takes one byte per read; draining what the system already holds takes it a while.
-    ASSERT_TRUE(server.Start({}, {"--hold-reading", release, "--read-size", "1", "--timeout", "120"}));
+    // The peer takes one byte per read. Both ends' system buffers are fixed at a few frames: what the
+    // peer must still drain after the close is then small on any machine, however far the system
+    // would let the buffers grow.
+    constexpr int kBufferBytes = 16384;
+    ASSERT_TRUE(server.Start({}, {"--hold-reading", release, "--read-size", "1", "--timeout", "120",
+                                  "--receive-buffer", std::to_string(kBufferBytes)}));
     g_closeCalls = 0;
-    auto client = MakeIntrusive<SocketClient>("127.0.0.1", server.Port(), false);
+    auto client = MakeIntrusive<BoundedClient>(server.Port(), kBufferBytes);
     ASSERT_FALSE(client->IsClosed());
     client->SetCloseCallback(&CountClose);
 
@@ -262,7 +281,7 @@ TEST(Socket, CloseBeforeASlowPeerDropsTheUnsentRestInsteadOfWaitingForIt)
     {
         payload[0] = static_cast<uint8_t>(i);
         payload[1] = static_cast<uint8_t>(i >> 8);
-        ASSERT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload)) << i;
+        ASSERT_TRUE(SameLongText(record[i], "DATAGRAM 00 " + HexOf(payload))) << i;
     }
 }
 
