@@ -38,7 +38,7 @@ int64_t SilenceLeft()
     int64_t localEnd = static_cast<int64_t>(own->GetSilencedUntil());
     if (const IntrusivePtr<ServerTimeSync>& sync = GameClient::Instance().GetServerTimeSync())
         localEnd += static_cast<int64_t>(sync->GetLocalTime()) - static_cast<int64_t>(sync->GetServerTime());
-    return localEnd - static_cast<int64_t>(GetFileTimeNow(false));
+    return localEnd - static_cast<int64_t>(GetFileTimeNow(true));
 }
 
 } // namespace

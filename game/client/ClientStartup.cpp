@@ -70,6 +70,11 @@ bool ClientStartup::Start(int32_t& exitCode)
     // A second client asks the first one to raise its window (the block's owner gets a signal).
     if (m_block.Open(kClientBlockName) == platform::InstanceBlock::EOpenResult::OtherRuns)
         return false;
+    // From now on a second client may signal this one: the signal's default action would end it, so
+    // the handler comes before anything else (a request made before the window exists is kept and
+    // answered once the window stands).
+    if (m_block.IsOwner())
+        platform::InstanceBlock::InstallRaiseHandler();
 
     Core& core = Core::Instance();
     core.SetStoragePath(FindStoragePath(kStorageSubFolder));
@@ -98,7 +103,6 @@ bool ClientStartup::Start(int32_t& exitCode)
     if (m_block.IsOwner())
     {
         m_block.SetWindowId(static_cast<uint32_t>(application.GetHge()->System_GetState(HGE_WINDOWID)));
-        platform::InstanceBlock::InstallRaiseHandler();
         if (!core.GetTaskManager()->AddTask(MakeIntrusive<RaiseWindowTask>(), kRaiseCheckPeriodMs))
             *log << LogLevel::Warning << "Failed to add the window raise task" << LogEnd();
     }

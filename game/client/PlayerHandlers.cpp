@@ -114,7 +114,8 @@ bool Proceed_Enter_Game_Server(const IntrusivePtr<Command>& command)
     client.GetAuthorizationInfo().m_male = male;
     *GetLog() << LogLevel::Hint << "Ticket used." << LogEnd();
     client.SetEntered(true);
-    client.SetServerTimeSync(MakeIntrusive<ServerTimeSync>(serverTime, GetFileTimeNow(false)));
+    // Local time, as every comparison with the silence end and the server clock reads it.
+    client.SetServerTimeSync(MakeIntrusive<ServerTimeSync>(serverTime, GetFileTimeNow(true)));
     SoundManager::Instance().Play("/sound/player_enter_game.ogg");
     client.SetHold(true);
     return true;
@@ -160,8 +161,12 @@ bool Proceed_Player_Data(const IntrusivePtr<Command>& command)
     if (!body)
         return false;
     OwnPlayerData& ownData = OwnPlayerData::Instance();
-    // Read into new records: the own ones change only when the whole message was read.
+    // Read into new records: the own ones change only when the whole message was read. The player
+    // record starts as a copy of the own one, so that what the message does not carry stays.
+    const IntrusivePtr<PlayerInfo> own = ownData.GetOwnPlayerInfo();
     IntrusivePtr<PlayerInfo> player = MakeIntrusive<PlayerInfo>(0, std::string(), 0);
+    if (own)
+        player->CopyFrom(*own);
     player->Read(*body);
     const IntrusivePtr<GameContainer> storage = MakeIntrusive<GameContainer>(*body);
     std::array<IntrusivePtr<Unit>, OwnPlayerData::kSquadSize> units;
@@ -174,6 +179,12 @@ bool Proceed_Player_Data(const IntrusivePtr<Command>& command)
     }
     if (!CheckStreamEnd(*command))
         return false;
+    // Screens keep the own record: it is updated in place, not replaced.
+    if (own)
+    {
+        own->CopyFrom(*player);
+        player = own;
+    }
     ownData.SetOwnPlayerInfo(player);
     ownData.SetStorage(storage);
     for (int slot = 0; slot < OwnPlayerData::kSquadSize; ++slot)

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 /// The server's clock as it was when the server accepted the ticket, and the local clock at that
-/// moment, both as file times (100-ns units). Server times shown or sent convert with their difference.
+/// moment (local time, not UTC), both as file times (100-ns units). Server times shown or sent convert
+/// with their difference.
 class ServerTimeSync : public RefCountedObject
 {
 public:

@@ -346,8 +346,10 @@ void HGE::System_RaiseWindow()
 
 void HGE::System_FlashWindow()
 {
-    if (SDL_Window* window = GetState().window)
+    if (SDL_Window* window = GetState().window) {
+        ++GetState().windowFlashes;
         SDL_FlashWindow(window, SDL_FLASH_BRIEFLY);
+    }
 }
 
 void HGE::System_SetState(hgeBoolState which, bool value)

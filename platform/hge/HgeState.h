@@ -92,6 +92,9 @@ struct State {
     bool inScene = false;
     HTARGET sceneTarget = 0;
 
+    // Taskbar flashes asked for while a window stood (tests count them).
+    int windowFlashes = 0;
+
     // Frame capture for tests and screenshots.
     bool captureFrames = false;
     std::vector<uint32_t> lastFrame;

@@ -51,6 +51,11 @@ bool StepFrame()
     return RunFrame(GetState());
 }
 
+int WindowFlashCount()
+{
+    return GetState().windowFlashes;
+}
+
 void SetFrameCapture(bool on)
 {
     GetState().captureFrames = on;

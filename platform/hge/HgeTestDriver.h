@@ -34,6 +34,9 @@ void InjectMouseWheel(int steps);
 void InjectFocus(bool gained);
 void InjectClose();
 
+/// How many times System_FlashWindow flashed the window's taskbar entry since the layer's state was made.
+[[nodiscard]] int WindowFlashCount();
+
 /// Name of the video driver in use ("dummy", "x11", "offscreen", ...); empty before System_Initiate.
 [[nodiscard]] std::string VideoDriver();
 

@@ -58,6 +58,17 @@ bool TcpSocket::Create()
     return m_handle >= 0 ? true : Fail(errno, ErrnoText("cannot create a socket", errno));
 }
 
+bool TcpSocket::SetBufferSizes(int sendBytes, int receiveBytes)
+{
+    if (!IsOpen())
+        return Fail(EBADF, "cannot size the buffers: no socket");
+    if (sendBytes > 0 && setsockopt(m_handle, SOL_SOCKET, SO_SNDBUF, &sendBytes, sizeof sendBytes) != 0)
+        return Fail(errno, ErrnoText("cannot size the send buffer", errno));
+    if (receiveBytes > 0 && setsockopt(m_handle, SOL_SOCKET, SO_RCVBUF, &receiveBytes, sizeof receiveBytes) != 0)
+        return Fail(errno, ErrnoText("cannot size the receive buffer", errno));
+    return true;
+}
+
 bool TcpSocket::Connect(const std::string& host, uint16_t port, ConnectMode mode)
 {
     // Connecting again starts afresh; only a socket that Create made is used as it is.

@@ -55,6 +55,12 @@ public:
     /// addresses only. False when the system refuses one.
     [[nodiscard]] bool Create();
 
+    /// Fixes the system's send and receive buffers of a socket that Create made, ahead of Connect
+    /// (the receive size sets the window the connection offers, so it must come first). A size of 0
+    /// leaves that buffer to the system's tuning. The system may round the sizes up. False (LastError
+    /// set) when no socket is open or the system refuses a size.
+    [[nodiscard]] bool SetBufferSizes(int sendBytes, int receiveBytes);
+
     /// Resolves `host` (a name or a numeric address) and connects to it on `port`. Without a Create
     /// just before, the socket is made anew (an earlier connection is closed) for the first address
     /// found, IPv4 or IPv6. Blocking: returns once

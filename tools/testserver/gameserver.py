@@ -55,6 +55,8 @@ fields, complete (read exactly to its end), body (hex); --serve also writes them
 --hold-reading PATH makes the server read nothing until that file exists (a full send buffer).
 --read-size N makes the server take at most N bytes per read (1: a peer that reads one byte at a
 time).
+--receive-buffer N fixes the system's receive buffer of the connection at N bytes (the system may
+double it) instead of letting it grow with the traffic: a slow peer then holds a known amount.
 
 Exit status: 0 when every step ran, 1 on a step that failed or timed out, 2 on a usage error.
 """
@@ -431,6 +433,8 @@ def main():
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
     parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
     parser.add_argument("--read-size", type=int, default=65536, help="most bytes taken per read")
+    parser.add_argument("--receive-buffer", type=int, default=0,
+                        help="fix the connection's receive buffer at this many bytes (0: system tuning)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds any wait may take")
     parser.add_argument("steps", nargs="*", help="steps run after those of the script file")
     options = parser.parse_args()
@@ -442,7 +446,8 @@ def main():
     if options.serve and not steps:
         steps = [["enter"]]
 
-    listener = serverbase.listen(options.port, backlog=8 if options.serve else 1)
+    listener = serverbase.listen(options.port, backlog=8 if options.serve else 1,
+                                 receive_buffer=options.receive_buffer)
     listener.settimeout(options.timeout)
     serverbase.announce(listener.getsockname()[1])
 

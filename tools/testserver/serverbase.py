@@ -33,10 +33,15 @@ def announce(port, port_file=None):
     print("PORT %d" % port, flush=True)
 
 
-def listen(port=0, host="127.0.0.1", backlog=1):
-    """A listening TCP socket on the loopback interface; the caller announces its port."""
+def listen(port=0, host="127.0.0.1", backlog=1, receive_buffer=0):
+    """A listening TCP socket on the loopback interface; the caller announces its port.
+
+    A receive_buffer above 0 fixes the receive buffer of every accepted connection (set before
+    listening, so the window offered in the handshake already follows it)."""
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    if receive_buffer > 0:
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
     listener.bind((host, port))
     listener.listen(backlog)
     return listener

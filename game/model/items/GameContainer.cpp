@@ -154,8 +154,14 @@ bool GameContainer::Equals(const IntrusivePtr<GameContainer>& other) const
 
 void GameContainer::AddStuff(const IntrusivePtr<Stuff>& item, int position)
 {
+    // An empty place would break writing the container (and copying it, which writes).
+    if (!item)
+    {
+        *GetLog() << LogLevel::Warning << "GameContainer: cannot add empty stuff. Owner ID: " << m_ownerId << LogEnd();
+        return;
+    }
     m_items.push_back(item);
-    if (position >= 0 && item)
+    if (position >= 0)
         (void)MoveStuff(item->GetId(), position);
     (void)ValidContainer(*this);
 }

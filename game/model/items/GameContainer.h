@@ -57,7 +57,8 @@ public:
     /// Same count and, position by position, items that compare fully equal.
     [[nodiscard]] bool Equals(const IntrusivePtr<GameContainer>& other) const;
 
-    /// Appends `item` (even without room) and, with a `position` of 0 or more, moves it there.
+    /// Appends `item` (even without room) and, with a `position` of 0 or more, moves it there. A null
+    /// `item` is refused with a warning.
     void AddStuff(const IntrusivePtr<Stuff>& item, int position);
     /// Removes the item with `id`; false (warning logged) when there is none.
     bool RemoveStuff(uint64_t id);

@@ -54,8 +54,10 @@ int16_t LocationWorld::GetMinRequiredLevel() const
 void LocationWorld::GetPlayerCount(int& count) const
 {
     count = 0;
+    // The server sends each count as a signed 16-bit number and the total adds them as sent: a
+    // negative count lowers it instead of adding 65536 minus its size.
     for (const IntrusivePtr<LocationArea>& area : m_areas)
-        count += area->GetPlayerCount();
+        count += static_cast<int16_t>(area->GetPlayerCount());
 }
 
 void LocationWorld::ResetCounters()

@@ -26,7 +26,7 @@ public:
     [[nodiscard]] IntrusivePtr<LocationArea> FindArea(int16_t id) const;
     /// The lowest required level of the areas; 100 without areas.
     [[nodiscard]] int16_t GetMinRequiredLevel() const;
-    /// The sum of the areas' player counts.
+    /// The sum of the areas' player counts, each taken as the signed 16-bit number the server sent.
     void GetPlayerCount(int& count) const;
     /// Both counters of every area 0.
     void ResetCounters();

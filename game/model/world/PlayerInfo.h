@@ -26,6 +26,9 @@ public:
     /// byte is not 0).
     void Read(BaseFile& stream);
 
+    /// Takes over every field of `other`: the one record that screens keep is updated in place.
+    void CopyFrom(const PlayerInfo& other);
+
     /// Whether `unitId` is one of the three squad unit ids.
     [[nodiscard]] bool HasUnit(uint64_t unitId) const;
 

@@ -1,6 +1,7 @@
 #include "engine/core/PlatformUtils.h"
 
 #include "platform/os/AbsoluteFolders.h"
+#include "platform/os/WallClock.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -67,6 +68,20 @@ TEST_F(PlatformUtilsTest, FileTimeNowCountsFrom1601AndShiftsByTheZone)
     const int64_t shift = static_cast<int64_t>(local - utc);
     EXPECT_GE(shift, 3 * 3600 * 10000000ll);
     EXPECT_LE(shift, 3 * 3600 * 10000000ll + 10000000ll);
+}
+
+// A fixed wall clock gives exact file times; the zone still shifts the local one. 2026-01-01 00:00 UTC
+// is 1767225600 s after 1970; the zone's offset applies to the fixed moment (a zone with summer time
+// would show it only in summer).
+TEST_F(PlatformUtilsTest, AFixedWallClockGivesExactFileTimes)
+{
+    setenv("TZ", "UTC+7", 1); // POSIX: seven hours west of UTC
+    tzset();
+    platform::SetWallClockOverride([] { return int64_t{1767225600123}; });
+    EXPECT_EQ(GetFileTimeNow(false), 134116992001230000ull);
+    EXPECT_EQ(GetFileTimeNow(true), 134116992001230000ull - 7 * 3600 * 10000000ull);
+    platform::SetWallClockOverride(nullptr);
+    EXPECT_NE(GetFileTimeNow(false), 134116992001230000ull) << "the system clock is back";
 }
 
 TEST_F(PlatformUtilsTest, CommandLineArguments)

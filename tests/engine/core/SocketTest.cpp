@@ -61,6 +61,19 @@ bool CountCloseAndRelease(IntrusivePtr<Socket> socket)
     return false;
 }
 
+// A client connection whose system buffers are fixed small before it connects: what the system
+// holds on this side is then known, not what the machine's tuning lets it grow to.
+class BoundedClient : public Socket
+{
+public:
+    BoundedClient(uint16_t port, int sendBufferBytes)
+    {
+        if (!m_socket.SetBufferSizes(sendBufferBytes, sendBufferBytes) ||
+            !m_socket.Connect("127.0.0.1", port, platform::net::ConnectMode::Blocking))
+            ADD_FAILURE() << m_socket.ErrorText();
+    }
+};
+
 } // namespace
 
 TEST(Socket, UnresolvableNameAndRefusedConnectionLeaveSocketClosedWithOneErrorEach)
@@ -215,10 +228,14 @@ TEST(Socket, CloseBeforeASlowPeerDropsTheUnsentRestInsteadOfWaitingForIt)
     LogCapture capture;
     ServerSession server;
     const std::string release = testsupport::TestFolder() + "/release";
-    // The peer takes one byte per read; draining what the system already holds takes it a while.
-    ASSERT_TRUE(server.Start({}, {"--hold-reading", release, "--read-size", "1", "--timeout", "120"}));
+    // The peer takes one byte per read. Both ends' system buffers are fixed at a few frames: what the
+    // peer must still drain after the close is then small on any machine, however far the system
+    // would let the buffers grow.
+    constexpr int kBufferBytes = 16384;
+    ASSERT_TRUE(server.Start({}, {"--hold-reading", release, "--read-size", "1", "--timeout", "120",
+                                  "--receive-buffer", std::to_string(kBufferBytes)}));
     g_closeCalls = 0;
-    auto client = MakeIntrusive<SocketClient>("127.0.0.1", server.Port(), false);
+    auto client = MakeIntrusive<BoundedClient>(server.Port(), kBufferBytes);
     ASSERT_FALSE(client->IsClosed());
     client->SetCloseCallback(&CountClose);
 

@@ -96,7 +96,7 @@ TEST_F(ChatInputTest, AntiFloodWantsHalfASecondAndATenthOfASecondPerCharacter)
 TEST_F(ChatInputTest, ASilencedPlayerIsToldTheWholeMinutesLeftButMaySendCommands)
 {
     // The server's clock runs an hour behind the local one.
-    const uint64_t local = GetFileTimeNow(false);
+    const uint64_t local = GetFileTimeNow(true);
     const uint64_t server = local - 36000000000ull;
     GameClient::Instance().SetServerTimeSync(MakeIntrusive<ServerTimeSync>(server, local));
     IntrusivePtr<PlayerInfo> own = MakeIntrusive<PlayerInfo>(0, "Me", 1);

@@ -1,12 +1,15 @@
 #include "game/client/ClientStartup.h"
 
 #include "platform/hge/hge.h"
+#include "platform/os/Process.h"
 #include "tests/game/client/ClientFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -136,6 +139,62 @@ TEST_F(ClientFixture, SelfUpdateIgnoresTheFolderOfArgumentZero)
     EXPECT_TRUE(std::filesystem::exists(elsewhere + "/notes-"));
     EXPECT_FALSE(std::filesystem::exists(elsewhere + "/notes"));
     EXPECT_EQ(m_sleeps, std::vector<uint32_t>{500});
+}
+
+// A second client started while the first is still starting asks the first to come to the front.
+// The first owns the client block from its first step on, so the request must not end it, whether
+// it goes on to start the launcher or waits for its self-update before the window exists.
+TEST_F(ClientFixture, ASecondClientDuringTheStartLeavesTheFirstRunning)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* pendingFile;
+        bool runsLoop;
+    } cases[] = {
+        {"while it starts the launcher", {}, nullptr, false},
+        {"while it waits for its self-update", kTicketLine, "core-", true},
+    };
+    const std::string core = std::string(std::getenv("TARVIK_BIN_DIR")) + "/core";
+    int secondExitCode = 0;
+    bool secondStarted = false;
+    auto startSecondClient = [&] {
+        int pid = 0;
+        secondStarted = platform::SpawnProcess(core, kTicketLine, &pid) && platform::WaitProcess(pid, secondExitCode);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Whatever an earlier start in this process installed, the signal starts with its default
+        // action: ending the process.
+        std::signal(SIGUSR1, SIG_DFL);
+        (void)platform::InstanceBlock::TakeRaiseRequest();
+        secondStarted = false;
+        LauncherStarter::Instance().m_startHook = [&] {
+            startSecondClient();
+            return ++m_launcherStarts;
+        };
+        platform::SetSleepOverride([&](uint32_t ms) {
+            m_sleeps.push_back(ms);
+            startSecondClient();
+        });
+        if (c.pendingFile)
+        {
+            ASSERT_TRUE(WriteTextFile(m_install + "/" + c.pendingFile, "new"));
+        }
+
+        ClientStartup startup(CommandLine(c.arguments));
+        int32_t exitCode = 99;
+        EXPECT_EQ(startup.Start(exitCode), c.runsLoop);
+        ASSERT_TRUE(secondStarted);
+        EXPECT_EQ(secondExitCode, 255) << "the second client ends at once";
+        EXPECT_TRUE(platform::InstanceBlock::TakeRaiseRequest()) << "the request waits for the window";
+        std::uint32_t windowId = 0;
+        std::uint32_t pid = 0;
+        ASSERT_TRUE(platform::InstanceBlock::ReadBlock(ClientStartup::kClientBlockName, windowId, pid));
+        EXPECT_EQ(pid, static_cast<std::uint32_t>(getpid()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClientStartupDummyVideo, ::testing::ValuesIn(kCases),

@@ -13,6 +13,7 @@
 #include "game/client/LauncherStarter.h"
 #include "game/client/ServerTimeSync.h"
 #include "game/model/world/ServerTimeRecord.h"
+#include "platform/hge/HgeTestDriver.h"
 #include "tests/engine/core/ServerSession.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 #include "tests/game/client/ConnectionFixture.h"
@@ -60,9 +61,9 @@ TEST_F(GameClientDummyVideo, EntersWithTheTicketAndRecordsTheServerTime)
     ASSERT_TRUE(Enter(server.Port()));
     EXPECT_TRUE(Logged("Hint: Connecting to GameServer: 127.0.0.1:" + std::to_string(server.Port())));
     EXPECT_TRUE(Logged("Hint: Entering to GameServer..."));
-    const uint64_t before = GetFileTimeNow(false);
+    const uint64_t before = GetFileTimeNow(true);
     ASSERT_TRUE(Pump([&] { return client.IsEntered(); }));
-    const uint64_t after = GetFileTimeNow(false);
+    const uint64_t after = GetFileTimeNow(true);
 
     ASSERT_TRUE(client.GetServerTimeSync());
     EXPECT_EQ(client.GetServerTimeSync()->GetServerTime(), 0x01DB000011112222u);
@@ -180,6 +181,65 @@ TEST_F(GameClientDummyVideo, ALostConnectionShowsOneBoxWhoseButtonRestartsTheLau
     EXPECT_EQ(m_launcherStarts, 1);
     EXPECT_TRUE(Logged("Hint: Launch tarvik: 1"));
     EXPECT_TRUE(Logged("Hint: Core shutdown"));
+}
+
+// A connection lost during a battle ends the battle: the battle link is reset and the battle game's
+// reset hook runs once, before the one "Connection failed" box.
+TEST_F(GameClientDummyVideo, ALostConnectionDuringABattleRunsTheBattleResetOnce)
+{
+    ServerSession server;
+    ASSERT_TRUE(server.Start({"enter", "close"}));
+    GameClient& client = GameClient::Instance();
+    int resets = 0;
+    bool boxBeforeReset = false;
+    client.m_battleReset = [&] {
+        ++resets;
+        boxBeforeReset = BoxShown();
+    };
+    BattleLink::Instance().SetActive(true);
+    ASSERT_TRUE(Enter(server.Port()));
+    ASSERT_TRUE(Pump(BoxShown));
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(boxBeforeReset);
+    EXPECT_FALSE(BattleLink::Instance().IsActive());
+    EXPECT_EQ(CountLogged("Warning: Connection failed"), 1);
+    client.Disconnect();
+    server.Finish();
+}
+
+// The taskbar entry flashes every 1100 ms (more than that since the last flash); starting the
+// flashing again while it runs keeps the interval instead of flashing at once.
+TEST_F(GameClientDummyVideo, FlashingKeepsItsIntervalWhenStartedAgain)
+{
+    GameClient& client = GameClient::Instance();
+    const int before = hgetest::WindowFlashCount();
+    auto flashes = [&] { return hgetest::WindowFlashCount() - before; };
+    Advance(5000); // the client has run for a while
+    client.SetFlashing(true);
+    client.Execute();
+    EXPECT_EQ(flashes(), 1) << "the first flash comes at once";
+    Advance(1100);
+    client.Execute();
+    EXPECT_EQ(flashes(), 1);
+    Advance(1);
+    client.Execute();
+    EXPECT_EQ(flashes(), 2);
+
+    Advance(600);
+    client.SetFlashing(true);
+    client.Execute();
+    EXPECT_EQ(flashes(), 2) << "a second start does not restart the interval";
+    Advance(501);
+    client.Execute();
+    EXPECT_EQ(flashes(), 3);
+
+    client.SetFlashing(false);
+    EXPECT_FALSE(client.IsFlashing());
+    Advance(5000);
+    client.Execute();
+    EXPECT_EQ(flashes(), 3);
 }
 
 // Messages that arrive while the dispatch is held wait in order and are then taken one per step.

@@ -222,10 +222,10 @@ protected:
         return WireBytes().Str(name).U8(3).U16(0).U8(1).U8(0).U8(0).U64(silencedUntil);
     }
 
-    /// Message 16's body for the own player "Me" with units 501..503.
-    static WireBytes PlayerDataBytes()
+    /// Message 16's body for the own player `name` with units 501..503.
+    static WireBytes PlayerDataBytes(const std::string& name = "Me")
     {
-        WireBytes bytes = PlayerRecordBytes(kOwnId, "Me", {kUnitIds[0], kUnitIds[1], kUnitIds[2]}, false);
+        WireBytes bytes = PlayerRecordBytes(kOwnId, name, {kUnitIds[0], kUnitIds[1], kUnitIds[2]}, false);
         bytes.Append(ContainerBytes(900, 40));
         for (int slot = 0; slot < 3; ++slot)
             bytes.Append(UnitBytes(kUnitIds[slot], "Unit" + std::to_string(slot)))

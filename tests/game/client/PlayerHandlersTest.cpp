@@ -1,15 +1,25 @@
 #include "game/client/PlayerHandlers.h"
 
+#include "game/client/ChatInput.h"
+#include "game/client/ChatMessage.h"
 #include "game/client/MessageIds.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/LocationArea.h"
 #include "game/model/world/OnlinePlayer.h"
 #include "game/model/world/OnlinePlayerList.h"
+#include "game/model/world/PlayerDisplayName.h"
 #include "game/model/world/PlayerInfo.h"
+#include "platform/os/WallClock.h"
 #include "tests/game/client/HandlerFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -70,6 +80,25 @@ TEST_F(PlayerHandlersTest, PlayerDataReplacesTheOwnRecordsAndRefreshesTheLobbyOu
     battle.SetActive(true);
     ASSERT_TRUE(Dispatch(16, body));
     EXPECT_EQ(m_screenCalls, Calls{"UpdatePlayerPanel"}) << "no lobby refresh during a battle";
+}
+
+// Screens keep the own player's record: a later message 16 updates that very object, and only once
+// the whole body has been read.
+TEST_F(PlayerHandlersTest, PlayerDataIsReadIntoTheOwnRecordThatScreensKeep)
+{
+    ReceiveOwnPlayer();
+    OwnPlayerData& ownData = OwnPlayerData::Instance();
+    const IntrusivePtr<PlayerInfo> kept = ownData.GetOwnPlayerInfo();
+    ASSERT_TRUE(kept);
+
+    const WireBytes renamed = PlayerDataBytes("Renamed");
+    EXPECT_FALSE(Dispatch(16, renamed.Truncated(renamed.Size() - 1)));
+    EXPECT_EQ(kept->GetName(), "Me") << "a body cut short changes nothing";
+
+    ASSERT_TRUE(Dispatch(16, renamed));
+    EXPECT_EQ(ownData.GetOwnPlayerInfo(), kept);
+    EXPECT_EQ(kept->GetName(), "Renamed");
+    EXPECT_EQ(ownData.GetOwnPlayerName(), "Renamed");
 }
 
 // Messages 20, 51 and 21 change the own player's record: before message 16 brought it they are
@@ -136,6 +165,68 @@ TEST_F(PlayerHandlersTest, EnteringALocationSetsTheAreaAndTheOnlineListAndOpensT
     EXPECT_EQ(client.GetOnlinePlayers()->GetCount(), 0);
 }
 
+// Runs the test under the POSIX time zone `zone` and puts the system clock back afterwards.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        platform::SetWallClockOverride(nullptr);
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// The entry answer records the local clock beside the server's; the silence end (a server time) is
+// then judged against the local clock, in the player list and in the chat's own refusal. Outside UTC
+// one clock in UTC would make a silence hours too long or none at all.
+TEST_F(PlayerHandlersTest, SilenceIsJudgedInLocalTimeEastAndWestOfUtc)
+{
+    constexpr uint64_t kSecond = 10000000;
+    // The server's clock runs its own way: a day and a bit behind the client's.
+    constexpr uint64_t kServerTime = 0x01DB000000000000ull;
+    for (const char* zone : {"UTC-5", "UTC+7"}) // POSIX: five hours east, seven hours west
+    {
+        SCOPED_TRACE(zone);
+        ZoneScope scope(zone);
+        int64_t now = 1767225600000; // 2026-01-01 00:00 UTC, in ms
+        platform::SetWallClockOverride([&now] { return now; });
+        ASSERT_TRUE(Dispatch(17, WireBytes().U8(1).U8(1).U64(kServerTime)));
+
+        now += 500; // the lobby shows the list a moment later
+        EXPECT_TRUE(IsSilenced(kServerTime + 10 * kSecond));
+        EXPECT_FALSE(IsSilenced(kServerTime + 4 * kSecond));
+
+        IntrusivePtr<PlayerInfo> own = MakeIntrusive<PlayerInfo>(0, "Me", 1);
+        OwnPlayerData::Instance().SetOwnPlayerInfo(own);
+        own->SetSilencedUntil(kServerTime + 10 * kSecond);
+        Advance(10000);
+        EXPECT_FALSE(SendChatMessage("", "hello"));
+        const IntrusivePtr<ChatMessage> refusal = ChatMessageQueue::Instance().Pop();
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->GetText(), "$msg.yousilenced|0");
+
+        own->SetSilencedUntil(kServerTime - kSecond);
+        (void)SendChatMessage("", "hello");
+        EXPECT_FALSE(ChatMessageQueue::Instance().Pop()) << "a silence that has ended refuses nothing";
+    }
+}
+
 TEST_F(PlayerHandlersTest, OnlinePlayerUpdatesCarryTheOwnSilenceEnd)
 {
     // Before any list exists an update makes one.
@@ -175,6 +266,10 @@ TEST_F(PlayerHandlersTest, WorldInfoAppliesKnownAreasAndStillRefreshesTheLobby)
     // Cut short: nothing is reset or applied.
     EXPECT_FALSE(Dispatch(55, WireBytes().U16(1).U16(10).U16(8)));
     EXPECT_EQ(locations.FindArea(10)->GetPlayerCount(), 7);
+
+    // The counts are signed on the wire: the online total adds them as such.
+    ASSERT_TRUE(Dispatch(55, WireBytes().U16(2).U16(10).U16(4).U16(0).U16(11).U16(0xFFFE).U16(0)));
+    EXPECT_EQ(m_screenCalls.back(), "UpdateAreas 2");
 }
 
 TEST_F(PlayerHandlersTest, PlayerDetailsGoToThePlayerInformationScreen)

@@ -280,3 +280,20 @@ TEST(TcpSocket, FullSendBufferReportsWouldBlockAndSendingToClosedPeerFailsWithou
     EXPECT_TRUE(client.LastError() == EPIPE || client.LastError() == ECONNRESET) << client.LastError();
     EXPECT_EQ(client.ErrorText().rfind("send failed: ", 0), 0u) << client.ErrorText();
 }
+
+// Buffers are sized on a made socket ahead of its connect; without one there is nothing to size.
+TEST(TcpSocket, BufferSizesNeedASocketMadeAheadOfTheConnect)
+{
+    net::TcpSocket client;
+    EXPECT_FALSE(client.SetBufferSizes(16384, 16384));
+    EXPECT_EQ(client.LastError(), EBADF);
+    ASSERT_TRUE(client.Create());
+    EXPECT_TRUE(client.SetBufferSizes(16384, 0));
+    EXPECT_TRUE(client.SetBufferSizes(0, 16384));
+
+    Listener listener;
+    ServerEnd server;
+    ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), net::ConnectMode::Blocking)) << client.ErrorText();
+    server.handle = listener.Accept();
+    EXPECT_GE(server.handle, 0);
+}

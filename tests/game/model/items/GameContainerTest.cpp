@@ -87,6 +87,21 @@ TEST_F(GameContainerTest, AddingAppendsOrPlacesAndNeverChecksTheRoom)
     EXPECT_EQ(container->GetCount(), 0);
 }
 
+// An empty place cannot be written: a null item is refused, at the end or at a position, and the
+// container still writes and copies.
+TEST_F(GameContainerTest, ANullItemIsRefusedWithAWarning)
+{
+    IntrusivePtr<GameContainer> container = Holding({1, 2});
+    container->AddStuff(nullptr, -1);
+    container->AddStuff(nullptr, 0);
+    EXPECT_EQ(Ids(*container), (std::vector<uint64_t>{1, 2}));
+    EXPECT_TRUE(Logged("Warning: GameContainer: cannot add empty stuff. Owner ID: 1"));
+    MemoryFile file;
+    container->Write(file);
+    EXPECT_EQ(Contents(file).size(), 12u + 2 * 15);
+    EXPECT_TRUE(MakeIntrusive<GameContainer>(*container)->Equals(container));
+}
+
 TEST_F(GameContainerTest, IndexesFromTheFrontAndBackwardsThroughTheEnd)
 {
     IntrusivePtr<GameContainer> container = Holding({1, 2, 3});

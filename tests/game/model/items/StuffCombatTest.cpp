@@ -45,6 +45,11 @@ protected:
                             "<distance_max>1.05</distance_max><damage1_min>10</damage1_min><damage1_max>13</damage1_max>"
                             "<damage2_min>1</damage2_min><damage2_max>2</damage2_max>");
         WriteWeapon("w126", "<id>126</id><weapontype>energy</weapontype><angle>0.02</angle>");
+        // 128: a rifle without a cone; 129: an energy weapon with a narrow cone, both reaching 10.
+        WriteWeapon("w128", "<id>128</id><weapontype>sniperrifle</weapontype><distance_min>1</distance_min>"
+                            "<distance_max>10</distance_max>");
+        WriteWeapon("w129", "<id>129</id><weapontype>energy</weapontype><angle>0.02</angle>"
+                            "<distance_min>1</distance_min><distance_max>10</distance_max>");
         WriteWeapon("w127", "<id>127</id><weapontype>pistol</weapontype><damagenormal>2.7</damagenormal>"
                             "<damagecriticalchance>0.1</damagecriticalchance><damagecriticalpower>0.2</damagecriticalpower>"
                             "<damageshock>0.05</damageshock><damagepoison>1</damagepoison>"
@@ -289,6 +294,55 @@ TEST_F(StuffCombatTest, AWeaponWithoutAConeHitsOnlyTheTargetInRange)
     std::vector<ShotCandidate> outOfRange = {{ShotCandidate::kUnit, 1, CellPoint(9, 0)}};
     EXPECT_TRUE(Make(120)->GetAffectedCells(CellPoint(0, 0), &far, outOfRange, map, nullptr));
     EXPECT_TRUE(outOfRange.empty());
+}
+
+// A wall between the shooter at (0, 0) and the target at (6, 0), at (3, 0). A splash weapon's line
+// stops at any wall above 1, a direct shot's at one above 2, an energy weapon's only above 4; where
+// the line stops the target moves to the wall. A cone then keeps only the units it has a line of
+// fire to: the unit at the old target stands behind the wall, the one at (5, 1) is seen past it.
+TEST_F(StuffCombatTest, TheLineOfFireStopsAtWallsByWeapon)
+{
+    struct Case
+    {
+        const char* weapon;
+        uint16_t prototype;
+        int wall;
+        bool lineOfFire; // to (6, 0), as the battle asks before it shows a shot
+        CellPoint target;
+        std::vector<uint64_t> kept;
+    };
+    const Case cases[] = {
+        {"grenade", 124, 2, true, CellPoint(3, 0), {2}}, {"grenade", 124, 3, true, CellPoint(3, 0), {2}},
+        {"rifle", 128, 2, true, CellPoint(6, 0), {1}},   {"rifle", 128, 3, false, CellPoint(3, 0), {}},
+        {"energy", 129, 2, true, CellPoint(6, 0), {1}},  {"energy", 129, 3, true, CellPoint(6, 0), {1}},
+        {"shotgun", 123, 3, false, CellPoint(3, 0), {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.weapon) + " against a wall of " + std::to_string(c.wall));
+        IntrusivePtr<Map> map = MakeIntrusive<Map>(12, 12);
+        IntrusivePtr<MapObject> wall = MakeIntrusive<MapObject>();
+        IntrusivePtr<MapElement> element = MakeIntrusive<MapElement>();
+        MapElementState state;
+        state.obstacleType = c.wall;
+        element->AddState(state);
+        ASSERT_TRUE(wall->AddElement(element));
+        map->PlaceItem(MakeIntrusive<MapItem>(CellPoint(3, 0), wall), 0);
+        ASSERT_EQ(map->GetCellValue(CellPoint(3, 0)), c.wall);
+
+        CellPoint target(6, 0);
+        std::vector<ShotCandidate> candidates = {{ShotCandidate::kUnit, 1, CellPoint(6, 0)},
+                                                 {ShotCandidate::kUnit, 2, CellPoint(3, 1)},
+                                                 {ShotCandidate::kUnit, 3, CellPoint(5, 1)}};
+        const IntrusivePtr<Stuff> weapon = Make(c.prototype);
+        EXPECT_EQ(weapon->HasLineOfFire(CellPoint(0, 0), CellPoint(6, 0), map), c.lineOfFire);
+        EXPECT_TRUE(weapon->GetAffectedCells(CellPoint(0, 0), &target, candidates, map, nullptr));
+        EXPECT_EQ(target, c.target);
+        std::vector<uint64_t> kept;
+        for (const ShotCandidate& candidate : candidates)
+            kept.push_back(candidate.id);
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST_F(StuffCombatTest, ArmourCodesRaiseResistances)

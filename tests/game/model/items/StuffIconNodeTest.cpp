@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "engine/presentation/scene/Node.h"
 #include "game/model/units/UnitStats.h"
+#include "tests/game/model/LabelFonts.h"
 #include "tests/game/model/items/ItemFixture.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,64 @@ TEST_F(StuffIconNodeTest, DetailsAddTheCountOfAStackableItem)
     EXPECT_EQ(stack->GetChildren()->size(), 2u);
     EXPECT_EQ(Make(500)->CreateIconNode(nullptr, 0, false)->GetChildren()->size(), 1u);
     EXPECT_EQ(Make(400)->CreateIconNode(nullptr, 0, true)->GetChildren()->size(), 1u);
+}
+
+// The count label: the item's count in white font 0 with a black shadow drawn 1.1 times as large
+// behind each glyph, its right edge at x = 35 and its bottom edge at y = 25 of the icon, in front
+// of the icon (z = -2). Glyphs are 6 by 10, so with the shadows the label reaches 0.3 further out
+// on each side than the glyphs themselves.
+TEST_F(StuffIconNodeTest, TheCountLabelSitsInTheBottomRightCornerInWhiteFontZero)
+{
+    WriteData("language/English_1252.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hierarchy>" +
+                                               testsupport::WriteLabelFonts(m_folder) + "</hierarchy>\n");
+    LanguageManager::DestroyInstance();
+    IntrusivePtr<Stuff> kit = Make(500);
+    kit->SetCount(12);
+    IntrusivePtr<Node> root = kit->CreateIconNode(nullptr, 0, true);
+    ASSERT_TRUE(root && root->GetChildren());
+    IntrusivePtr<Node> label;
+    for (const IntrusivePtr<HierarchyNode>& child : *root->GetChildren())
+        if (static_cast<Node&>(*child).GetPosition().z == -2.0f)
+            label = StaticPointerCast<Node>(child);
+    ASSERT_TRUE(label);
+    const testsupport::LabelGlyphs read = testsupport::ReadLabel(*label);
+    EXPECT_EQ(read.text, "12");
+    EXPECT_EQ(read.fonts, (std::vector<int>{0, 0}));
+    EXPECT_EQ(read.colours, (std::vector<uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu}));
+    for (const IntrusivePtr<Node>& glyph : read.glyphs)
+    {
+        ASSERT_TRUE(glyph->GetChildren());
+        const Node& shadow = static_cast<const Node&>(**glyph->GetChildren()->begin());
+        EXPECT_EQ(shadow.GetSpriteInfo().colors[0], 0xFF000000u);
+        EXPECT_EQ(shadow.GetPosition(), Vector3(0.0f, 0.0f, 0.01f));
+        EXPECT_FLOAT_EQ(shadow.GetScale().x, 1.1f);
+    }
+    // The last glyph's centre lies at 9, 5 of the label; its shadow reaches 3.3 right and 5.5 down.
+    EXPECT_FLOAT_EQ(label->GetPosition().x + 9.0f + 3.3f, 35.0f);
+    EXPECT_FLOAT_EQ(label->GetPosition().y + 5.0f + 5.5f, 25.0f);
+}
+
+// A weapon's icon, its upgrades included, is centred on the root's origin: the visual here spans
+// 0..40 by 0..20 from its anchor, the silencer's -20..20 by -10..10.
+TEST_F(StuffIconNodeTest, AWeaponIconIsCentredWithItsUpgrades)
+{
+    WriteStuff("weapon", "corner.xml",
+               "<id>130</id><weapontype>pistol</weapontype><visual><mesh><width>40</width><height>20</height>"
+               "<anchorx>0</anchorx><anchory>0</anchory><color>0xFF808080</color></mesh></visual>");
+    struct Case
+    {
+        uint16_t silencer;
+        Vector3 position;
+    };
+    for (const Case& c : {Case{0, Vector3(-20.0f, -10.0f, 0.0f)}, Case{300, Vector3(-10.0f, -5.0f, 0.0f)}})
+    {
+        IntrusivePtr<Stuff> weapon = Make(130);
+        weapon->SetInstalledUpgrade(0, c.silencer);
+        IntrusivePtr<Node> icon = IconOf(weapon->CreateIconNode(nullptr, 0, false));
+        ASSERT_TRUE(icon) << c.silencer;
+        EXPECT_FLOAT_EQ(icon->GetPosition().x, c.position.x) << c.silencer;
+        EXPECT_FLOAT_EQ(icon->GetPosition().y, c.position.y) << c.silencer;
+    }
 }
 
 // The status marks of the game's own data set (bin/data, made by the build) load.

@@ -1,12 +1,14 @@
 #include "game/model/map/Map.h"
 
 #include "engine/core/Matrix.h"
+#include "engine/presentation/text/LanguageManager.h"
 #include "game/model/map/MapViewHook.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/game/model/map/MapFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -270,28 +272,36 @@ TEST_F(MapTest, HintTextsNameDoorsAndContainersByState)
     IntrusivePtr<MapItem> other = MakeIntrusive<MapItem>(CellPoint(0, 0), plain);
     EXPECT_EQ(other->GetHintText(), "");
 
-    // Without a language loaded, the key looked up shows in the warning about the missing text.
+    // A language of the test's own gives each key a text of its own.
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    const std::string folder = testsupport::TestFolder() + "/work";
+    ASSERT_TRUE(testsupport::WriteTextFile(
+        folder + "/data/language/English_1252.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hierarchy><hint><door_opened>door open</door_opened>"
+        "<door_closed>door shut</door_closed><container_opened>chest open</container_opened>"
+        "<container_closed>chest shut</container_closed><temp_container>bag</temp_container></hint></hierarchy>\n"));
+    std::filesystem::current_path(folder);
+    LanguageManager::DestroyInstance();
     struct Case
     {
         IntrusivePtr<MapObject> object;
         int state;
-        const char* key;
+        const char* text;
     };
     const IntrusivePtr<MapObject> door = MakeObject(1, {{CellPoint(0, 0), {3, 0}}});
     const IntrusivePtr<MapObject> chest = MakeObject(2, {{CellPoint(0, 0), {2, 2, 2}}}, "chest");
     const Case cases[] = {
-        {door, 0, "hint.door_closed"},        {door, 1, "hint.door_opened"},
-        {chest, 1, "hint.container_closed"},  {chest, 2, "hint.container_opened"},
-        {bag, 1, "hint.temp_container"},      {bag, 2, "hint.temp_container"},
+        {door, 0, "door shut"},   {door, 1, "door open"}, {chest, 1, "chest shut"},
+        {chest, 2, "chest open"}, {bag, 1, "bag"},        {bag, 2, "bag"},
     };
     for (const Case& test : cases)
     {
-        LogCapture log;
         IntrusivePtr<MapItem> hinted = MakeIntrusive<MapItem>(CellPoint(0, 0), test.object);
         ASSERT_TRUE(hinted->SetState(test.state, 0));
-        (void)hinted->GetHintText();
-        EXPECT_TRUE(log.Contains(std::string("Local resources not found: ") + test.key)) << test.key;
+        EXPECT_EQ(hinted->GetHintText(), test.text) << test.object->GetName() << " " << test.state;
     }
+    LanguageManager::DestroyInstance();
+    std::filesystem::current_path(previousFolder);
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "engine/core/EngineConfig.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "tests/game/model/LabelFonts.h"
 #include "tests/game/model/PrototypeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,38 @@ TEST_F(PlayerAbilityTest, IconCarriesItsValueLabelOnlyWhenTheValueIsNotZero)
     ASSERT_TRUE(withValue);
     ASSERT_TRUE(withValue->GetChildren());
     ASSERT_EQ(withValue->GetChildren()->size(), 1u);
+}
+
+// The value label: the signed value in font 1, yellow with a black shadow one pixel down and right,
+// placed at (-50, 20, -1) of the icon, its first glyph at the label's origin.
+TEST_F(PlayerAbilityTest, TheValueLabelShowsTheSignedValueInYellowFontOneBelowLeft)
+{
+    ASSERT_TRUE(testsupport::WriteTextFile(m_folder + "/data/language/English_1252.xml",
+                                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hierarchy>" +
+                                               testsupport::WriteLabelFonts(m_folder) + "</hierarchy>\n"));
+    for (const auto& [value, text] : {std::pair{5, "+5"}, std::pair{-12, "-12"}})
+    {
+        SCOPED_TRACE(text);
+        IntrusivePtr<Node> icon = Read("<id>1</id><value>" + std::to_string(value) + "</value>")->CreateIconNode();
+        ASSERT_TRUE(icon && icon->GetChildren());
+        ASSERT_EQ(icon->GetChildren()->size(), 1u);
+        const IntrusivePtr<Node> label = StaticPointerCast<Node>(*icon->GetChildren()->begin());
+        EXPECT_EQ(label->GetPosition(), Vector3(-50.0f, 20.0f, -1.0f));
+        const testsupport::LabelGlyphs read = testsupport::ReadLabel(*label);
+        EXPECT_EQ(read.text, text);
+        EXPECT_EQ(read.fonts, std::vector<int>(read.text.size(), 1));
+        EXPECT_EQ(read.colours, std::vector<uint32_t>(read.text.size(), 0xFFFFFF00u));
+        ASSERT_FALSE(read.glyphs.empty());
+        EXPECT_FLOAT_EQ(read.glyphs[0]->GetPosition().x, 4.0f) << "font 1 glyphs are 8 wide, anchored at their centres";
+        for (const IntrusivePtr<Node>& glyph : read.glyphs)
+        {
+            ASSERT_TRUE(glyph->GetChildren());
+            ASSERT_EQ(glyph->GetChildren()->size(), 1u);
+            const Node& shadow = static_cast<const Node&>(**glyph->GetChildren()->begin());
+            EXPECT_EQ(shadow.GetSpriteInfo().colors[0], 0xFF000000u);
+            EXPECT_EQ(shadow.GetPosition(), Vector3(1.0f, 1.0f, 0.01f));
+        }
+    }
 }
 
 TEST_F(PlayerAbilityTest, NameIsTheTextOfTheTypeKey)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testsupport::PlayerRecordBytes;
@@ -72,6 +74,37 @@ TEST(PlayerInfoTest, ALastByteOfOneCarriesEightMoreBytes)
     player.Read(*stream);
     EXPECT_EQ(player.GetExtraValue(), 0xC1C2C3C4C5C6C7C8ull);
     EXPECT_EQ(stream->GetPosition(), static_cast<int32_t>(bytes.Size()) - 1) << "the byte after the record stays";
+}
+
+// Every field through its getter; the name as its bytes.
+std::vector<uint64_t> Fields(const PlayerInfo& player)
+{
+    std::vector<uint64_t> fields = {player.GetExtraValue(), player.GetId(), player.GetRights(),
+                                    player.GetCurrentArea(), player.GetClanId(), player.GetMoney(),
+                                    player.GetMaleFlag(), player.GetExperience(),
+                                    static_cast<uint64_t>(player.GetLevel()), player.GetValueB(),
+                                    player.GetSilencedUntil(), player.GetUnitsKilled(), player.GetUnitsLost(),
+                                    player.GetGamesWon(), player.GetGamesLost(), player.GetDamageTaken(),
+                                    player.GetDamageGiven(), player.GetValueC()};
+    for (int i = 0; i < PlayerInfo::kSquadSize; ++i)
+        fields.push_back(player.GetUnitId(i));
+    fields.insert(fields.end(), player.GetBlockD().begin(), player.GetBlockD().end());
+    fields.insert(fields.end(), player.GetName().begin(), player.GetName().end());
+    return fields;
+}
+
+// The own player's record is updated in place (screens keep it): a copy must carry every field.
+TEST(PlayerInfoTest, CopyFromTakesOverEveryField)
+{
+    const ShortStrings shortStrings;
+    IntrusivePtr<MemoryFile> stream = PlayerRecordBytes(0x0102030405060708ull, "Kestrel", {11, 22, 33}, true).Stream();
+    PlayerInfo source(0, "", 1);
+    source.Read(*stream);
+    source.SetMoney(0x1112131415161719ull);
+    PlayerInfo copy(9, "Someone else", 1);
+    copy.CopyFrom(source);
+    EXPECT_EQ(Fields(copy), Fields(source));
+    EXPECT_NE(Fields(PlayerInfo(9, "Someone else", 1)), Fields(source));
 }
 
 TEST(PlayerInfoTest, HasUnitMatchesTheSquadOnly)
