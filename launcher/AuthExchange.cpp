@@ -146,8 +146,8 @@ void AuthExchange::Analyse(const ReceivedMessage& message)
         Fail(status::kAccountDisabled);
         return;
     default:
-        m_socket.Close();
-        m_state = EState::Finished;
+        // An answer the launcher does not know is no success: say so, with its code.
+        Fail(status::kUnknownResult + std::to_string(m_answer.result));
         return;
     }
 }

@@ -20,6 +20,8 @@ inline constexpr const char* kInvalidPassword = "Error: invalid password";
 inline constexpr const char* kInvalidAccount = "Error: invalid account name";
 inline constexpr const char* kNoGameServer = "Error: cannot select suitable GameServer";
 inline constexpr const char* kAccountDisabled = "Error: account disabled.\rYou have to confirm your e-mail box";
+/// Followed by the answer's result code.
+inline constexpr const char* kUnknownResult = "Error: login failed, result code ";
 inline constexpr const char* kTransmissionError =
     "Transmission error occured. \rServer is possibly under maintenance, please try again later.";
 } // namespace status
@@ -38,8 +40,7 @@ public:
         Connecting,
         Waiting,
         Succeeded,  ///< result 0 read; Failed() tells whether the ticket may be used
-        Refused,    ///< an error result or a broken connection; the status says which
-        Finished    ///< an answer the launcher does not act on ("Complete." stays)
+        Refused     ///< an error or unknown result, or a broken connection; the status says which
     };
 
     using StatusSink = std::function<void(const std::string&)>;

@@ -18,6 +18,8 @@ struct LauncherSwitches
     bool nafrm = false;       ///< built-in new-account form
     bool showlog = false;     ///< log visible
     bool localhost = false;   ///< authorization server on 127.0.0.1:12101
+
+    bool operator==(const LauncherSwitches&) const = default;
 };
 
 /// Reads the switches from the whole argument vector (argument 0 is the program).

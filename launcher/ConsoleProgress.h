@@ -10,6 +10,7 @@ namespace launcher {
 class ConsoleProgress : public UpdateProgress
 {
 public:
+    ConsoleProgress() { m_log.SetEcho(true); }
     void SetCurrentTask(const std::string&) override {}
     void SetCurrentProgress(int64_t, int64_t) override {}
     void SetTotalTask(const std::string&) override {}

@@ -367,18 +367,26 @@ bool ParseList(const std::string& bytes, FileDescriptorArray& list, std::string*
 bool ReadList(const std::string& path, FileDescriptorArray& list, std::string* reason)
 {
     list.clear();
+    // Reading a folder through a stream throws instead of failing: only a plain file can be a list.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+    {
+        if (reason)
+            *reason = fs::exists(path, ec) ? "not a file" : "no such file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {
         if (reason)
-            *reason = "cannot open \"" + path + "\"";
+            *reason = "cannot open the file";
         return false;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
     {
         if (reason)
-            *reason = "cannot read \"" + path + "\"";
+            *reason = "cannot read the file";
         return false;
     }
     return ParseList(bytes, list, reason);

@@ -93,7 +93,11 @@ bool SaveWindowImage(Fl_Window& window, const std::string& path)
 {
     if (!window.shown())
         return false;
-    // Let pending drawing reach the server before reading the pixels back.
+    // A window just shown (a modal form opened by the step before) is mapped by the X server some
+    // time later, and only a mapped and drawn window has pixels to read: an unmapped one reads back
+    // blank. Wait for its first expose, then draw it whole before reading.
+    window.wait_for_expose();
+    window.redraw();
     for (int i = 0; i < 5; ++i)
         Fl::check();
     Fl::flush();

@@ -57,6 +57,8 @@ MainForm::MainForm(std::vector<std::string> arguments, std::string programFolder
 {
     g_mainForm = this;
     m_switches = ParseSwitches(m_arguments);
+    // The maintenance modes are run from a command line: their lines go there too, as without a window.
+    m_updateLog.SetEcho(m_switches.mk || m_switches.compare);
     m_settings = LauncherSettings::Load(m_programFolder);
     Build();
     m_authForm = std::make_unique<AuthForm>(*this);

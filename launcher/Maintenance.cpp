@@ -24,6 +24,11 @@ void LogNames(UpdateProgress& progress, const std::string& title, const std::vec
         progress.AddLogLine(name);
 }
 
+std::string NotAListText(const std::string& file, const std::string& reason)
+{
+    return "\"" + file + "\" is not a readable file list (" + reason + ")";
+}
+
 } // namespace
 
 bool PackInstallation(const std::string& sourceFolder, const std::string& destinationFolder, UpdateProgress& progress)
@@ -87,17 +92,24 @@ bool PackInstallation(const std::string& sourceFolder, const std::string& destin
         progress.AddLogLine("Error: cannot write \"" + sourceFolder + "server.ver\"");
         return false;
     }
+    // The captions above are only shown in the window: the log says what was done.
+    progress.AddLogLine("Packed " + std::to_string(count) + " files into " + destinationFolder);
     return true;
 }
 
-void CompareLists(const std::string& oldListFile, const std::string& newListFile, UpdateProgress& progress)
+bool CompareLists(const std::string& oldListFile, const std::string& newListFile, UpdateProgress& progress)
 {
     FileDescriptorArray oldList;
     FileDescriptorArray newList;
-    if (!ReadList(oldListFile, oldList))
-        oldList.clear();
-    if (!ReadList(newListFile, newList))
-        newList.clear();
+    for (const auto& [file, list] : {std::pair{&oldListFile, &oldList}, std::pair{&newListFile, &newList}})
+    {
+        std::string reason;
+        if (!ReadList(*file, *list, &reason))
+        {
+            progress.AddLogLine("Error: " + NotAListText(*file, reason));
+            return false;
+        }
+    }
     progress.AddLogLine("Comparing synchronisation files: ");
     progress.AddLogLine("OLD: " + oldListFile);
     progress.AddLogLine("NEW: " + newListFile);
@@ -109,6 +121,58 @@ void CompareLists(const std::string& oldListFile, const std::string& newListFile
     if (!toLoad.empty())
         LogNames(progress, "* files to load: ", toLoad);
     progress.AddLogLine("Done.");
+    return true;
+}
+
+bool CheckMaintenanceArguments(const LauncherSwitches& switches, const std::vector<std::string>& arguments,
+                               const std::string& programFolder, std::string& error)
+{
+    // A positional argument that is itself a switch means the switches came first ("-showlog -mk").
+    const LauncherSwitches none;
+    auto missing = [&arguments, &none](size_t index) {
+        const std::string argument = ArgumentAt(arguments, index);
+        return argument.empty() || !(ParseSwitches({"", argument}) == none);
+    };
+    if (switches.mk)
+    {
+        if (missing(2))
+        {
+            error = "-mk needs the folder to pack the installation into: tarvik -mk <folder>";
+            return false;
+        }
+        const std::string destination = ArgumentAt(arguments, 2);
+        std::error_code ec;
+        if (fs::exists(destination, ec) && !fs::is_directory(destination, ec))
+        {
+            error = "-mk: \"" + destination + "\" is not a folder";
+            return false;
+        }
+        if (fs::weakly_canonical(destination, ec) == fs::weakly_canonical(programFolder, ec))
+        {
+            error = "-mk: \"" + destination + "\" is the installation itself; pack it into another folder";
+            return false;
+        }
+        return true;
+    }
+    if (switches.compare)
+    {
+        if (missing(2) || missing(3))
+        {
+            error = "-compare needs the old and the new file list: tarvik -compare <old syn.dat> <new syn.dat>";
+            return false;
+        }
+        for (size_t index : {size_t{2}, size_t{3}})
+        {
+            FileDescriptorArray list;
+            std::string reason;
+            if (!ReadList(ArgumentAt(arguments, index), list, &reason))
+            {
+                error = "-compare: " + NotAListText(ArgumentAt(arguments, index), reason);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 int RunMaintenanceMode(const LauncherSwitches& switches, const std::vector<std::string>& arguments,
@@ -121,8 +185,8 @@ int RunMaintenanceMode(const LauncherSwitches& switches, const std::vector<std::
         progress.AddLogLine("Packing failed.");
         return 1;
     }
-    if (switches.compare)
-        CompareLists(ArgumentAt(arguments, 2), ArgumentAt(arguments, 3), progress);
+    if (switches.compare && !CompareLists(ArgumentAt(arguments, 2), ArgumentAt(arguments, 3), progress))
+        return 1;
     return 0;
 }
 

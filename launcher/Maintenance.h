@@ -16,12 +16,21 @@ struct LauncherSwitches;
                                     UpdateProgress& progress);
 
 /// Maintenance mode "compare": logs which files an installation described by `oldListFile` would
-/// remove and load to match `newListFile`. A list that cannot be read counts as empty.
-void CompareLists(const std::string& oldListFile, const std::string& newListFile, UpdateProgress& progress);
+/// remove and load to match `newListFile`. False (logged) when either is not a readable file list:
+/// comparing against an empty list instead would report every file as changed.
+[[nodiscard]] bool CompareLists(const std::string& oldListFile, const std::string& newListFile,
+                                UpdateProgress& progress);
+
+/// Checks the command line of the maintenance mode the switches ask for, before anything is
+/// written: "mk" needs a destination folder that is not `programFolder` itself (packing a folder
+/// into itself leaves a ".z" beside every file) and not a file; "compare" needs two readable file
+/// lists. True when no maintenance mode is asked for. Otherwise false with one line in `error`.
+[[nodiscard]] bool CheckMaintenanceArguments(const LauncherSwitches& switches, const std::vector<std::string>& arguments,
+                                             const std::string& programFolder, std::string& error);
 
 /// Runs the maintenance mode the switches ask for ("mk" packs `programFolder` into the folder of
 /// argument 2; "compare" compares the lists of arguments 2 and 3). The program's exit code: 0, or 1
-/// when packing failed.
+/// when packing or comparing failed.
 [[nodiscard]] int RunMaintenanceMode(const LauncherSwitches& switches, const std::vector<std::string>& arguments,
                                      const std::string& programFolder, UpdateProgress& progress);
 

@@ -24,6 +24,8 @@ Fl_Input* AddEdit(int y, const char* caption, int width, int maximum, const char
     auto* edit = new Fl_Input(80, y, width, 24);
     edit->maximum_size(maximum);
     edit->value(preset);
+    // Setting the text puts the cursor behind it, which scrolls a long preset to its end.
+    edit->position(0);
     return edit;
 }
 

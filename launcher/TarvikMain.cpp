@@ -65,20 +65,27 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
 
+    std::string launcherPath;
+    std::string programFolder;
+    FindProgramFolder(argc > 0 ? argv[0] : "tarvik", launcherPath, programFolder);
+
+    // A maintenance command line that cannot work is refused before anything is written.
+    const launcher::LauncherSwitches switches = launcher::ParseSwitches(arguments);
+    if (std::string error; !launcher::CheckMaintenanceArguments(switches, arguments, programFolder, error))
+    {
+        std::fprintf(stderr, "tarvik: %s\n", error.c_str());
+        return 1;
+    }
+
     // A second launcher asks the first to come to the front and ends.
     platform::InstanceBlock block;
     if (block.Open(kInstanceBlockName) == platform::InstanceBlock::EOpenResult::OtherRuns)
         return 0;
     platform::InstanceBlock::InstallRaiseHandler();
 
-    std::string launcherPath;
-    std::string programFolder;
-    FindProgramFolder(argc > 0 ? argv[0] : "tarvik", launcherPath, programFolder);
-
     if (!OpenDisplay())
     {
         // The maintenance modes need no window: whoever prepares an update may run them anywhere.
-        const launcher::LauncherSwitches switches = launcher::ParseSwitches(arguments);
         if (switches.mk || switches.compare)
         {
             launcher::ConsoleProgress progress;

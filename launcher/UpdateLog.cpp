@@ -5,11 +5,20 @@
 
 namespace launcher {
 
+void UpdateLog::AddLine(const std::string& line)
+{
+    m_lines.push_back(line);
+    if (m_echo)
+        std::printf("%s\n", line.c_str());
+}
+
 void UpdateLog::AppendToLastLine(const std::string& text)
 {
     if (m_lines.empty())
         m_lines.emplace_back();
     m_lines.back() += text;
+    if (m_echo)
+        std::printf("%s\n", m_lines.back().c_str());
 }
 
 bool UpdateLog::Save(const std::string& programFolder) const

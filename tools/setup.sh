@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
+  clang libclang-rt-dev
   zlib1g-dev libexpat1-dev
   libsdl2-dev libsdl2-image-dev
   libsndfile1-dev libopenmpt-dev

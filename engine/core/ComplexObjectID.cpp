@@ -69,12 +69,17 @@ std::string ComplexObjectID::ToString() const
     return text;
 }
 
-bool ComplexObjectID::FromString(const std::string& text)
+bool ComplexObjectID::IsValidText(const std::string& text)
 {
     bool valid = text.size() == kTextLength;
     for (size_t i = 0; valid && i < kTextLength; ++i)
         valid = IsDashPosition(i) ? text[i] == '-' : HexValue(text[i]) >= 0;
-    if (!valid)
+    return valid;
+}
+
+bool ComplexObjectID::FromString(const std::string& text)
+{
+    if (!IsValidText(text))
     {
         *GetLog() << LogLevel::Error << "Invalid UUID string: " << text << LogEnd();
         return false;

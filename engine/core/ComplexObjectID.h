@@ -33,6 +33,8 @@ public:
     /// clears the empty flag. On failure logs "Invalid UUID string: " with the text and leaves the
     /// identifier unchanged.
     [[nodiscard]] bool FromString(const std::string& text);
+    /// True when `text` has the form FromString takes; logs nothing.
+    [[nodiscard]] static bool IsValidText(const std::string& text);
 
     /// The 16 UUID bytes in the in-memory layout.
     [[nodiscard]] const Bytes& GetUuid() const { return m_uuid; }

@@ -77,7 +77,7 @@ bool Directory::FindNextEntry()
     return !m_atEnd;
 }
 
-const platform::DirectoryEntry* Directory::CurrentEntry(const std::source_location& where)
+const platform::DirectoryEntry* Directory::CurrentEntry(const SourceLocation& where)
 {
     if (!m_opened)
     {
@@ -94,7 +94,7 @@ const platform::DirectoryEntry* Directory::CurrentEntry(const std::source_locati
 
 BaseDirectory::EEntryType Directory::GetEntryType()
 {
-    const platform::DirectoryEntry* entry = CurrentEntry(std::source_location::current());
+    const platform::DirectoryEntry* entry = CurrentEntry(SourceLocation::current());
     if (!entry)
         return EntryNone;
     return entry->isDirectory ? EntryDirectory : EntryFile;
@@ -102,13 +102,13 @@ BaseDirectory::EEntryType Directory::GetEntryType()
 
 std::string Directory::GetEntryName()
 {
-    const platform::DirectoryEntry* entry = CurrentEntry(std::source_location::current());
+    const platform::DirectoryEntry* entry = CurrentEntry(SourceLocation::current());
     return entry ? entry->name : std::string();
 }
 
 std::string Directory::GetEntryFullName()
 {
-    const platform::DirectoryEntry* entry = CurrentEntry(std::source_location::current());
+    const platform::DirectoryEntry* entry = CurrentEntry(SourceLocation::current());
     return entry ? m_path + "/" + entry->name : std::string();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/BaseDirectory.h"
+#include "engine/core/Log.h"
 #include "platform/os/FileSystem.h"
 
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,7 @@ public:
 private:
     // The current entry, or null (with the matching error logged) when there is none to query. The
     // error's section names `where`: the getter that was misused.
-    const platform::DirectoryEntry* CurrentEntry(const std::source_location& where);
+    const platform::DirectoryEntry* CurrentEntry(const SourceLocation& where);
 
     // The enumeration under way: the listing read by FindFirstEntry and the current index.
     std::optional<std::vector<platform::DirectoryEntry>> m_entries;

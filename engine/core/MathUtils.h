@@ -2,6 +2,10 @@
 
 #include "engine/core/Vector2.h"
 
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <utility>
 #include <vector>
 
 // Numeric helpers shared by the scene graph, the GUI, the battle map and the battle. Everything is
@@ -25,6 +29,37 @@ inline constexpr float kTwoPi = 6.2831855f;
 [[nodiscard]] float FastCos(float x);
 /// Sine from the same table, read a quarter turn earlier.
 [[nodiscard]] float FastSin(float x);
+
+/// `value` as the integer type `To`, never undefined: a float is truncated toward zero, NaN gives 0,
+/// and a value beyond `To`'s range (an infinity included) gives the nearest end of it. Values that come
+/// from data files or the network are converted through here, so a hostile one yields a clamped
+/// number instead of whatever the machine makes of an overflowing conversion.
+template <std::integral To, class From>
+[[nodiscard]] To ClampedCast(From value)
+{
+    constexpr To kLowest = std::numeric_limits<To>::min();
+    constexpr To kHighest = std::numeric_limits<To>::max();
+    if constexpr (std::floating_point<From>)
+    {
+        if (std::isnan(value))
+            return 0;
+        // The float nearest to kHighest may lie above it (2^31 for int32_t): compared as such, every
+        // value below it truncates to a number in range.
+        if (value >= static_cast<From>(kHighest))
+            return kHighest;
+        if (value <= static_cast<From>(kLowest))
+            return kLowest;
+        return static_cast<To>(value);
+    }
+    else
+    {
+        if (std::cmp_greater(value, kHighest))
+            return kHighest;
+        if (std::cmp_less(value, kLowest))
+            return kLowest;
+        return static_cast<To>(value);
+    }
+}
 
 /// |a - b| <= tolerance.
 [[nodiscard]] bool NearlyEqual(float a, float b, float tolerance);

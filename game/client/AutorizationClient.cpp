@@ -54,6 +54,9 @@ bool AutorizationClient::Connect()
         m_socket = nullptr;
         *GetLog() << LogLevel::Error << "Cannot connect to AutorizationServer. Host: " << m_host << ":"
                   << static_cast<uint32_t>(m_port) << LogEnd();
+        // As the refused login does: the player who started the client with "-a" learns why it ends.
+        std::fprintf(stderr, "core: the authorization server could not be reached at %s:%u\n", m_host.c_str(),
+                     static_cast<unsigned>(m_port));
         Core::Instance().Shutdown(0);
         return false;
     }

@@ -16,8 +16,11 @@
 #include "game/client/GameEntryTask.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/SelfUpdate.h"
+#include "game/client/StartArguments.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Clock.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -83,8 +86,15 @@ bool ClientStartup::Start(int32_t& exitCode)
     log->AddTarget(MakeIntrusive<DebuggerLogTarget>());
     core.m_title = kWindowTitle;
     *log << LogLevel::Hint << "Storage path is: " << core.GetStoragePath() << LogEnd();
-    const int language = LanguageManager::Instance().GetCurrentLanguage();
-    *log << LogLevel::Hint << "Current language is: " << GetLanguageName(language) << LogEnd();
+    LanguageManager& languages = LanguageManager::Instance();
+    if (languages.GetAvailableLanguages().empty())
+    {
+        // Logged by the language manager; the data lies in the working folder, so say where to start.
+        std::fprintf(stderr, "core: Language resources not found: program stopped (start core in its "
+                             "installation folder, where data/language lies)\n");
+        return false;
+    }
+    *log << LogLevel::Hint << "Current language is: " << GetLanguageName(languages.GetCurrentLanguage()) << LogEnd();
 
     const bool launcherUpdated = SelfUpdate::Apply(LauncherStarter::Instance().GetInstallFolder());
 
@@ -93,6 +103,15 @@ bool ClientStartup::Start(int32_t& exitCode)
     {
         StartLauncher();
         exitCode = 0;
+        return false;
+    }
+
+    uint16_t port = 0;
+    if (std::string error; !CheckStartArguments(m_arguments, mode == EStartMode::Ticket, port, error))
+    {
+        *log << LogLevel::Error << "Bad command line: " << error << LogEnd();
+        std::fprintf(stderr, "core: %s\n", error.c_str());
+        exitCode = kExitBadCommandLine;
         return false;
     }
 
@@ -109,7 +128,6 @@ bool ClientStartup::Start(int32_t& exitCode)
 
     GameClient& client = GameClient::Instance();
     const std::string& host = m_arguments[2];
-    const auto port = static_cast<uint16_t>(StringToShort(m_arguments[3]));
     client.SetUserName(m_arguments[4]);
     if (mode == EStartMode::Login)
     {

@@ -9,7 +9,8 @@
 /// The start-up of `core`: guards the single instance against the launcher and a second client,
 /// chooses the storage folder and opens the logs, applies pending self-updates, reads the command
 /// line, hands the login data to the authorization client ("-a") or the game client ("-g"), creates
-/// the window and runs the main loop. Without a usable command line it starts the launcher and ends.
+/// the window and runs the main loop. Without a usable command line it starts the launcher and ends;
+/// a port or ticket that cannot be used ends it before anything connects (StartArguments.h).
 ///
 /// Command line (argument 0 is the program): "-a" host port login password, or "-g" host port
 /// login ticket; further arguments are ignored. The "-a" password is never logged.
@@ -29,8 +30,11 @@ public:
     static constexpr const char* kWindowTitle = "Tarvik client 0.1";
     static constexpr const char* kLogFileName = "log.txt";
     static constexpr uint32_t kLoginWaitMs = 3000;
-    /// The exit code when another copy runs or the window cannot be made.
+    /// The exit code when another copy runs, no language files are found (started outside the
+    /// installation folder) or the window cannot be made.
     static constexpr int32_t kExitFailure = -1;
+    /// The exit code when a port or the ticket of the command line is unusable.
+    static constexpr int32_t kExitBadCommandLine = 1;
 
     /// The mode named by argument 1 (compared lower-cased).
     [[nodiscard]] static EStartMode ParseStartMode(const std::vector<std::string>& arguments);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/core/PlatformUtils.h"
 #include "engine/presentation/sound/SoundManager.h"
@@ -249,7 +250,7 @@ bool Proceed_Unit_Update(const IntrusivePtr<Command>& command)
     {
         UnitStats stats;
         unit->GetSkills().ComputeStatsWithSkills(&stats);
-        container->SetCapacity(static_cast<int16_t>(stats.stats[kMaxStuffCountStat]));
+        container->SetCapacity(ClampedCast<int16_t>(stats.stats[kMaxStuffCountStat]));
     }
     UpdateLobbyPlayerPanel();
     return true;

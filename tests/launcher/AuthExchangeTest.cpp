@@ -75,7 +75,8 @@ TEST(AuthExchangeTest, EachAnswerShowsItsStatusTexts)
         {"nobody", {"Error: invalid account name"}, AuthExchange::EState::Refused, false},
         {"unconfirmed", {"Error: account disabled.\rYou have to confirm your e-mail box"}, AuthExchange::EState::Refused, true},
         {"full", {"Error: cannot select suitable GameServer"}, AuthExchange::EState::Refused, false},
-        {"odd", {}, AuthExchange::EState::Finished, false},
+        // A result the launcher does not know is a failure, not "Complete.".
+        {"odd", {"Error: login failed, result code 99"}, AuthExchange::EState::Refused, false},
     };
     for (const Case& c : cases)
     {

@@ -64,6 +64,7 @@ TEST(MaintenanceTest, PackWritesPackedFilesListAndVersion)
                             static_cast<uint8_t>(version[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(version[3])) << 24;
     EXPECT_EQ(stored, launcher::ListChecksum(list));
     EXPECT_EQ(progress.totalTasks.back(), "Packing files (4 of 4)...");
+    EXPECT_EQ(progress.log, (std::vector<std::string>{"Packed 4 files into " + destination}));
     EXPECT_EQ(progress.totalPosition, 3);
     EXPECT_EQ(progress.totalMaximum, 3);
 }
@@ -76,17 +77,19 @@ TEST(MaintenanceTest, CompareLogsWhatAnInstallationWouldRemoveAndLoad)
     ASSERT_TRUE(launcher::WriteList(folder + "new.dat", {{"core", 1, 9, 1}, {"data\\same.xml", 3, 3, 3},
                                                          {"data\\added.png", 4, 4, 4}}));
     RecordingProgress progress;
-    launcher::CompareLists(folder + "old.dat", folder + "new.dat", progress);
+    EXPECT_TRUE(launcher::CompareLists(folder + "old.dat", folder + "new.dat", progress));
     EXPECT_EQ(progress.log, (std::vector<std::string>{"Comparing synchronisation files: ", "OLD: " + folder + "old.dat",
                                                       "NEW: " + folder + "new.dat", "* files to remove: 1",
                                                       "data\\gone.xml", "* files to load: 2", "core",
                                                       "data\\added.png", "Done."}));
 
+    // A list that cannot be read is no empty list: comparing against one would report every file.
     RecordingProgress missing;
-    launcher::CompareLists(folder + "none.dat", folder + "new.dat", missing);
-    EXPECT_EQ(missing.log, (std::vector<std::string>{"Comparing synchronisation files: ", "OLD: " + folder + "none.dat",
-                                                     "NEW: " + folder + "new.dat", "* files to load: 3", "core",
-                                                     "data\\same.xml", "data\\added.png", "Done."}));
+    EXPECT_FALSE(launcher::CompareLists(folder + "none.dat", folder + "new.dat", missing));
+    EXPECT_EQ(missing.log, (std::vector<std::string>{"Error: \"" + folder + "none.dat\" is not a readable file list (no such file)"}));
+    RecordingProgress folderGiven;
+    EXPECT_FALSE(launcher::CompareLists(folder + "old.dat", folder, folderGiven));
+    EXPECT_EQ(folderGiven.log, (std::vector<std::string>{"Error: \"" + folder + "\" is not a readable file list (not a file)"}));
 }
 
 } // namespace

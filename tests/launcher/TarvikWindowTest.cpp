@@ -5,10 +5,12 @@
 #include "platform/os/Process.h"
 #include "tests/launcher/RecordingProgress.h"
 #include "tests/launcher/XvfbProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -45,6 +47,60 @@ bool PngSize(const std::string& path, unsigned& width, unsigned& height)
     width = word(16);
     height = word(20);
     return true;
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG as 0xRRGGBB, rows top to bottom; empty when it is none.
+// Read here with zlib and the PNG filters, independently of the launcher's own writer.
+std::vector<std::uint32_t> PngPixels(const std::string& path, unsigned& width, unsigned& height)
+{
+    const std::string png = ReadTextFile(path);
+    if (!PngSize(path, width, height) || png.size() < 33 || png[24] != 8 || (png[25] != 2 && png[25] != 6))
+        return {};
+    const std::size_t channels = png[25] == 6 ? 4 : 3;
+    std::string packed;
+    for (std::size_t at = 8; at + 12 <= png.size();)
+    {
+        const std::size_t length = std::size_t(static_cast<unsigned char>(png[at])) << 24 |
+                                   std::size_t(static_cast<unsigned char>(png[at + 1])) << 16 |
+                                   std::size_t(static_cast<unsigned char>(png[at + 2])) << 8 |
+                                   std::size_t(static_cast<unsigned char>(png[at + 3]));
+        if (png.compare(at + 4, 4, "IDAT") == 0)
+            packed += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    const std::size_t stride = width * channels;
+    std::vector<unsigned char> raw((stride + 1) * height);
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+        rawSize != raw.size())
+        return {};
+    std::vector<unsigned char> previous(stride, 0);
+    std::vector<std::uint32_t> pixels;
+    for (unsigned y = 0; y < height; ++y)
+    {
+        unsigned char* line = &raw[y * (stride + 1) + 1];
+        const int filter = line[-1];
+        for (std::size_t x = 0; x < stride; ++x)
+        {
+            const int a = x >= channels ? line[x - channels] : 0;
+            const int b = previous[x];
+            const int c = x >= channels ? previous[x - channels] : 0;
+            const int p = a + b - c;
+            const int predictor = filter == 1   ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                  : filter == 4 ? (std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c)
+                                                       ? a
+                                                       : std::abs(p - b) <= std::abs(p - c) ? b : c)
+                                                : 0;
+            line[x] = static_cast<unsigned char>(line[x] + predictor);
+        }
+        for (unsigned x = 0; x < width; ++x)
+            pixels.push_back(std::uint32_t(line[x * channels]) << 16 | std::uint32_t(line[x * channels + 1]) << 8 |
+                             line[x * channels + 2]);
+        previous.assign(line, line + stride);
+    }
+    return pixels;
 }
 
 // The file's text once it holds `needle` (servers record on their own threads), waiting a bounded time.
@@ -192,9 +248,36 @@ TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
 
     unsigned width = 0;
     unsigned height = 0;
-    ASSERT_TRUE(PngSize(shots + "tarvik-new-account.png", width, height));
-    EXPECT_EQ(width, 226u);
-    EXPECT_EQ(height, 224u);
+    const std::vector<std::uint32_t> pixels = PngPixels(shots + "tarvik-new-account.png", width, height);
+    ASSERT_EQ(width, 226u);
+    ASSERT_EQ(height, 224u);
+    ASSERT_EQ(pixels.size(), std::size_t{226 * 224});
+    // Each caption is drawn (dark text on the form) and each edit box is a white field holding its
+    // preset's dark text: counted in the rectangles the form gives them.
+    const auto count = [&pixels](int left, int top, int right, int bottom, bool dark) {
+        int found = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const std::uint32_t rgb = pixels[static_cast<std::size_t>(y * 226 + x)];
+                const unsigned luma = ((rgb >> 16 & 0xFF) * 3 + (rgb >> 8 & 0xFF) * 6 + (rgb & 0xFF)) / 10;
+                found += dark ? luma < 0x60 : luma > 0xF0;
+            }
+        return found;
+    };
+    struct Field
+    {
+        const char* caption;
+        int top;
+        int right;
+    } fields[] = {{"Nick", 10, 218}, {"Password", 40, 218}, {"e-mail", 70, 218}, {"Birthday", 100, 218}};
+    for (const Field& field : fields)
+    {
+        EXPECT_GT(count(4, field.top, 74, field.top + 24, true), 20) << field.caption << ": no caption drawn";
+        EXPECT_GT(count(82, field.top + 2, field.right - 2, field.top + 22, false), 200) << field.caption << ": no white field";
+        EXPECT_GT(count(82, field.top + 2, field.right - 2, field.top + 22, true), 20) << field.caption << ": no text in it";
+    }
+    EXPECT_GT(count(63, 180, 163, 210, true), 30) << "the Create button's caption";
     // nick "user", password "907314", e-mail from the settings, male, 1980-01-01.
     EXPECT_NE(WaitForText(folder + "/auth.jsonl", "\"id\": 1")
                   .find("\"id\": 1, \"body\": \"04007573657206003930373331341300706c61796572406d61696c2e6578616d706c6501"
@@ -440,6 +523,35 @@ TEST(TarvikWindowTest, LauncherThatCannotBeReplacedHandsOverToTheClientUnderXvfb
     EXPECT_EQ(ReadTextFile(install + "tarvik-"), "the next launcher");
     // The client starts without arguments: it puts the new launcher in place and starts it.
     EXPECT_EQ(WaitForText(folder + "/client-args.txt", "count="), "block-held=0\ncount=0\n");
+}
+
+// At a display the maintenance modes run in the window, and still print their log lines, the same
+// lines that "updatelog.txt" gets, as they do without one.
+TEST(TarvikWindowTest, MaintenanceModesPrintTheirLogLinesAtADisplayUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+    const std::string folder = testsupport::TestFolder() + "/";
+    const std::string install = folder + "install/";
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main/>"));
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+
+    const testsupport::ProgramResult mk = testsupport::RunProgram(install + "tarvik", {"-mk", folder + "update"}, folder);
+    EXPECT_EQ(mk.exitCode, 0) << mk.errors;
+    EXPECT_EQ(mk.output, "Packed 2 files into " + folder + "update/\n");
+    EXPECT_EQ(ReadTextFile(install + "updatelog.txt"), "Packed 2 files into " + folder + "update/\r\n");
+
+    const std::string list = folder + "update/syn.dat";
+    const testsupport::ProgramResult compare = testsupport::RunProgram(install + "tarvik", {"-compare", list, list}, folder);
+    EXPECT_EQ(compare.exitCode, 0) << compare.errors;
+    const std::string lines = "Comparing synchronisation files: \nOLD: " + list + "\nNEW: " + list + "\nDone.\n";
+    EXPECT_EQ(compare.output, lines);
+    std::string saved = lines;
+    for (size_t at = 0; (at = saved.find('\n', at)) != std::string::npos; at += 2)
+        saved.insert(at, "\r");
+    EXPECT_EQ(ReadTextFile(install + "updatelog.txt"), saved);
 }
 
 } // namespace

@@ -198,6 +198,11 @@ struct FaultCase
     const char* error;                  ///< the box shown by the check, if any
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name << " (" << c.fault << ")";
+}
+
 const char* const kListNotLoaded =
     "Cannot load synchronization data from UpdateServer\nServer is possibly under maintenance, please try again later.";
 

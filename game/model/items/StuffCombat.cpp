@@ -1,6 +1,7 @@
 // Combat values of weapons, armour, medical kits and traps, as the server computes them.
 #include "game/model/items/Stuff.h"
 
+#include "engine/core/MathUtils.h"
 #include "engine/core/Vector2.h"
 #include "game/model/map/Map.h"
 #include "game/model/prototypes/ArmorPrototype.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -36,7 +36,6 @@ constexpr size_t kStatCriticalPower = 10;
 constexpr size_t kSkillTrap = 10;
 constexpr int kLaserSlot = 4;
 constexpr int kSilencerSlot = 0;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Lines of line-of-fire tests: splash weapons arc over obstacles of height 1, energy beams pass 4.
 constexpr int kSplashLineMode = 1;
@@ -55,6 +54,13 @@ float SkillTerm(const IntrusivePtr<StuffPrototype>& prototype, int action, const
     if (!prototype)
         return 0.0f;
     return SkillPreset::Instance().GetActionBonus(action, prototype->GetSkillIndex(), stats);
+}
+
+// A weapon's damage: its prototype's integer value plus the integer part of the damage value, limited
+// to an i16 (the values of a hostile file may add up beyond it).
+int16_t CombatValue(uint16_t base, float damage)
+{
+    return ClampedCast<int16_t>(static_cast<int64_t>(base) + ClampedCast<int32_t>(damage));
 }
 
 } // namespace
@@ -211,8 +217,8 @@ int16_t Stuff::GetNearMaxDamage() const
         return 0;
     DamageValues values;
     GetDamageValues(values, nullptr);
-    const int16_t damage = static_cast<int16_t>(weapon->GetNearDamageMax() + static_cast<int>(values[0]));
-    return HasModification(ModificationSinister) ? static_cast<int16_t>(damage * 2) : damage;
+    const int16_t damage = CombatValue(weapon->GetNearDamageMax(), values[0]);
+    return HasModification(ModificationSinister) ? ClampedCast<int16_t>(damage * 2) : damage;
 }
 
 int16_t Stuff::GetFarMaxDamage() const
@@ -222,8 +228,8 @@ int16_t Stuff::GetFarMaxDamage() const
         return 0;
     DamageValues values;
     GetDamageValues(values, nullptr);
-    const int16_t damage = static_cast<int16_t>(weapon->GetFarDamageMax() + static_cast<int>(values[0]));
-    return HasModification(ModificationSinister) ? static_cast<int16_t>(damage * 2) : damage;
+    const int16_t damage = CombatValue(weapon->GetFarDamageMax(), values[0]);
+    return HasModification(ModificationSinister) ? ClampedCast<int16_t>(damage * 2) : damage;
 }
 
 int16_t Stuff::GetNearMinDamage() const
@@ -235,7 +241,7 @@ int16_t Stuff::GetNearMinDamage() const
         return GetNearMaxDamage();
     DamageValues values;
     GetDamageValues(values, nullptr);
-    const int16_t damage = static_cast<int16_t>(weapon->GetNearDamageMin() + static_cast<int>(values[0]));
+    const int16_t damage = CombatValue(weapon->GetNearDamageMin(), values[0]);
     return HasModification(ModificationDangerous) ? static_cast<int16_t>((GetNearMaxDamage() + damage) / 2) : damage;
 }
 
@@ -248,7 +254,7 @@ int16_t Stuff::GetFarMinDamage() const
         return GetFarMaxDamage();
     DamageValues values;
     GetDamageValues(values, nullptr);
-    const int16_t damage = static_cast<int16_t>(weapon->GetFarDamageMin() + static_cast<int>(values[0]));
+    const int16_t damage = CombatValue(weapon->GetFarDamageMin(), values[0]);
     return HasModification(ModificationDangerous) ? static_cast<int16_t>((GetFarMaxDamage() + damage) / 2) : damage;
 }
 
@@ -276,15 +282,15 @@ bool Stuff::GetDamageRange(float distance, float splashDistance, int16_t* min, i
     {
         const float t = (radius - splashDistance) / radius;
         if (t >= 0.0f)
-            *min = *max = static_cast<int16_t>(nearMin + (nearMax - nearMin) * t);
+            *min = *max = ClampedCast<int16_t>(nearMin + (nearMax - nearMin) * t);
     }
     else
     {
         const float span = std::floor(maxDistance) - minDistance;
         if (span < 0.1f)
         {
-            *min = static_cast<int16_t>(nearMin);
-            *max = static_cast<int16_t>(nearMax);
+            *min = ClampedCast<int16_t>(nearMin);
+            *max = ClampedCast<int16_t>(nearMax);
         }
         else
         {
@@ -292,13 +298,13 @@ bool Stuff::GetDamageRange(float distance, float splashDistance, int16_t* min, i
             const float farMax = GetFarMaxDamage();
             const float d = std::max(distance, minDistance);
             const float t = (std::floor(d) - minDistance) / span;
-            *min = static_cast<int16_t>(nearMin + (farMin - nearMin) * t);
-            *max = static_cast<int16_t>(nearMax + (farMax - nearMax) * t);
+            *min = ClampedCast<int16_t>(nearMin + (farMin - nearMin) * t);
+            *max = ClampedCast<int16_t>(nearMax + (farMax - nearMax) * t);
         }
     }
     const float percent = SkillTerm(m_prototype, SkillActionDamagePercent, stats);
-    *min = static_cast<int16_t>(*min + static_cast<int>(static_cast<float>(*min) * percent));
-    *max = static_cast<int16_t>(*max + static_cast<int>(static_cast<float>(*max) * percent));
+    *min = ClampedCast<int16_t>(int64_t{*min} + ClampedCast<int32_t>(static_cast<float>(*min) * percent));
+    *max = ClampedCast<int16_t>(int64_t{*max} + ClampedCast<int32_t>(static_cast<float>(*max) * percent));
     return true;
 }
 
@@ -427,7 +433,7 @@ float Stuff::GetTrapViewRadius(const UnitStats* stats) const
     float radius = trap->GetViewRadius();
     if (stats)
         radius += static_cast<float>(
-            static_cast<int>(static_cast<float>(stats->skills[kSkillTrap]) * trap->GetSkillViewRadius()));
+            ClampedCast<int>(static_cast<float>(stats->skills[kSkillTrap]) * trap->GetSkillViewRadius()));
     return radius;
 }
 
@@ -436,8 +442,8 @@ int Stuff::GetTrapDetectLevel(const UnitStats* stats) const
     IntrusivePtr<TrapPrototype> trap = StuffPrototypeCast<TrapPrototype>(m_prototype);
     if (!trap)
         return 0;
-    int level = trap->GetDetectLevel();
+    int64_t level = trap->GetDetectLevel();
     if (stats)
-        level += static_cast<int>(static_cast<float>(stats->skills[kSkillTrap]) * trap->GetSkillDetectLevel());
-    return level;
+        level += ClampedCast<int>(static_cast<float>(stats->skills[kSkillTrap]) * trap->GetSkillDetectLevel());
+    return ClampedCast<int>(level);
 }

@@ -2,6 +2,7 @@
 // heals, what a weapon does at which distance and which ammunition it takes.
 #include "game/model/items/Stuff.h"
 
+#include "engine/core/MathUtils.h"
 #include "engine/core/StringConversions.h"
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/text/LanguageManager.h"
@@ -40,7 +41,7 @@ std::string Text(const std::string& key)
 int ShownDamage(const DamageValues& values, size_t kind)
 {
     if (kind == 0 || kind == 5)
-        return static_cast<int>(values[kind]);
+        return ClampedCast<int>(values[kind]);
     return TruncatedPercent(values[kind]);
 }
 
@@ -103,7 +104,7 @@ std::string Stuff::GetArmorHintText(const UnitStats* /*stats*/) const
 
 std::string Stuff::GetMedkitHintText(const UnitStats* stats) const
 {
-    return FormatText(Text("hint.medikit"), {static_cast<int>(GetMedkitHealing(stats))});
+    return FormatText(Text("hint.medikit"), {ClampedCast<int>(GetMedkitHealing(stats))});
 }
 
 std::string Stuff::GetOpticHintText(const UnitStats* /*stats*/) const
@@ -152,7 +153,7 @@ std::string Stuff::GetTrapHintText(const UnitStats* stats, const GameContainer* 
     if (!trap)
         return {};
     std::string text;
-    const int radius = static_cast<int>(GetTrapViewRadius(stats));
+    const int radius = ClampedCast<int>(GetTrapViewRadius(stats));
     if (radius > 1)
         text += FormatText(Text("hint.viewradius"), {radius});
     const int level = GetTrapDetectLevel(stats);
@@ -214,10 +215,10 @@ std::string Stuff::GetWeaponHintText(const UnitStats* stats, const GameContainer
     const float farMin = static_cast<float>(GetFarMinDamage()) * factor;
     const float farMax = static_cast<float>(GetFarMaxDamage()) * factor;
     const std::string damageText =
-        RangeText(static_cast<int>(std::min(nearMin, farMin)), static_cast<int>(std::max(nearMax, farMax)));
-    const int nearDistance = static_cast<int>(minDistance);
-    const int farDistance = static_cast<int>(maxDistance);
-    const int radius = static_cast<int>(GetWeaponParameter());
+        RangeText(ClampedCast<int>(std::min(nearMin, farMin)), ClampedCast<int>(std::max(nearMax, farMax)));
+    const int nearDistance = ClampedCast<int>(minDistance);
+    const int farDistance = ClampedCast<int>(maxDistance);
+    const int radius = ClampedCast<int>(GetWeaponParameter());
 
     std::string text;
     if (IsSplashWeapon())
@@ -227,7 +228,7 @@ std::string Stuff::GetWeaponHintText(const UnitStats* stats, const GameContainer
         else
             text = FormatText(Text("hint.rocketlauncher"),
                               {damageText, nearDistance, farDistance, radius,
-                               static_cast<int>(std::floor(GetDispersion(stats) + 0.5f)), effects});
+                               ClampedCast<int>(std::floor(GetDispersion(stats) + 0.5f)), effects});
     }
     else
     {
@@ -235,8 +236,8 @@ std::string Stuff::GetWeaponHintText(const UnitStats* stats, const GameContainer
         const int nearHit = TruncatedPercent(GetHitChance(minDistance, stats));
         if (nearDistance != farDistance)
             text += FormatText(Text("hint.weapon_hint_damagelong"),
-                               {static_cast<int>(nearMin), static_cast<int>(nearMax), nearHit,
-                                static_cast<int>(farMin), static_cast<int>(farMax),
+                               {ClampedCast<int>(nearMin), ClampedCast<int>(nearMax), nearHit,
+                                ClampedCast<int>(farMin), ClampedCast<int>(farMax),
                                 TruncatedPercent(GetHitChance(maxDistance, stats)), effects});
         else
             text += FormatText(Text("hint.weapon_hint_damageshort"), {nearHit, effects});

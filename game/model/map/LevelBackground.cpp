@@ -10,6 +10,9 @@
 #include "engine/presentation/scene/Node.h"
 #include "game/model/map/MapViewHook.h"
 #include "game/model/names/GameNames.h"
+#include "game/model/prototypes/PrototypeFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -49,9 +52,14 @@ std::vector<int> TileDirections(int tile)
 /// `only` (any value when `only` is negative).
 void MarkSquare(Matrix& ground, CellPoint centre, int k, int kind, int only)
 {
-    for (int y = centre.y - k; y <= centre.y + k; ++y)
-        for (int x = centre.x - k; x <= centre.x + k; ++x)
-            if (ground.IsInside(x, y) && (only < 0 || ground.At(x, y) == only))
+    // Only the square's part on the grid is visited: a road as wide as the map costs no more than it.
+    const int64_t top = std::max<int64_t>(int64_t{centre.y} - k, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{centre.y} + k, ground.GetHeight() - 1);
+    const int64_t left = std::max<int64_t>(int64_t{centre.x} - k, 0);
+    const int64_t right = std::min<int64_t>(int64_t{centre.x} + k, ground.GetWidth() - 1);
+    for (int32_t y = static_cast<int32_t>(top); y <= bottom; ++y)
+        for (int32_t x = static_cast<int32_t>(left); x <= right; ++x)
+            if (only < 0 || ground.At(x, y) == only)
                 ground.At(x, y) = kind;
 }
 
@@ -68,7 +76,7 @@ void AddNodeAt(Node& root, const std::string& fileName, float x, float y, float 
 
 LevelBackground::LevelBackground() : m_ground(GameNames::kDefaultGroundNode) {}
 
-LevelBackground::LevelBackground(const XMLElement& element) : LevelBackground()
+LevelBackground::LevelBackground(const XMLElement& element, const std::string& fileName) : LevelBackground()
 {
     for (const XMLElement::Child& child : element.GetChildren())
     {
@@ -83,7 +91,8 @@ LevelBackground::LevelBackground(const XMLElement& element) : LevelBackground()
                 if (field.name == "node")
                     ground.node = field.element->GetText();
                 else if (field.name == "maxcount")
-                    ground.maxCount = StringToInt(field.element->GetText());
+                    ground.maxCount = LimitFileValue(fileName, "groundelement/maxcount",
+                                                     StringToInt(field.element->GetText()), 0, kMaxGroundCopies);
             }
             if (ground.node.empty())
                 *GetLog() << LogLevel::Warning << "Empty ground element found" << LogEnd();
@@ -91,7 +100,7 @@ LevelBackground::LevelBackground(const XMLElement& element) : LevelBackground()
                 m_groundElements.push_back(ground);
         }
         else if (child.name == "way_thickness")
-            m_wayThickness = StringToInt(text);
+            m_wayThickness = LimitFileValue(fileName, "way_thickness", StringToInt(text), 0, kMaxWayThickness);
         else
         {
             const int tile = GameNames::Find(GameNames::kRoadTiles, child.name);

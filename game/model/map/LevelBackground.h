@@ -4,6 +4,7 @@
 #include "engine/core/RefCountedObject.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,15 @@ public:
 
     /// The defaults: the concrete ground node, roads 2 cells wide on each side, no tiles.
     LevelBackground();
+    /// The half-widths a file's "way_thickness" may give (our data set uses 1 and 2).
+    static constexpr int32_t kMaxWayThickness = 32;
+    /// The copies a ground element may ask for (each is a scene node; our data set asks for 12).
+    static constexpr int32_t kMaxGroundCopies = 1000;
+
     /// Reads the children of a map setting's "background" element, then disables the road tiles whose
-    /// end pieces are missing.
-    explicit LevelBackground(const XMLElement& element);
+    /// end pieces are missing. `fileName` names the setting file in warnings; a way thickness or a
+    /// ground element count outside its limits is limited with a warning.
+    LevelBackground(const XMLElement& element, const std::string& fileName);
 
     [[nodiscard]] const std::string& GetGround() const { return m_ground; }
     [[nodiscard]] const std::vector<GroundElement>& GetGroundElements() const { return m_groundElements; }

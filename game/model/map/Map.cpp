@@ -1,5 +1,6 @@
 #include "game/model/map/Map.h"
 
+#include "engine/core/MathUtils.h"
 #include "engine/core/Matrix.h"
 
 #include <algorithm>
@@ -141,6 +142,13 @@ void Map::AddZoneSource(CellPoint cell, float radius, int16_t value)
 {
     if (!IsInside(cell))
         return;
+    // The radii come from view radii of item and perk files. A radius that reaches every cell of the
+    // map from any other (width + height) sees no more when larger; NaN counts as 0 (its own cell).
+    const float reach = static_cast<float>(m_width) + static_cast<float>(m_height);
+    if (std::isnan(radius))
+        radius = 0.0f;
+    else if (radius > reach)
+        radius = reach;
     if (radius < 0.0f)
     {
         bool moved = false;
@@ -163,9 +171,16 @@ IntrusivePtr<Matrix> Map::BuildZoneGrid(const std::vector<VisibilityArea>& areas
     grid->Fill(0);
     for (const ZoneSource& source : m_zoneSources)
     {
-        const int r = static_cast<int>(source.radius);
-        for (int x = source.cell.x - r; x <= source.cell.x + r; ++x)
-            for (int y = source.cell.y - r; y <= source.cell.y + r; ++y)
+        // Only the square's cells on the map are visited (those outside are skipped anyway).
+        const int r = ClampedCast<int>(source.radius);
+        if (r < 0)
+            continue; // a negative radius covers nothing
+        const int left = std::max(source.cell.x - r, 0);
+        const int right = std::min(source.cell.x + r, static_cast<int>(m_width) - 1);
+        const int top = std::max(source.cell.y - r, 0);
+        const int bottom = std::min(source.cell.y + r, static_cast<int>(m_height) - 1);
+        for (int x = left; x <= right; ++x)
+            for (int y = top; y <= bottom; ++y)
             {
                 const CellPoint cell(static_cast<int16_t>(x), static_cast<int16_t>(y));
                 if (IsInside(cell) && grid->At(cell) < source.value &&

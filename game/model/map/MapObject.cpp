@@ -5,6 +5,7 @@
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
 #include "game/model/map/MapPrototypeFile.h"
+#include "game/model/prototypes/PrototypeFile.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ MapElement::MapElement(const XMLElement& element, const std::string& fileName)
         else if (child.name == "y")
             m_y = StringToShort(text);
         else if (child.name == "zofs")
-            m_zOffset = StringToFloat(text);
+            m_zOffset = FileFloat(fileName, "mapelement/zofs", text);
         else if (child.name == "state" && m_stateCount < kMaxStates)
         {
             MapElementState& state = m_states[static_cast<size_t>(m_stateCount)];
@@ -135,7 +136,8 @@ IntrusivePtr<Node> MapObject::CloneGroundNode() const
 
 bool MapObject::AddElement(const IntrusivePtr<MapElement>& element)
 {
-    if (element->GetX() < 0 || element->GetY() < 0)
+    // Every placed item holds a grid of the footprint's size.
+    if (element->GetX() < 0 || element->GetY() < 0 || element->GetX() >= kMaxSide || element->GetY() >= kMaxSide)
         return false;
     m_width = std::max<int16_t>(m_width, static_cast<int16_t>(element->GetX() + 1));
     m_height = std::max<int16_t>(m_height, static_cast<int16_t>(element->GetY() + 1));

@@ -74,6 +74,9 @@ public:
     static constexpr int kTypePlain = 0;
     static constexpr int kTypeDoor = 1;
     static constexpr int kTypeContainer = 2;
+    /// The footprint's largest side: an element at x or y of this or more is refused like a negative
+    /// one (our largest object is 6 cells wide).
+    static constexpr int16_t kMaxSide = 64;
 
     MapObject() = default;
     /// Reads a map object file ("mapobject" root). A bad file leaves the object without a name.
@@ -96,7 +99,8 @@ public:
     /// For building objects in code (tests, tools).
     void SetName(const std::string& name) { m_name = name; }
     void SetType(int type) { m_type = type; }
-    /// Appends the element and widens the footprint to hold it (negative offsets are refused).
+    /// Appends the element and widens the footprint to hold it (offsets outside 0 .. kMaxSide - 1 are
+    /// refused).
     [[nodiscard]] bool AddElement(const IntrusivePtr<MapElement>& element);
 
 private:

@@ -18,12 +18,15 @@ MapSetting::MapSetting(const std::string& fileName)
             m_id = PrototypeUShort(text);
         else if (child.name == "stuffpreset")
             m_stuffPreset = text;
-        else if (child.name == "width")
-            m_width = StringToShort(text);
-        else if (child.name == "height")
-            m_height = StringToShort(text);
+        else if (child.name == "width" || child.name == "height")
+        {
+            // Every grid of the generator and the battle is width x height.
+            const int16_t side = static_cast<int16_t>(
+                LimitFileValue(fileName, child.name, StringToShort(text), kMinSide, kMaxSide));
+            (child.name == "width" ? m_width : m_height) = side;
+        }
         else if (child.name == "background")
-            m_background = MakeIntrusive<LevelBackground>(*child.element);
+            m_background = MakeIntrusive<LevelBackground>(*child.element, fileName);
         else if (child.name == "compound")
         {
             MapSettingCompound entry;
@@ -35,7 +38,8 @@ MapSetting::MapSetting(const std::string& fileName)
                 else if (field.name == "chance")
                     entry.chance = StringToInt(value);
                 else if (field.name == "maxcount")
-                    entry.maxCount = StringToInt(value);
+                    // Each try copies the obstacle grid and may scan the ground grid a hundred times.
+                    entry.maxCount = LimitFileValue(fileName, "compound/maxcount", StringToInt(value), 0, kMaxTries);
             }
             if (entry.compound && entry.chance > 0)
                 m_compounds.push_back(entry);

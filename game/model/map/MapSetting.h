@@ -23,6 +23,13 @@ struct MapSettingCompound
 class MapSetting : public RefCountedObject
 {
 public:
+    /// The map sides a file may give (our largest map is 64 x 64; a side of 0 makes a map without
+    /// cells); values outside are limited with a warning naming the file.
+    static constexpr int32_t kMinSide = 0;
+    static constexpr int32_t kMaxSide = 256;
+    /// The placement tries a compound entry may ask for (our data set asks for 10 at most).
+    static constexpr int32_t kMaxTries = 100;
+
     MapSetting() = default;
     /// Reads a map setting file ("mapsetting" root); compounds are looked up in the repository.
     explicit MapSetting(const std::string& fileName);

@@ -11,12 +11,12 @@ ArmorPrototype::ArmorPrototype(const std::string& fileName) : ArmorPrototype(Loa
 ArmorPrototype::ArmorPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+    ForEachChildText(element.Get(), [this, &fileName](const std::string& key, const std::string& text) {
         if (key == "mindamageresistance")
-            m_minDamageResistance = StringToFloat(text);
+            m_minDamageResistance = FileFloat(fileName, key, text);
         else if (key == "maxdamageresistance")
-            m_maxDamageResistance = StringToFloat(text);
+            m_maxDamageResistance = FileFloat(fileName, key, text);
         else
-            ReadDamageKindValue(key, text, m_resistances);
+            ReadDamageKindValue(fileName, key, text, m_resistances);
     });
 }

@@ -10,10 +10,12 @@ Perc::Perc(const std::string& fileName)
 {
     m_requiredSkills.fill(-1);
     IntrusivePtr<XMLElement> element = LoadPrototypeElement(fileName, "perc", "Invalid perc prototype: ");
-    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) { ReadChild(key, text); });
+    ForEachChildText(element.Get(), [this, &fileName](const std::string& key, const std::string& text) {
+        ReadChild(fileName, key, text);
+    });
 }
 
-void Perc::ReadChild(const std::string& key, const std::string& text)
+void Perc::ReadChild(const std::string& fileName, const std::string& key, const std::string& text)
 {
     if (key == "id")
         m_id = StringToShort(text);
@@ -33,9 +35,9 @@ void Perc::ReadChild(const std::string& key, const std::string& text)
     {
         const std::string stat = GameNames::kStats[i];
         if (key == stat)
-            m_statBonuses[i] = StringToFloat(text);
+            m_statBonuses[i] = FileFloat(fileName, key, text);
         else if (key == "required_" + stat)
-            m_requiredStats[i] = StringToFloat(text);
+            m_requiredStats[i] = FileFloat(fileName, key, text);
     }
     for (size_t i = 0; i < GameNames::kSkills.size(); ++i)
     {

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] const std::array<int16_t, kSkillCount>& GetRequiredSkills() const { return m_requiredSkills; }
 
 private:
-    void ReadChild(const std::string& key, const std::string& text);
+    void ReadChild(const std::string& fileName, const std::string& key, const std::string& text);
 
     std::string m_name;
     std::string m_description;

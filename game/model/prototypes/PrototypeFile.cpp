@@ -5,6 +5,8 @@
 #include "engine/core/XMLLoader.h"
 #include "game/model/names/GameNames.h"
 
+#include <cmath>
+
 IntrusivePtr<XMLElement> LoadPrototypeElement(const std::string& fileName, const char* rootName,
                                               const char* warning)
 {
@@ -18,12 +20,33 @@ IntrusivePtr<XMLElement> LoadPrototypeElement(const std::string& fileName, const
     return nullptr;
 }
 
-bool ReadDamageKindValue(const std::string& key, const std::string& text, std::array<float, 6>& values)
+int32_t LimitFileValue(const std::string& fileName, const std::string& field, int32_t value, int32_t min,
+                       int32_t max)
+{
+    if (value >= min && value <= max)
+        return value;
+    *GetLog() << LogLevel::Warning << fileName << ": invalid " << field << ": " << value << LogEnd();
+    return value < min ? min : max;
+}
+
+float FileFloat(const std::string& fileName, const std::string& field, const std::string& text)
+{
+    const float value = StringToFloat(text);
+    if (std::isfinite(value) && std::fabs(value) <= kMaxFileFloat)
+        return value;
+    *GetLog() << LogLevel::Warning << fileName << ": invalid " << field << ": " << value << LogEnd();
+    if (std::isnan(value))
+        return 0.0f;
+    return value < 0.0f ? -kMaxFileFloat : kMaxFileFloat;
+}
+
+bool ReadDamageKindValue(const std::string& fileName, const std::string& key, const std::string& text,
+                         std::array<float, 6>& values)
 {
     const int kind = GameNames::Find(GameNames::kDamageKinds, key);
     if (kind < 0)
         return false;
-    values[static_cast<size_t>(kind)] = StringToFloat(text);
+    values[static_cast<size_t>(kind)] = FileFloat(fileName, key, text);
     return true;
 }
 

@@ -11,7 +11,7 @@ SupplyPrototype::SupplyPrototype(const std::string& fileName)
 SupplyPrototype::SupplyPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
-        ReadDamageKindValue(key, text, m_damage);
+    ForEachChildText(element.Get(), [this, &fileName](const std::string& key, const std::string& text) {
+        ReadDamageKindValue(fileName, key, text, m_damage);
     });
 }

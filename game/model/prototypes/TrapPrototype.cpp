@@ -13,17 +13,17 @@ TrapPrototype::TrapPrototype(const std::string& fileName) : TrapPrototype(LoadSt
 TrapPrototype::TrapPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+    ForEachChildText(element.Get(), [this, &fileName](const std::string& key, const std::string& text) {
         if (key == "activateradius")
-            m_activateRadius = StringToFloat(text);
+            m_activateRadius = FileFloat(fileName, key, text);
         else if (key == "viewradius")
-            m_viewRadius = StringToFloat(text);
+            m_viewRadius = FileFloat(fileName, key, text);
         else if (key == "detectlevel")
             m_detectLevel = StringToInt(text);
         else if (key == "skilldetectlevel")
-            m_skillDetectLevel = StringToFloat(text);
+            m_skillDetectLevel = FileFloat(fileName, key, text);
         else if (key == "skillviewradius")
-            m_skillViewRadius = StringToFloat(text);
+            m_skillViewRadius = FileFloat(fileName, key, text);
         else if (key == "placedvisual")
             m_placedVisual = text;
         else if (key == "weapon")

@@ -15,7 +15,7 @@ WeaponPrototype::WeaponPrototype(const std::string& fileName)
 WeaponPrototype::WeaponPrototype(const IntrusivePtr<XMLElement>& element, const std::string& fileName)
     : StuffPrototype(element.Get(), fileName)
 {
-    ForEachChildText(element.Get(), [this](const std::string& key, const std::string& text) {
+    ForEachChildText(element.Get(), [this, &fileName](const std::string& key, const std::string& text) {
         if (key == "weapontype")
         {
             // A name outside the table leaves the value as it was.
@@ -29,15 +29,15 @@ WeaponPrototype::WeaponPrototype(const IntrusivePtr<XMLElement>& element, const 
         else if (key == "bullet_per_shot")
             m_bulletsPerShot = PrototypeUShort(text);
         else if (key == "angle")
-            m_angle = StringToFloat(text);
+            m_angle = FileFloat(fileName, key, text);
         else if (key == "splashradius")
-            m_splashRadius = StringToFloat(text);
+            m_splashRadius = FileFloat(fileName, key, text);
         else if (key == "dispersion")
-            m_dispersion = StringToFloat(text);
+            m_dispersion = FileFloat(fileName, key, text);
         else if (key == "accuracy1")
-            m_accuracyNear = StringToFloat(text);
+            m_accuracyNear = FileFloat(fileName, key, text);
         else if (key == "accuracy2")
-            m_accuracyFar = StringToFloat(text);
+            m_accuracyFar = FileFloat(fileName, key, text);
         else if (key == "damage1_min")
             m_nearDamageMin = PrototypeUShort(text);
         else if (key == "damage1_max")
@@ -47,11 +47,11 @@ WeaponPrototype::WeaponPrototype(const IntrusivePtr<XMLElement>& element, const 
         else if (key == "damage2_max")
             m_farDamageMax = PrototypeUShort(text);
         else if (key == "distance_min")
-            m_minDistance = StringToFloat(text);
+            m_minDistance = FileFloat(fileName, key, text);
         else if (key == "distance_max")
-            m_maxDistance = StringToFloat(text);
+            m_maxDistance = FileFloat(fileName, key, text);
         else
-            ReadDamageKindValue(key, text, m_damage);
+            ReadDamageKindValue(fileName, key, text, m_damage);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "game/model/units/PercTexts.h"
 
+#include "engine/core/MathUtils.h"
 #include "engine/core/StringConversions.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/model/names/GameNames.h"
@@ -71,7 +72,7 @@ std::string GetStatModifierText(const UnitStats& stats, bool coloured)
         if (value == 0.0f)
             continue;
         const bool whole = static_cast<int>(i) < kWholeStatCount;
-        const int shown = whole ? static_cast<int>(value) : static_cast<int>(std::floor(value * 100.0f + 0.5f));
+        const int shown = whole ? ClampedCast<int>(value) : ClampedCast<int>(std::floor(value * 100.0f + 0.5f));
         if (shown == 0)
             continue;
         const std::string valueText = IntToString(shown) + (whole ? "" : "%");

@@ -1,12 +1,14 @@
 #include "game/model/units/SkillPreset.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/StringConversions.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/XMLElement.h"
 #include "engine/core/XMLLoader.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/model/names/GameNames.h"
+#include "game/model/prototypes/PrototypeFile.h"
 #include "game/model/units/UnitStats.h"
 
 #include <cmath>
@@ -56,12 +58,14 @@ void SkillPreset::Load(const std::string& fileName)
                 continue;
             for (const XMLElement::Child& value : child.element->GetChildren())
             {
+                const std::string field = child.name + "/" + value.name;
                 if (value.name == "enabledfromlevel")
-                    m_enabledFromLevel[static_cast<size_t>(skill)] = StringToInt(value.element->GetText());
+                    m_enabledFromLevel[static_cast<size_t>(skill)] = LimitFileValue(
+                        fileName, field, StringToInt(value.element->GetText()), kMinEnabledLevel, kMaxEnabledLevel);
                 const int action = GameNames::Find(GameNames::kSkillActionStats, value.name);
                 if (action >= 0)
                     m_values[static_cast<size_t>(skill)][static_cast<size_t>(action)] =
-                        StringToFloat(value.element->GetText());
+                        FileFloat(fileName, field, value.element->GetText());
             }
         }
     }
@@ -85,7 +89,7 @@ float SkillPreset::GetActionBonus(int action, int skill, const UnitStats* stats)
 int SkillPreset::GetMaxSkillValue(int skill, int level) const
 {
     const int enabled = GetEnabledFromLevel(skill);
-    return level < enabled ? 0 : (level - enabled) * 2;
+    return level < enabled ? 0 : ClampedCast<int>((static_cast<int64_t>(level) - enabled) * 2);
 }
 
 float SkillPreset::GetValue(int skill, int action) const

@@ -28,6 +28,9 @@ class SkillPreset : public Singleton<SkillPreset>
 public:
     static constexpr int kSkillCount = 12;
     static constexpr int kActionCount = 8;
+    /// The unit levels a file's "enabledfromlevel" may name; values outside are limited with a warning.
+    static constexpr int kMinEnabledLevel = 0;
+    static constexpr int kMaxEnabledLevel = 1000;
 
     /// Reads the preset from `fileName` into a fresh set of defaults (all bonuses 0, every skill
     /// enabled from level 1). A missing file or a root other than "skills" logs "Skill preset is

@@ -68,6 +68,16 @@ public:
         return false;
     }
 
+    /// The number of lines that contain `text`.
+    [[nodiscard]] size_t Count(const std::string& text) const
+    {
+        size_t count = 0;
+        for (const std::string& line : m_target->m_lines)
+            if (line.find(text) != std::string::npos)
+                ++count;
+        return count;
+    }
+
     IntrusivePtr<Log> m_previous;
     IntrusivePtr<Log> m_log;
     IntrusivePtr<RecordingLogTarget> m_target;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -119,6 +120,53 @@ TEST(MathUtilsTest, FitPolynomialOfOnePointIsItsValue)
     ASSERT_FALSE(FitPolynomial({3.0f}, ys));
     EXPECT_EQ(ys, std::vector<float>{7.0f});
     EXPECT_EQ(EvaluatePolynomial({}, 2.0f), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MathUtilsTest, ClampedCastTruncatesInRangeAndClampsEverythingElse)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        int32_t asInt;
+        int16_t asShort;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0},
+        {2.9f, 2, 2},
+        {-2.9f, -2, -2},
+        {32767.9f, 32767, 32767},
+        {32768.0f, 32768, 32767},
+        {-32769.0f, -32769, -32768},
+        {2147483520.0f, 2147483520, 32767}, // the largest float below 2^31
+        {2147483648.0f, 2147483647, 32767}, // 2^31, the float nearest to the int's largest value
+        {-2147483648.0f, -2147483647 - 1, -32768},
+        {-3e9f, -2147483647 - 1, -32768},
+        {1e30f, 2147483647, 32767},
+        {inf, 2147483647, 32767},
+        {-inf, -2147483647 - 1, -32768},
+        {nan, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ClampedCast<int32_t>(c.value), c.asInt) << c.value;
+        EXPECT_EQ(ClampedCast<int16_t>(c.value), c.asShort) << c.value;
+        EXPECT_EQ(ClampedCast<int32_t>(static_cast<double>(c.value)), c.asInt) << c.value;
+    }
+    EXPECT_EQ(ClampedCast<int64_t>(1e30f), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(ClampedCast<uint16_t>(-1.5f), 0);
+    EXPECT_EQ(ClampedCast<uint16_t>(70000.0f), 65535);
+    // Integers are clamped the same way.
+    EXPECT_EQ(ClampedCast<int16_t>(int64_t{40000}), 32767);
+    EXPECT_EQ(ClampedCast<int16_t>(-40000), -32768);
+    EXPECT_EQ(ClampedCast<int16_t>(1234), 1234);
+    EXPECT_EQ(ClampedCast<uint16_t>(-1), 0);
+    EXPECT_EQ(ClampedCast<int32_t>(uint32_t{4000000000u}), 2147483647);
 }
 
 } // namespace

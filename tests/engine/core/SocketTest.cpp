@@ -7,6 +7,7 @@
 #include "platform/os/Clock.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/engine/core/ServerSession.h"
+#include "tests/support/LongText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using testsupport::HexOf;
 using testsupport::LogCapture;
 using testsupport::MemoryFileOf;
 using testsupport::PumpUntil;
+using testsupport::SameLongText;
 using testsupport::ServerSession;
 
 namespace {
@@ -154,7 +156,7 @@ TEST(Socket, ThresholdGathersSendsUntilReachedThenFlushesAll)
     const std::vector<std::string> record = server.Record();
     ASSERT_EQ(record.size(), 7u);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload));
+        EXPECT_TRUE(SameLongText(record[i], "DATAGRAM 00 " + HexOf(payload))) << i;
     EXPECT_EQ(record[5], "DATAGRAM 00 0102");
     EXPECT_EQ(record[6], "CLOSED");
 }
@@ -197,7 +199,7 @@ TEST(Socket, FullSendBufferKeepsUnsentBytesForLaterFlushes)
     {
         payload[0] = static_cast<uint8_t>(i);
         payload[1] = static_cast<uint8_t>(i >> 8);
-        ASSERT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload)) << i;
+        ASSERT_TRUE(SameLongText(record[i], "DATAGRAM 00 " + HexOf(payload))) << i;
     }
     EXPECT_EQ(record.back(), "CLOSED");
 }
@@ -279,7 +281,7 @@ TEST(Socket, CloseBeforeASlowPeerDropsTheUnsentRestInsteadOfWaitingForIt)
     {
         payload[0] = static_cast<uint8_t>(i);
         payload[1] = static_cast<uint8_t>(i >> 8);
-        ASSERT_EQ(record[i], "DATAGRAM 00 " + HexOf(payload)) << i;
+        ASSERT_TRUE(SameLongText(record[i], "DATAGRAM 00 " + HexOf(payload))) << i;
     }
 }
 

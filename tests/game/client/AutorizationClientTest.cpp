@@ -94,6 +94,11 @@ const AnswerCase kAnswers[] = {
     {"AnotherMessageFirst", {"--other-id", "9"}, false, "Warning: AutorizationClient: unprocessed command: 9", 0, 1, 0},
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class LoginAnswerDummyVideo : public ClientFixture, public ::testing::WithParamInterface<AnswerCase>
 {
 };

@@ -83,6 +83,23 @@ TEST_F(MessageBoxScreenDummyVideo, ClickingYesClosesTheBoxAndRunsTheYesCallback)
     EXPECT_GT(red(400 - 80 + 40, 300 + 40 + 10), 0x90u);
     EXPECT_GT(red(400 + 80 + 40, 300 + 40 + 10), 0x90u);
     EXPECT_LT(red(400, 300 + 70), 0x60u);
+    // The panel hides the main screen's menu buttons (200 x 40 at y -60, 0 and 60) behind its text:
+    // along each row of the panel above its own buttons, every pixel away from the text has the
+    // colour of the panel's left edge, where only the main screen's background lies behind.
+    const int left = 400 - 180 + 2;
+    const int right = 400 + 180 - 2;
+    for (int y = 300 - 80 + 2; y < 300 + 40 - 16 - 2; ++y)
+    {
+        const uint32_t edge = pixels[static_cast<size_t>(y * width + left)] & 0xFFFFFFu;
+        int differing = 0;
+        for (int x = left; x <= right; ++x)
+        {
+            const bool inText = y >= 300 - 30 - 12 && y <= 300 - 30 + 12 && x >= 400 - 75 && x <= 400 + 75;
+            if (!inText && (pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu) != edge)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "row " << y << ": the screen below shows through the box";
+    }
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/messagebox.png"));
     hgetest::SetFrameCapture(false);

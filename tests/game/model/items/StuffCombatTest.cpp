@@ -399,3 +399,40 @@ TEST_F(StuffCombatTest, MedkitAndTrapValuesUseTheirSkills)
 }
 
 } // namespace
+
+namespace {
+
+// The largest values item files may hold (after their readers' limits) and the largest skill of a
+// unit: every integer the combat values form from them is clamped, never overflowing.
+TEST_F(StuffCombatTest, ExtremeFileValuesGiveClampedIntegers)
+{
+    WriteWeapon("w190", "<id>190</id><weapontype>pistol</weapontype><damage1_min>65535</damage1_min>"
+                        "<damage1_max>65535</damage1_max><damage2_min>0</damage2_min><damage2_max>0</damage2_max>"
+                        "<damagenormal>1000000</damagenormal><distance_min>0</distance_min>"
+                        "<distance_max>1000000</distance_max>");
+    WriteWeapon("w191", "<id>191</id><weapontype>pistol</weapontype><damagenormal>-1000000</damagenormal>");
+    WriteStuff("trap", "t9.xml", "<id>790</id><viewradius>1000000</viewradius><skillviewradius>1000000</skillviewradius>"
+                                 "<detectlevel>2147483647</detectlevel><skilldetectlevel>1000000</skilldetectlevel>");
+    WritePreset("<skill_pistol><damagepercent>1000000</damagepercent></skill_pistol>");
+
+    EXPECT_EQ(Make(190)->GetNearMaxDamage(), 32767);
+    EXPECT_EQ(Make(190)->GetNearMinDamage(), 32767);
+    EXPECT_EQ(Make(190)->GetFarMaxDamage(), 32767);
+    EXPECT_EQ(Make(191)->GetNearMaxDamage(), -32768);
+    EXPECT_EQ(Make(190, {{12, 0, 0}})->GetNearMaxDamage(), 32767) << "doubled";
+
+    const UnitStats gunner = WithSkill(1, 32767);
+    int16_t min = 0;
+    int16_t max = 0;
+    EXPECT_TRUE(Make(190)->GetDamageRange(500000.0f, -1.0f, &min, &max, &gunner));
+    EXPECT_EQ(min, 32767);
+    EXPECT_EQ(max, 32767);
+
+    const UnitStats trapper = WithSkill(10, 32767);
+    EXPECT_EQ(Make(790)->GetTrapDetectLevel(&trapper), 2147483647);
+    EXPECT_FLOAT_EQ(Make(790)->GetTrapViewRadius(&trapper), 1000000.0f + 2147483647.0f);
+    const UnitStats clumsy = WithSkill(10, -32768);
+    EXPECT_EQ(Make(790)->GetTrapDetectLevel(&clumsy), 2147483647 - 2147483647 - 1);
+}
+
+} // namespace

@@ -211,4 +211,20 @@ TEST_F(StuffHintTextDataSetTest, AmmunitionNamesTheWeaponsThatTakeIt)
     EXPECT_EQ(Make(1301)->GetSupplyHintText(nullptr, nullptr), "Extra damage: 1\n");
 }
 
+TEST_F(StuffHintTextTest, ValuesBeyondIntegersShowClamped)
+{
+    WriteStuff("trap", "t9.xml", "<id>790</id><viewradius>1000000</viewradius><skillviewradius>1000000</skillviewradius>"
+                                 "<detectlevel>2147483647</detectlevel><skilldetectlevel>1000000</skilldetectlevel>");
+    WriteStuff("medkit", "k9.xml", "<id>590</id><hp>2147483647</hp>");
+    WriteStuff("medkit", "k8.xml", "<id>591</id><hp>-2147483648</hp>");
+    WriteData("preset/skillactions.xml", "<skills><skill_medikit><power>1000000</power></skill_medikit></skills>");
+    UnitStats stats;
+    stats.skills[10] = 32767;
+    stats.skills[11] = 32767;
+    EXPECT_EQ(Make(790)->GetTrapHintText(&stats, nullptr), "(sees 2147483647)(level 2147483647)");
+    EXPECT_EQ(Make(590)->GetMedkitHintText(&stats), "(heals 2147483647)");
+    stats.skills[11] = 0;
+    EXPECT_EQ(Make(591)->GetMedkitHintText(&stats), "(heals -2147483648)");
+}
+
 } // namespace

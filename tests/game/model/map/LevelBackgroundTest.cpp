@@ -27,7 +27,7 @@ protected:
     {
         const IntrusivePtr<XMLElement> element = ParseXml("<background>" + children + "</background>");
         EXPECT_TRUE(element);
-        return element ? MakeIntrusive<LevelBackground>(*element) : nullptr;
+        return element ? MakeIntrusive<LevelBackground>(*element, "background.xml") : nullptr;
     }
 
     std::string Ground() const { return "<ground>" + FixtureNode("ground") + "</ground>"; }

@@ -129,7 +129,7 @@ TEST_F(LevelGeneratorTest, CheckValueFollowsTheBackgroundDraws)
                                                       "</node><maxcount>2</maxcount></groundelement></background>");
     ASSERT_TRUE(element);
     const IntrusivePtr<MapSetting> setting = Setting(20, 15);
-    setting->SetBackground(MakeIntrusive<LevelBackground>(*element));
+    setting->SetBackground(MakeIntrusive<LevelBackground>(*element, "background.xml"));
     EXPECT_EQ(Generate(*setting, 1).check, kSeedAfter[4]);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -260,6 +261,39 @@ TEST_F(MapTest, ZoneGridTakesTheBestSourceInSightAndThenTheAreas)
     EXPECT_EQ(grid->At(8, 1), 1);
     EXPECT_EQ(grid->At(7, 0), 1);
     EXPECT_EQ(grid->At(6, 0), 0); // outside the area's circle
+}
+
+TEST_F(MapTest, ZoneRadiiBeyondTheMapAreClampedAndNaNCountsAsZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        float radius;
+        float kept;    // the source's radius
+        int covered;   // cells of the 6 x 4 map the source's value reaches
+    };
+    const Row rows[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 1},
+        {inf, 10.0f, 24},
+        {1e30f, 10.0f, 24},
+        {3e9f, 10.0f, 24},
+        {9.5f, 9.5f, 24},
+        {-inf, -inf, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.radius);
+        Map map(6, 4);
+        map.AddZoneSource(CellPoint(2, 1), row.radius, 4);
+        ASSERT_EQ(map.GetZoneSourceCount(), 1u);
+        EXPECT_EQ(map.GetZoneSources()[0].radius, row.kept);
+        const IntrusivePtr<Matrix> grid = map.BuildZoneGrid({});
+        int covered = 0;
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 6; ++x)
+                covered += grid->At(x, y) == 4 ? 1 : 0;
+        EXPECT_EQ(covered, row.covered);
+    }
 }
 
 TEST_F(MapTest, HintTextsNameDoorsAndContainersByState)

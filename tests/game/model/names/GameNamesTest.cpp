@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -11,6 +14,20 @@ struct LookupCase {
     const char* name;
     int value;
 };
+
+// Test names and messages show the name looked up and the value expected, not the case's bytes.
+void PrintTo(const LookupCase& c, std::ostream* out)
+{
+    *out << '"' << c.name << "\" -> " << c.value;
+}
+
+std::string LookupCaseName(const testing::TestParamInfo<LookupCase>& info)
+{
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 class GameNamesLookup : public testing::TestWithParam<LookupCase> {};
 
@@ -34,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, GameNamesLookup, testing::Values(
     LookupCase{GameNames::kModifications, "", 0},
     LookupCase{GameNames::kGroundKinds, "container", 5},
     LookupCase{GameNames::kRoadTiles, "way_udr", 13},
-    LookupCase{GameNames::kScreenNames, "CreditsScreen", 16}));
+    LookupCase{GameNames::kScreenNames, "CreditsScreen", 16}), LookupCaseName);
 
 TEST(GameNames, NameOfAValueOutsideTheTableIsEmpty)
 {

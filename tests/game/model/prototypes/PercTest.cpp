@@ -99,3 +99,40 @@ TEST_F(PercTest, NameAndDescriptionAreTextsOfTheirKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PercTest, HostileStatFloatsAreLimitedWhereTheyAreReadWithOneWarning)
+{
+    struct Row
+    {
+        const char* field;
+        const char* value;
+        const char* warning;
+        float used;
+        bool required;
+        size_t stat;
+    };
+    const Row rows[] = {
+        {"maxstuffcount", "1e30", "invalid maxstuffcount: 1e+30", 1000000.0f, false, 1},
+        {"hp", "nan", "invalid hp: nan", 0.0f, false, 2},
+        {"viewradius", "-inf", "invalid viewradius: -inf", -1000000.0f, false, 6},
+        {"required_accuracy", "inf", "invalid required_accuracy: inf", 1000000.0f, true, 8},
+        // Found by the perk file fuzzer: a number of 66 digits is an infinity as a float.
+        {"required_hp", "306666666666666666666666666666666666666666666666666666666666666666", "invalid required_hp: inf",
+         1000000.0f, true, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.field);
+        testsupport::LogCapture log;
+        const IntrusivePtr<Perc> perc =
+            Read(std::string("<id>4</id><") + row.field + ">" + row.value + "</" + row.field + ">");
+        const auto& values = row.required ? perc->GetRequiredStats() : perc->GetStatBonuses();
+        EXPECT_EQ(values[row.stat], row.used);
+        EXPECT_EQ(log.Count("data/prototype/perc/p.xml: " + std::string(row.warning)), 1u);
+        EXPECT_EQ(log.Count("invalid"), 1u);
+    }
+}
+
+} // namespace

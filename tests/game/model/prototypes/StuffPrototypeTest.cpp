@@ -310,3 +310,75 @@ TEST_F(StuffPrototypeTest, KindCheckedCastRefusesOtherKindsAndNull)
 }
 
 } // namespace
+
+namespace {
+
+// Float values of item files that no arithmetic can use (NaN, infinities, beyond +-1e6) are limited
+// where they are read, with one warning naming the file and the field.
+struct HostileFloatRow
+{
+    const char* kindFolder;
+    const char* field;
+    const char* value;
+    const char* warning;
+    float used;
+    std::function<float(const std::string&)> read;
+};
+
+template <class Prototype>
+std::function<float(const std::string&)> FieldOf(float (Prototype::*getter)() const)
+{
+    return [getter](const std::string& path) { return (MakeIntrusive<Prototype>(path).Get()->*getter)(); };
+}
+
+std::function<float(const std::string&)> DamageOf(size_t kind)
+{
+    return [kind](const std::string& path) { return MakeIntrusive<WeaponPrototype>(path)->GetDamageValues()[kind]; };
+}
+
+TEST_F(StuffPrototypeTest, HostileFloatsAreLimitedWhereTheyAreReadWithOneWarning)
+{
+    const HostileFloatRow rows[] = {
+        {"trap", "viewradius", "3e38", "invalid viewradius: 3e+38", 1000000.0f, FieldOf(&TrapPrototype::GetViewRadius)},
+        {"trap", "skillviewradius", "-inf", "invalid skillviewradius: -inf", -1000000.0f,
+         FieldOf(&TrapPrototype::GetSkillViewRadius)},
+        {"trap", "skilldetectlevel", "nan", "invalid skilldetectlevel: nan", 0.0f,
+         FieldOf(&TrapPrototype::GetSkillDetectLevel)},
+        {"weapon", "distance_max", "1e30", "invalid distance_max: 1e+30", 1000000.0f,
+         FieldOf(&WeaponPrototype::GetMaxDistance)},
+        {"weapon", "distance_min", "-1000001", "invalid distance_min: -1000001", -1000000.0f,
+         FieldOf(&WeaponPrototype::GetMinDistance)},
+        {"weapon", "accuracy1", "nan", "invalid accuracy1: nan", 0.0f, FieldOf(&WeaponPrototype::GetAccuracyNear)},
+        {"weapon", "damagenormal", "inf", "invalid damagenormal: inf", 1000000.0f, DamageOf(0)},
+        {"armor", "maxdamageresistance", "1e39", "invalid maxdamageresistance: inf", 1000000.0f,
+         FieldOf(&ArmorPrototype::GetMaxDamageResistance)},
+        {"supply", "damagepoison", "-2e9", "invalid damagepoison: -2e+09", -1000000.0f,
+         [](const std::string& path) { return MakeIntrusive<SupplyPrototype>(path)->GetDamageValues()[5]; }},
+        {"silencer", "damageshock", "nan", "invalid damageshock: nan", 0.0f,
+         [](const std::string& path) { return MakeIntrusive<SilencerPrototype>(path)->GetDamageValues()[3]; }},
+    };
+    for (const HostileFloatRow& row : rows)
+    {
+        SCOPED_TRACE(row.field);
+        const std::string path = WriteStuff(row.kindFolder, "hostile.xml",
+                                            std::string("<id>5</id><") + row.field + ">" + row.value + "</" +
+                                                row.field + ">");
+        testsupport::LogCapture log;
+        EXPECT_EQ(row.read(path), row.used);
+        EXPECT_EQ(log.Count(path + ": " + row.warning), 1u);
+        EXPECT_EQ(log.Count("invalid"), 1u);
+    }
+}
+
+TEST_F(StuffPrototypeTest, FloatsAtTheLimitPassWithoutAWarning)
+{
+    const std::string path =
+        WriteStuff("weapon", "w.xml", "<id>5</id><distance_max>1000000</distance_max><angle>-0.5</angle>");
+    testsupport::LogCapture log;
+    const IntrusivePtr<WeaponPrototype> weapon = MakeIntrusive<WeaponPrototype>(path);
+    EXPECT_EQ(weapon->GetMaxDistance(), 1000000.0f);
+    EXPECT_EQ(weapon->GetAngle(), -0.5f);
+    EXPECT_FALSE(log.Contains("invalid"));
+}
+
+} // namespace

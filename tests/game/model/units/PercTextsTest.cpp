@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class PercTextsTest : public testsupport::UnitFixture
@@ -75,6 +77,18 @@ TEST_F(PercTextsTest, TheRequirementTextJoinsNameDescriptionBonusesAndRequiremen
     EXPECT_EQ(GetPercRequirementText(skills, 10, 1, false, false),
               "Aims.\n#{!0xFFFF4422}Needs\n#{!0xFFFFFFFF} - a point\n");
     EXPECT_EQ(GetPercBonusText(12), " - HP: #{!0xFF22FF22}+5#{!}\n - AP: #{!0xFFFF2200}-1#{!}\n");
+}
+
+TEST_F(PercTextsTest, StatsBeyondIntegersShowClamped)
+{
+    // Sums of many perks at the file limit, or a NaN that reached the stats some other way.
+    UnitStats stats;
+    stats.stats[2] = 3e9f;                                      // hp
+    stats.stats[4] = -std::numeric_limits<float>::infinity();  // apcommon
+    stats.stats[8] = 1e30f;                                     // accuracy, shown x 100
+    stats.stats[9] = std::numeric_limits<float>::quiet_NaN();   // critical chance: shown as 0, skipped
+    EXPECT_EQ(GetStatModifierText(stats, false),
+              " - Acc: 2147483647%\n - HP: 2147483647\n - AP: -2147483648\n");
 }
 
 } // namespace

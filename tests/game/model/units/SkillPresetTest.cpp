@@ -116,3 +116,52 @@ TEST_F(SkillPresetTest, TheDataSetPresetLoads)
 }
 
 } // namespace
+
+namespace {
+
+class SkillPresetLimitsTest : public SkillPresetTest
+{
+};
+
+TEST_F(SkillPresetLimitsTest, HostileValuesAreLimitedWhereTheyAreReadWithOneWarning)
+{
+    struct Row
+    {
+        const char* field;
+        const char* value;
+        const char* warning;
+        int level;    // enabledfromlevel used
+        float bonus;  // accuracy used
+    };
+    const Row rows[] = {
+        {"enabledfromlevel", "-2147483648", "invalid skill_trap/enabledfromlevel: -2147483648", 0, 0.0f},
+        {"enabledfromlevel", "2147483647", "invalid skill_trap/enabledfromlevel: 2147483647", 1000, 0.0f},
+        {"accuracy", "nan", "invalid skill_trap/accuracy: nan", 1, 0.0f},
+        {"accuracy", "-inf", "invalid skill_trap/accuracy: -inf", 1, -1000000.0f},
+        {"accuracy", "1e30", "invalid skill_trap/accuracy: 1e+30", 1, 1000000.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        WritePreset(std::string("<skills><skill_trap><") + row.field + ">" + row.value + "</" + row.field +
+                    "></skill_trap></skills>");
+        SkillPreset::DestroyInstance();
+        m_log.m_target->m_lines.clear();
+        const SkillPreset& preset = SkillPreset::Instance();
+        EXPECT_EQ(preset.GetEnabledFromLevel(10), row.level) << row.field;
+        EXPECT_EQ(preset.GetValue(10, SkillActionAccuracy), row.bonus) << row.field;
+        EXPECT_EQ(m_log.Count("data/preset/skillactions.xml: " + std::string(row.warning)), 1u) << row.field;
+        EXPECT_EQ(m_log.Count("invalid"), 1u) << row.field;
+    }
+}
+
+TEST_F(SkillPresetLimitsTest, TheHighestSkillValueNeverOverflows)
+{
+    WritePreset("<skills><skill_trap><enabledfromlevel>0</enabledfromlevel></skill_trap></skills>");
+    const SkillPreset& preset = SkillPreset::Instance();
+    EXPECT_EQ(preset.GetMaxSkillValue(10, 2147483647), 2147483647);
+    EXPECT_EQ(preset.GetMaxSkillValue(10, 40), 80);
+    EXPECT_EQ(preset.GetMaxSkillValue(10, -2147483647 - 1), 0);
+}
+
+} // namespace
