@@ -2,6 +2,7 @@
 
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Timer.h"
@@ -53,19 +54,6 @@ constexpr int kDeathEffectTime = 5000;
 constexpr int64_t kGraveFadeStart = 4900;
 constexpr int kSoulLayer = 5;
 constexpr int kGraveLayer = 3;
-
-// The integer part of a float from the server; one that is no number gives 0, and one beyond the
-// 32-bit range stops at its ends instead of making the conversion undefined.
-int32_t TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value < -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 // The category mark-up, a space and the display name of an item of the prototype, for the weapon
 // and armour lines; empty for a prototype the data set does not know.
@@ -155,7 +143,7 @@ int32_t BattleUnit::GetActionPoints(int kind) const
         // The stats come from the server: a sum that is no number or beyond what the two byte
         // counters can hold is kept inside their range instead of overflowing the conversion.
         const float total = m_stats.stats[kStatMovePoints] + m_stats.stats[kStatCommonPoints];
-        return std::clamp(TruncateToInt(total), 0, kMaxSpentActionPoints) - left;
+        return std::clamp(ClampedCast<int32_t>(total), 0, kMaxSpentActionPoints) - left;
     }
     default:
         return 0;
@@ -178,7 +166,7 @@ void BattleUnit::SpendActionPoints(int32_t n, bool moveFirst)
 
 int32_t BattleUnit::GetMaxHitPoints() const
 {
-    return TruncateToInt(m_stats.stats[kStatHitPoints]);
+    return ClampedCast<int32_t>(m_stats.stats[kStatHitPoints]);
 }
 
 void BattleUnit::ChangeHitPoints(int16_t delta)
@@ -201,7 +189,7 @@ bool BattleUnit::IsOverloaded() const
 {
     if (!m_container)
         return false;
-    return TruncateToInt(m_stats.stats[kStatMaxStuffWeight]) < m_container->GetWeight();
+    return ClampedCast<int32_t>(m_stats.stats[kStatMaxStuffWeight]) < m_container->GetWeight();
 }
 
 void BattleUnit::SetCell(CellPoint cell)
@@ -335,10 +323,10 @@ std::string BattleUnit::GetHintLines(const std::string& extra) const
     }
 
     const uint32_t stateColor = enemy ? kEnemyStateColor : kFriendStateColor;
-    const int32_t shock = TruncateToInt(m_condition.shock * 100.0f);
+    const int32_t shock = ClampedCast<int32_t>(m_condition.shock * 100.0f);
     if (shock != 0)
         text += FormatText(language.GetText("hint.unitstateshock"), {stateColor, shock});
-    const int32_t blindness = TruncateToInt(m_condition.blindness * 100.0f);
+    const int32_t blindness = ClampedCast<int32_t>(m_condition.blindness * 100.0f);
     if (blindness != 0)
         text += FormatText(language.GetText("hint.unitstateblind"), {stateColor, blindness});
     if (m_condition.poison != 0)

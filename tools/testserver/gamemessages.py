@@ -16,15 +16,14 @@ Records this server does not model (a new team, a unit, a player, a game, a shop
 battle's start data) are "rest": the remaining bytes, given and recorded as hexadecimal. "bytesN"
 is a block of exactly N bytes, also as hexadecimal. A "container" is an item container: u64 owner
 id, s16 capacity, s16 count (0 or below: no items), then per item u64 id, u16 prototype id, u16
-count, s16 attrition, byte spare flag and, when that is not 0, u64 spare id. Items of weapons and
-armour carry a further block that depends on their prototype: this server only speaks items of
-prototypes without one (in tests, prototype ids the client does not know). As a value, a container
-is {"owner", "capacity", "items": [{"id", "proto", "count", "attrition", "spare"}]}. An item whose
-prototype is a weapon or an armour carries its kind block, given as "weapon": {"random": six u32
-words of the generator state (call counter, seed, four more), "upgrades": five u16 upgrade ids,
-"codes": three u8 modification codes} or "armor": {"codes": [...]} (missing values are 0). Reading
-a container back, this server knows an item's kind only from ITEM_KINDS (prototype id to "weapon"
-or "armor"), which the "kinds" step of the game server fills.
+count, s16 attrition, the kind block of a weapon or an armour (none for other kinds), byte spare
+flag and, when that is not 0, u64 spare id. As a value, a container is {"owner", "capacity",
+"items": [{"id", "proto", "count", "attrition", "spare"}]}. The client reads the kind block by its
+own prototypes, so an item of a weapon or an armour prototype carries it, given as "weapon":
+{"random": six u32 words of the generator state (call counter, seed, four more), "upgrades": five
+u16 upgrade ids, "codes": three u8 modification codes} or "armor": {"codes": [...]} (missing values
+are 0). Reading a container back, this server knows an item's kind only from ITEM_KINDS (prototype
+id to "weapon" or "armor"), which the "kinds" step of the game server fills.
 
 The battle's records: the battle unit record (encode_battle_unit / decode_battle_unit: the unit's
 stats, its 18-byte condition block, its team and its unit record), the unit record with its face
