@@ -157,7 +157,7 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreensTextsIconsNodesAndSoundsAreSh
         EXPECT_TRUE(std::filesystem::is_regular_file(sound)) << sound;
 }
 
-// The frame drawn over a plain ground, with the village's minimap in its corner, the chat open and
+// The frame drawn over a plain ground with a selection marker, with the village's minimap in its corner, the chat open and
 // a player list as the screen makes them: "screenshots/battle-screen-layout.png" for a person to
 // look at.
 TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
@@ -170,6 +170,12 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
     IntrusivePtr<Node> ground = CreateColoredBoxNode(800.0f, 600.0f, 0xFF4A5A34u);
     ground->SetLayer(1, false);
     ASSERT_TRUE(Application::Instance().AddToRenderList(ground, true, true));
+    // The selection marker on a cell of the map.
+    const IntrusivePtr<Node> marker = NodeManager::Instance().CreateNode("/object/select.xml", 0);
+    ASSERT_TRUE(marker);
+    marker->SetPosition(Vector3(120.0f, -150.0f, -1.0f), true);
+    marker->SetLayer(1, true);
+    ASSERT_TRUE(Application::Instance().AddToRenderList(marker, true, true));
 
     const IntrusivePtr<MapSetting> setting = MapPrototypeRepository::Instance().FindSetting(3);
     ASSERT_TRUE(setting);
@@ -224,6 +230,10 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
     // in the middle; the toolbar is a dark band along the bottom under a golden rim; the end-turn
     // button is golden; the player list's own-player icon is green.
     EXPECT_EQ(pixel(400 + 200, 300 - 150), 0x4A5A34u);
+    // The marker is a diamond: bright at its middle, ground at the corners of its box.
+    EXPECT_GT(red(400 + 120, 300 - 150), 0xA0u);
+    EXPECT_EQ(pixel(400 + 120 - 27, 300 - 150 - 13), 0x4A5A34u);
+    EXPECT_GT(red(400 + 120 - 26, 300 - 150), 0x90u);
     EXPECT_LT(red(400 + 0, 300 + 290), 0x40u);
     EXPECT_GT(red(400 + 100, 300 + 210), 0x90u);
     EXPECT_GT(red(400 + 290, 300 + 278), 0x90u);
