@@ -12,6 +12,7 @@
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/map/MapSetting.h"
 #include "tests/engine/presentation/SceneFixture.h"
+#include "tests/game/model/map/MapFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 namespace {
 
 using testsupport::MakeNode;
+using testsupport::Place;
 
 /// One cell of a hand-made map object: its offset, obstacle value and height (state 0).
 struct ElementSpec
@@ -54,14 +56,6 @@ IntrusivePtr<MapObject> MakeObject(int type, const std::vector<ElementSpec>& ele
         EXPECT_TRUE(object->AddElement(element));
     }
     return object;
-}
-
-IntrusivePtr<MapItem> Place(Map& map, const IntrusivePtr<MapObject>& object, CellPoint cell, int state = 0)
-{
-    IntrusivePtr<MapItem> item = MakeIntrusive<MapItem>(cell, object);
-    EXPECT_TRUE(item->SetState(state, 0));
-    map.PlaceItem(item, 0);
-    return item;
 }
 
 /// The picture's pixels as the graphics library holds them after the painting ended.
