@@ -132,7 +132,7 @@ TEST_F(GameScreenLayoutDummyVideo, TheLayoutHoldsEveryComponentTheBattleLooksUp)
 }
 
 // What the battle and its screen name besides the layout: the texts in both languages, the player
-// list's icons, the node files and the start sound.
+// list's and the action point display's icons, the node files and the sounds.
 TEST_F(GameScreenLayoutDummyVideo, TheBattleScreensTextsIconsNodesAndSoundsAreShipped)
 {
     for (int language : {LanguageEnglish, LanguageRussian})
@@ -142,7 +142,7 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreensTextsIconsNodesAndSoundsAreSh
         for (const char* key : {"Screen.Game.quitpopup", "Screen.Game.endturnpopup", "Screen.Game.saytoall",
                                 "Screen.Game.saytofriend"})
             EXPECT_FALSE(languages.GetText(key).empty()) << language << " " << key;
-        for (const char* icon : {"ownunit", "friendunit"})
+        for (const char* icon : {"ownunit", "friendunit", "ap_common", "ap_common_h", "ap_move", "ap_move_h", "ap_void"})
             EXPECT_TRUE(IconManager::Instance().FindIcon(icon)) << language << " " << icon;
         LanguageManager::DestroyInstance();
         IconManager::DestroyInstance();
@@ -210,6 +210,8 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
     players->AddLine("#{!0xFFFFCC00}Cole");
     players->AddLine("(disconnected) #{!0xFFFE7474}Dana");
     screen->FindComponent("value_ap_counter")->SetCaption("7");
+    screen->FindComponent("value_ap")->SetCaption(
+        "#{ap_common}#{ap_common}#{ap_common}#{ap_common_h}#{ap_common_h}#{ap_move}#{ap_move_h}#{ap_void}");
     screen->FindComponent("debugmsg")->SetCaption("31 : 17");
 
     hgetest::InjectMouseMove(400 + 120, 300 + 60);
@@ -244,6 +246,17 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
         for (int x = 680; x < 800; ++x)
             green += pixel(x, y) == 0x40E040u;
     EXPECT_GT(green, 5) << "the own player's icon";
+    // The action point row above the end-turn button: golden, spent red, green, and a grey ring.
+    int golden = 0;
+    int spent = 0;
+    for (int y = 300 + 215; y < 300 + 240; ++y)
+        for (int x = 600; x < 790; ++x)
+        {
+            golden += pixel(x, y) == 0xE0B020u;
+            spent += pixel(x, y) == 0xF05A28u;
+        }
+    EXPECT_GT(golden, 20);
+    EXPECT_GT(spent, 20);
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-screen-layout.png"));
