@@ -194,6 +194,7 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
     ASSERT_TRUE(input);
     input->SetCaption(LanguageManager::Instance().GetText("Screen.Game.saytoall"));
     input->SetVisible(true);
+    input->FindChild("editbox")->SetCaption("meet at the well");
     const IntrusivePtr<GUIComponent> chat = screen->FindComponent("chatroot");
     ASSERT_TRUE(chat);
     chat->SetVisible(true);
