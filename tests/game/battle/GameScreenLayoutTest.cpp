@@ -211,6 +211,9 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
     players->AddLine("#{!0xFFFFCC00}Cole");
     players->AddLine("(disconnected) #{!0xFFFE7474}Dana");
     screen->FindComponent("value_ap_counter")->SetCaption("7");
+    // The second weapon's frame where it slides to while the swap button is hovered.
+    const IntrusivePtr<Node>& frame = screen->FindComponent("weaponslot2frame")->GetSceneNode();
+    frame->SetPosition(Vector3(frame->GetPosition().x, -82.0f, 5.0f), true);
     screen->FindComponent("value_ap")->SetCaption(
         "#{ap_common}#{ap_common}#{ap_common}#{ap_common_h}#{ap_common_h}#{ap_move}#{ap_move_h}#{ap_void}");
     screen->FindComponent("debugmsg")->SetCaption("31 : 17");
@@ -258,6 +261,9 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
         }
     EXPECT_GT(golden, 20);
     EXPECT_GT(spent, 20);
+    // The raised frame of the second weapon stands above the toolbar, left of the item buttons.
+    EXPECT_GT(red(400 - 330, 300 + 173 - 37), 0x70u);
+    EXPECT_EQ(pixel(400 - 330, 300 + 120), 0x4A5A34u);
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-screen-layout.png"));
