@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -80,6 +81,25 @@ TEST_F(GameScreenLayoutDummyVideo, TheLayoutHoldsEveryComponentTheBattleLooksUp)
         EXPECT_GT(component->GetWidth(), 0) << name;
         EXPECT_GT(component->GetHeight(), 0) << name;
     }
+
+    // No two of them overlap: a click always has one meaning.
+    const auto rect = [&](const std::string& name) {
+        const GUIComponent& c = *screen->GetRootComponent()->FindChild(name);
+        const Vector3& at = c.GetSceneNode()->GetWorldPosition();
+        const float x = at.x + static_cast<float>(c.GetCenterOffset().first);
+        const float y = at.y + static_cast<float>(c.GetCenterOffset().second);
+        const float w = static_cast<float>(c.GetWidth()) / 2.0f;
+        const float h = static_cast<float>(c.GetHeight()) / 2.0f;
+        return std::array<float, 4>{x - w, y - h, x + w, y + h};
+    };
+    for (size_t i = 0; i < kClickedComponents.size(); ++i)
+        for (size_t j = i + 1; j < kClickedComponents.size(); ++j)
+        {
+            const auto a = rect(kClickedComponents[i]);
+            const auto b = rect(kClickedComponents[j]);
+            const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+            EXPECT_TRUE(apart) << kClickedComponents[i] << " and " << kClickedComponents[j];
+        }
 
     // The chat input: hidden until opened, its edit box inside it.
     const IntrusivePtr<GUIComponent> input = screen->GetRootComponent()->FindChild("inputbox");
