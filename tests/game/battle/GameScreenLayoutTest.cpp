@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -162,7 +163,8 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreensTextsIconsNodesAndSoundsAreSh
         for (const char* key : {"Screen.Game.quitpopup", "Screen.Game.endturnpopup", "Screen.Game.saytoall",
                                 "Screen.Game.saytofriend"})
             EXPECT_FALSE(languages.GetText(key).empty()) << language << " " << key;
-        for (const char* icon : {"ownunit", "friendunit", "ap_common", "ap_common_h", "ap_move", "ap_move_h", "ap_void"})
+        for (const char* icon :
+             {"ownunit", "friendunit", "ap_common", "ap_common_h", "ap_move", "ap_move_h", "ap_void"})
             EXPECT_TRUE(IconManager::Instance().FindIcon(icon)) << language << " " << icon;
         LanguageManager::DestroyInstance();
         IconManager::DestroyInstance();
@@ -177,9 +179,9 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreensTextsIconsNodesAndSoundsAreSh
         EXPECT_TRUE(std::filesystem::is_regular_file(sound)) << sound;
 }
 
-// The frame drawn over a plain ground with a selection marker, with the village's minimap in its corner, the chat open and
-// a player list as the screen makes them: "screenshots/battle-screen-layout.png" for a person to
-// look at.
+// The frame drawn over a plain ground with a selection marker, with the village's minimap in its
+// corner, the chat open and a player list as the screen makes them:
+// "screenshots/battle-screen-layout.png" for a person to look at.
 TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
 {
     const IntrusivePtr<TestScreen> screen = Load("gamescreen.xml");
@@ -206,7 +208,7 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
     ASSERT_TRUE(view);
     view->SetPosition(Vector3(-300.0f, -200.0f, -1.0f), true);
     view->SetRotation(std::numbers::pi_v<float> * -0.25f, true);
-    view->SetScaleUniform(120.0f / 64.0f);
+    view->SetScaleUniform(120.0f / static_cast<float>(std::max(setting->GetWidth(), setting->GetHeight())));
     view->SetLayer(screen->m_layer, true);
     ASSERT_TRUE(Application::Instance().AddToRenderList(view, true, true));
 
