@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace hgeimpl {
@@ -78,6 +79,72 @@ SDL_Texture* WhiteTexture(State& state)
         state.whiteTexture = MakeStaticTexture(state, 1, 1, &white);
     }
     return state.whiteTexture;
+}
+
+SDL_Vertex Lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t)
+{
+    const auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    const auto channel = [t](Uint8 x, Uint8 y) {
+        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+    };
+    SDL_Vertex v;
+    v.position = SDL_FPoint{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+    v.tex_coord = SDL_FPoint{mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+    v.color = SDL_Color{channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b),
+                        channel(a.color.a, b.color.a)};
+    return v;
+}
+
+/// Cuts the edge pair (first[0] -> first[1], second[0] -> second[1]) to where the coordinate that
+/// runs along it (read by `coordinate`) lies in [0, 1]. False when nothing of it does.
+template <class Coordinate>
+bool ClipEdges(SDL_Vertex& a0, SDL_Vertex& a1, SDL_Vertex& b0, SDL_Vertex& b1, Coordinate coordinate)
+{
+    const float from = coordinate(a0);
+    const float to = coordinate(a1);
+    if (from == to)
+        return from >= 0.0f && from <= 1.0f;
+    const float low = std::clamp(std::min(from, to), 0.0f, 1.0f);
+    const float high = std::clamp(std::max(from, to), 0.0f, 1.0f);
+    if (low >= high)
+        return false;
+    const float t0 = ((from < to ? low : high) - from) / (to - from);
+    const float t1 = ((from < to ? high : low) - from) / (to - from);
+    const SDL_Vertex c0 = Lerp(a0, a1, t0);
+    const SDL_Vertex c1 = Lerp(a0, a1, t1);
+    const SDL_Vertex d0 = Lerp(b0, b1, t0);
+    const SDL_Vertex d1 = Lerp(b0, b1, t1);
+    a0 = c0;
+    a1 = c1;
+    b0 = d0;
+    b1 = d1;
+    return true;
+}
+
+/// A sprite whose source rectangle reaches past its texture asks for texels the texture does not
+/// have. The graphics library pads textures to powers of two with transparent texels, so such a
+/// quad shows the texture's part and nothing beyond; SDL refuses the whole quad instead. Cuts the
+/// quad (corners 0-1 and 3-2 run along x of the texture, 0-3 and 1-2 along y, as sprites build
+/// them) to the texture; other quads get their coordinates clamped. False when nothing is left.
+bool FitTextureCoordinates(SDL_Vertex (&v)[4])
+{
+    const bool inside = std::all_of(v, v + 4, [](const SDL_Vertex& vertex) {
+        return vertex.tex_coord.x >= 0.0f && vertex.tex_coord.x <= 1.0f && vertex.tex_coord.y >= 0.0f &&
+               vertex.tex_coord.y <= 1.0f;
+    });
+    if (inside)
+        return true;
+    const bool spriteLike = v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
+                            v[0].tex_coord.y == v[1].tex_coord.y && v[3].tex_coord.y == v[2].tex_coord.y;
+    if (!spriteLike) {
+        for (SDL_Vertex& vertex : v)
+            vertex.tex_coord = SDL_FPoint{std::clamp(vertex.tex_coord.x, 0.0f, 1.0f),
+                                          std::clamp(vertex.tex_coord.y, 0.0f, 1.0f)};
+        return true;
+    }
+    const auto u = [](const SDL_Vertex& vertex) { return vertex.tex_coord.x; };
+    const auto w = [](const SDL_Vertex& vertex) { return vertex.tex_coord.y; };
+    return ClipEdges(v[0], v[1], v[3], v[2], u) && ClipEdges(v[0], v[3], v[1], v[2], w);
 }
 
 HTEXTURE AddTexture(State& state, int width, int height, std::vector<uint32_t> pixels)
@@ -246,6 +313,8 @@ void HGE::Gfx_RenderQuad(const hgeQuad* quad)
         for (int i = 0; i < 4; ++i)
             vertices[i].tex_coord = kCorners[i];
         entry = nullptr;
+    } else if (!FitTextureCoordinates(vertices)) {
+        return;
     }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_Texture* silhouette = (entry && (quad->blend & BLEND_COLORADD)) ? SilhouetteTexture(state, *entry) : nullptr;

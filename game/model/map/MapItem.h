@@ -12,15 +12,24 @@
 
 class Matrix;
 
-/// Holds one element node of a placed map item; the node is released with the holder.
+/// Holds one element node of a placed map item; the node is released with the holder. The two
+/// see-through flags say whether the part is drawn translucent now and was at the previous
+/// see-through update (the minimap's, which alone changes them).
 class MapItemNode : public RefCountedObject
 {
 public:
     explicit MapItemNode(IntrusivePtr<Node> node) : m_node(std::move(node)) {}
     [[nodiscard]] const IntrusivePtr<Node>& GetNode() const { return m_node; }
 
+    [[nodiscard]] bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+    [[nodiscard]] bool WasHidden() const { return m_wasHidden; }
+    void SetWasHidden(bool wasHidden) { m_wasHidden = wasHidden; }
+
 private:
     IntrusivePtr<Node> m_node;
+    bool m_hidden = false;
+    bool m_wasHidden = false;
 };
 
 /// A map object placed at a cell, in one of its states, with the obstacle values of that state and,
@@ -47,6 +56,9 @@ public:
     [[nodiscard]] const IntrusivePtr<Node>& GetCoverNode() const { return m_coverNode; }
     [[nodiscard]] const IntrusivePtr<Node>& GetGroundNode() const { return m_groundNode; }
     [[nodiscard]] const std::vector<IntrusivePtr<MapItemNode>>& GetElementNodes() const { return m_elementNodes; }
+    /// Cover-node clock time (ms) of the last see-through update that hid a part; 0 when none is due.
+    [[nodiscard]] uint64_t GetLastHiddenTime() const { return m_lastHiddenTime; }
+    void SetLastHiddenTime(uint64_t time) { m_lastHiddenTime = time; }
 
     /// Moves the item to state n: rebuilds its obstacle values and, when visual, its nodes (element
     /// nodes fade in over `fadeTime` ms when it is not 0). An element without state n keeps the record
@@ -70,4 +82,5 @@ private:
     IntrusivePtr<Node> m_groundNode;
     std::vector<IntrusivePtr<MapItemNode>> m_elementNodes;
     MapItemState m_state = kNoState;
+    uint64_t m_lastHiddenTime = 0;
 };

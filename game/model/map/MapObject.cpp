@@ -124,6 +124,13 @@ bool MapObject::IsValidState(int n) const
     return n >= 0 && n < count;
 }
 
+void MapObject::SetCoverNode(IntrusivePtr<Node> node)
+{
+    m_coverNode = std::move(node);
+    if (m_coverNode)
+        m_coverNode->SetLayer(4, true);
+}
+
 IntrusivePtr<Node> MapObject::CloneCoverNode() const
 {
     return CopyNodeAlone(m_coverNode);

@@ -99,6 +99,8 @@ public:
     /// For building objects in code (tests, tools).
     void SetName(const std::string& name) { m_name = name; }
     void SetType(int type) { m_type = type; }
+    /// The node drawn over the whole object (a roof); put on layer 4 as a file's cover node is.
+    void SetCoverNode(IntrusivePtr<Node> node);
     /// Appends the element and widens the footprint to hold it (offsets outside 0 .. kMaxSide - 1 are
     /// refused).
     [[nodiscard]] bool AddElement(const IntrusivePtr<MapElement>& element);

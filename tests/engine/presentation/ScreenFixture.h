@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -101,6 +102,25 @@ protected:
     {
         s_ticks += 10;
         ASSERT_FALSE(hgetest::StepFrame());
+    }
+
+    /// Steps `count` frames with the frame capture on; the last frame's 800 x 600 pixels (empty, with
+    /// a failure, when the frame has another size).
+    [[nodiscard]] static std::vector<uint32_t> DrawFrames(int count)
+    {
+        hgetest::SetFrameCapture(true);
+        for (int frame = 0; frame < count; ++frame)
+            Frame();
+        hgetest::SetFrameCapture(false);
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
+        if (width != 800 || height != 600)
+        {
+            ADD_FAILURE() << "frame of " << width << " x " << height;
+            return {};
+        }
+        return pixels;
     }
 
     /// Writes "data/gui/<name>" in the working folder.

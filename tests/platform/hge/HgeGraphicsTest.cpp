@@ -85,6 +85,42 @@ TEST_F(HgeGraphicsDummyVideo, ColourAddKeepsTransparentTexelsTransparent)
     ExpectColor(FramePixel(10, 10), 16, 16, 16);
 }
 
+// A source rectangle past the texture's edge (an icon scaled up to a text line) shows the texture
+// at its own scale and nothing beyond it, as a texture padded with transparent texels would.
+TEST_F(HgeGraphicsDummyVideo, TextureCoordinatesPastTheTextureShowNothingThere)
+{
+    const HTEXTURE texture = hge->Texture_Create(2, 2);
+    uint32_t* pixels = hge->Texture_Lock(texture, false);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = pixels[2] = 0xFFFF0000; // left column red
+    pixels[1] = pixels[3] = 0xFF00FF00; // right column green
+    hge->Texture_Unlock(texture);
+    const auto withCoordinates = [&](float x, float y, float u0, float u1, float v0, float v1) {
+        hgeQuad quad = MakeQuad(x, y, 40, 40, texture, 0xFFFFFFFF, BLEND_ALPHABLEND);
+        quad.v[0].tx = quad.v[3].tx = u0;
+        quad.v[1].tx = quad.v[2].tx = u1;
+        quad.v[0].ty = quad.v[1].ty = v0;
+        quad.v[3].ty = quad.v[2].ty = v1;
+        return quad;
+    };
+    DrawFrame(hge, 0xFF0000C8,
+              {withCoordinates(0, 0, 0, 2, 0, 1),        // the texture on the left half
+               withCoordinates(50, 0, 2, 0, 0, 1),       // mirrored: on the right half
+               withCoordinates(100, 0, 0, 1, -1, 1),     // on the lower half
+               withCoordinates(150, 0, 1.5f, 3, 0, 1)}); // wholly past the texture
+    ExpectColor(FramePixel(5, 20), 255, 0, 0);
+    ExpectColor(FramePixel(15, 20), 0, 255, 0);
+    ExpectColor(FramePixel(25, 20), 0, 0, 200);
+    ExpectColor(FramePixel(35, 20), 0, 0, 200);
+    ExpectColor(FramePixel(55, 20), 0, 0, 200);
+    ExpectColor(FramePixel(75, 20), 0, 255, 0);
+    ExpectColor(FramePixel(85, 20), 255, 0, 0);
+    ExpectColor(FramePixel(110, 10), 0, 0, 200);
+    ExpectColor(FramePixel(110, 30), 255, 0, 0);
+    ExpectColor(FramePixel(130, 30), 0, 255, 0);
+    ExpectColor(FramePixel(170, 20), 0, 0, 200);
+}
+
 TEST_F(HgeGraphicsDummyVideo, LockModifyUnlockRoundTrip)
 {
     const HTEXTURE texture = hge->Texture_Create(4, 2);

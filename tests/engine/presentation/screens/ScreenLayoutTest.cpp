@@ -404,20 +404,13 @@ namespace {
 TEST_F(ScreenLayoutDummyVideo, TheMainScreenIsDrawnAndSavedAsAPicture)
 {
     ASSERT_TRUE(testsupport::EnterProgramFolder());
-    hgetest::SetFrameCapture(true);
     const IntrusivePtr<TestScreen> screen = Load("mainscreen.xml");
     ASSERT_TRUE(screen);
     ScreenManager::Instance().AddScreen(screen, 0);
     hgetest::InjectMouseMove(400 + 150, 300 + 200);
-    for (int frame = 0; frame < 5; ++frame)
-        Frame();
-    hgetest::SetFrameCapture(false);
-
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_FALSE(pixels.empty());
+    const int width = 800;
     const auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; };
     const auto red = [&](int x, int y) { return (pixel(x, y) >> 16) & 0xFFu; };
     const auto blue = [&](int x, int y) { return pixel(x, y) & 0xFFu; };

@@ -2,6 +2,7 @@
 
 #include "engine/core/XMLLoader.h"
 #include "engine/presentation/nodes/NodeManager.h"
+#include "game/model/map/Map.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "tests/engine/presentation/SceneFixture.h"
@@ -10,6 +11,15 @@
 #include <string>
 
 namespace testsupport {
+
+/// Places a new item of `object` at `cell` in `state` on the map (visual, no fade).
+inline IntrusivePtr<MapItem> Place(Map& map, const IntrusivePtr<MapObject>& object, CellPoint cell, int state = 0)
+{
+    IntrusivePtr<MapItem> item = MakeIntrusive<MapItem>(cell, object);
+    EXPECT_TRUE(item->SetState(state, 0));
+    map.PlaceItem(item, 0);
+    return item;
+}
 
 /// Map tests run on the scene fixture's stepped clock (map items build scene nodes) with a fresh
 /// prototype repository reading the fixture folder beside the tests.

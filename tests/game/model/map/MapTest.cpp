@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::LogCapture;
+using testsupport::Place;
 
 /// An object of the given type whose elements hold, per state, the given obstacle values.
 IntrusivePtr<MapObject> MakeObject(int type, const std::vector<std::pair<CellPoint, std::vector<int>>>& elements,
@@ -36,14 +37,6 @@ IntrusivePtr<MapObject> MakeObject(int type, const std::vector<std::pair<CellPoi
         EXPECT_TRUE(object->AddElement(element));
     }
     return object;
-}
-
-IntrusivePtr<MapItem> Place(Map& map, const IntrusivePtr<MapObject>& object, CellPoint cell, int state = 0)
-{
-    IntrusivePtr<MapItem> item = MakeIntrusive<MapItem>(cell, object);
-    EXPECT_TRUE(item->SetState(state, 0));
-    map.PlaceItem(item, 0);
-    return item;
 }
 
 class MapTest : public testsupport::MapFixture
