@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -267,10 +269,18 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
         for (int x = 40; x < 160; ++x)
             painted += pixel(x, y) == 0xFFFF88u || pixel(x, y) == 0x777755u;
     EXPECT_GT(painted, 50);
+    // The own player's icon is grown to the line's height, so its greens come filtered: grey-greens
+    // with red equal to blue, which the pure green of the name never has.
     int green = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 680; x < 800; ++x)
-            green += pixel(x, y) == 0x40E040u;
+        {
+            const uint32_t c = pixel(x, y);
+            const int r = static_cast<int>(c >> 16 & 0xFF);
+            const int g = static_cast<int>(c >> 8 & 0xFF);
+            const int b = static_cast<int>(c & 0xFF);
+            green += r >= 0x30 && std::abs(r - b) <= 3 && g > 0x90 && g > 2 * r + 0x40;
+        }
     EXPECT_GT(green, 5) << "the own player's icon";
     // The action point row above the end-turn button: golden, spent red, green, and a grey ring.
     int golden = 0;
