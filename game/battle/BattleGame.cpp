@@ -175,7 +175,7 @@ void BattleGame::AutoEndTurn()
             actionPoints += unit->GetActionPoints(BattleUnit::ActionPointsLeft);
 
     bool send = false;
-    if (participant->GetStateValue() <= 0 && !HasPendingWayPoints())
+    if (participant->GetRemainingTurnTime() <= 0 && !HasPendingWayPoints())
         send = true;
     else if (actionPoints == 0 && m_gameScreen && ScreenManager::HasInstance() &&
              ScreenManager::Instance().GetTopScreen() == m_gameScreen.Get())

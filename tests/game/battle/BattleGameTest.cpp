@@ -23,7 +23,7 @@ protected:
     /// The remaining turn time of a participant (the end of turn clears it).
     static int32_t TurnTime(uint64_t playerId)
     {
-        return BattleGame::Instance().GetParticipants()->FindByPlayer(playerId)->GetStateValue();
+        return BattleGame::Instance().GetParticipants()->FindByPlayer(playerId)->GetRemainingTurnTime();
     }
 
     /// Queues an end of turn of `playerId` as the client's dispatch does during a battle.
@@ -177,7 +177,7 @@ TEST_F(BattleGameTest, TheOwnTurnEndsByItselfWhenItsTimeIsUpOrNoPointsAreLeft)
 
     // The time is up: sent, at most once a second.
     second->GetCondition().commonPoints = 3;
-    game.GetParticipants()->FindByPlayer(kOwnId)->SetStateValue(0);
+    game.GetParticipants()->FindByPlayer(kOwnId)->SetRemainingTurnTime(0);
     Step(999);
     game.AutoEndTurn();
     EXPECT_TRUE(m_sent.empty()) << "checked less than a second ago";
