@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/GameScreen.h"
+#include "game/battle/Minimap.h"
 #include "game/battle/TrapManager.h"
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleHandlers.h"
@@ -101,6 +102,7 @@ void BattleGame::Reset()
     m_pathInReach = false;
     m_clickGuardTime = 0;
     m_mapCheckValue = 0;
+    m_mapMissing = false;
 
     // The battle log ends: its lines go to the log the program had before the battle again.
     if (m_savedLog)
@@ -206,9 +208,15 @@ void BattleGame::SetParticipants(IntrusivePtr<GameParticipantList> participants)
     m_participants = std::move(participants);
 }
 
-void BattleGame::SetMap(IntrusivePtr<Map> map)
+const IntrusivePtr<Map>& BattleGame::GetMap() const
 {
-    m_map = std::move(map);
+    static const IntrusivePtr<Map> kNoMap;
+    return m_minimap ? m_minimap->GetMap() : kNoMap;
+}
+
+void BattleGame::SetMinimap(IntrusivePtr<Minimap> minimap)
+{
+    m_minimap = std::move(minimap);
 }
 
 void BattleGame::SetGameScreen(IntrusivePtr<GameScreen> screen)

@@ -1,4 +1,5 @@
 #include "game/battle/BattleGame.h"
+#include "game/battle/Minimap.h"
 
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
@@ -293,7 +294,7 @@ TEST_F(BattleGameTest, TheMapAnswersSizeAndOpenCells)
 {
     BattleGame& game = BattleGame::Instance();
     const IntrusivePtr<Map> map = MakeIntrusive<Map>(int16_t{6}, int16_t{4});
-    game.SetMap(map);
+    game.SetMinimap(MakeIntrusive<Minimap>(map));
     EXPECT_EQ(game.GetMapSize(), (CellPoint{6, 4}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{0, 0}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{5, 3}));
