@@ -173,7 +173,7 @@ void BattleGame::Start()
         const IntrusivePtr<Unit> squadUnit = slot >= 0 ? own.GetSquadUnit(slot) : nullptr;
         if (!squadUnit)
             continue;
-        squadUnit->GetSkills().CopyFrom(unit->GetUnit()->GetSkills());
+        unit->GetUnit()->GetSkills().CopyFrom(squadUnit->GetSkills());
         unit->SetUnit(squadUnit);
         unit->SetContainer(own.GetSquadContainer(slot));
     }

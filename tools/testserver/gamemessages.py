@@ -39,6 +39,8 @@ Written from the message descriptions on its own, apart from the client's C++ co
 Standard library only.
 """
 
+import contextlib
+import io
 import json
 import os
 import struct
@@ -505,10 +507,12 @@ def map_check_value(prototype_folder, setting_id, seed):
     generator of tools/mapref); None for a setting that does not exist."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mapref"))
     import mapref
-    setting = mapref.Repository(prototype_folder).find_setting(setting_id)
-    if setting is None:
-        return None
-    return mapref.generate(setting, seed & 0xFFFFFFFF)[3]
+    # The reference generator's notes on the data set are its own checks' business, not the coder's.
+    with contextlib.redirect_stderr(io.StringIO()):
+        setting = mapref.Repository(prototype_folder).find_setting(setting_id)
+        if setting is None:
+            return None
+        return mapref.generate(setting, seed & 0xFFFFFFFF)[3]
 
 
 def encode_game_start(start):
