@@ -90,6 +90,8 @@ public:
     [[nodiscard]] int GetFloatingLineCount() const { return m_floatingLineCount; }
     [[nodiscard]] const IntrusivePtr<Node>& GetFloatingChatRoot() const { return m_floatingChatRoot; }
     [[nodiscard]] const IntrusivePtr<Node>& GetMinimapView() const { return m_minimapView; }
+    /// The last countdown digit shown (it dies on its own); null before the first.
+    [[nodiscard]] const IntrusivePtr<Node>& GetCountdown() const { return m_countdown; }
 
     /// Forgets the input step's memory of the last keys, buttons, mouse and cell, and the last
     /// countdown second. The memory outlives a screen (a battle screen made while a key is held
@@ -123,8 +125,9 @@ private:
     IntrusivePtr<Node> m_floatingChatRoot;
     IntrusivePtr<TextBox> m_playerList;
     IntrusivePtr<Node> m_minimapView;
+    IntrusivePtr<Node> m_countdown;
 };
 
 /// Pops a large message up in the middle of the screen after `delay` ms; it stays 2.4 s and shrinks
-/// away in its last 300 ms. An empty text does nothing.
-void ShowCenterMessage(const std::string& text, int delay);
+/// away in its last 300 ms. An empty text does nothing. The message's root node (null for none).
+IntrusivePtr<Node> ShowCenterMessage(const std::string& text, int delay);
