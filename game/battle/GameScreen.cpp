@@ -446,7 +446,8 @@ void GameScreen::ProcessInput()
     // 2. Keys.
     const int key = keyboard.GetKey();
     const int modifier = keyboard.GetModifier();
-    const auto pressed = [&](int code) { return key == code && memory.key != code; };
+    const int lastKey = memory.key;
+    const auto pressed = [key, lastKey](int code) { return key == code && lastKey != code; };
     const bool controlPressed = IsControl(modifier) && memory.modifier != modifier;
     const bool controlReleased = IsControl(memory.modifier) && modifier != memory.modifier;
     const bool graveReleased = memory.key == kKeyGrave && key != kKeyGrave;
