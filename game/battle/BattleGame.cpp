@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/GameScreen.h"
+#include "game/battle/Minimap.h"
 #include "game/battle/TrapManager.h"
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleHandlers.h"
