@@ -136,7 +136,7 @@ void BattleGame::Start()
 {
     Reset();
     // The last battle's map outlives its reset; a battle without a map of its own must not play on it.
-    m_minimap = nullptr;
+    SetMinimap(nullptr);
 
     BattleLink& link = BattleLink::Instance();
     const IntrusivePtr<Command> command = link.GetStartData();
@@ -152,7 +152,7 @@ void BattleGame::Start()
 
     IntrusivePtr<Minimap> minimap = MakeIntrusive<Minimap>(GenerateBattleMap(m_gameSetup));
     if (minimap->GetMap())
-        m_minimap = minimap;
+        SetMinimap(minimap);
     else
         m_mapMissing = true;
 

@@ -330,14 +330,14 @@ void GameScreen::TickTurnTimer(uint64_t now)
         return;
 
     // The first value of a participant is his remaining turn time in ms.
-    int64_t remaining = static_cast<int64_t>(participant->GetStateValue()) - static_cast<int64_t>(elapsed);
+    int64_t remaining = static_cast<int64_t>(participant->GetRemainingTurnTime()) - static_cast<int64_t>(elapsed);
     std::string prefix;
     if (remaining < 0)
     {
         remaining = 0;
         prefix = "#{!0xFFFF4400}? ";
     }
-    participant->SetStateValue(static_cast<int32_t>(remaining));
+    participant->SetRemainingTurnTime(static_cast<int32_t>(remaining));
     const int seconds = static_cast<int>(remaining / 1000);
     char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d ", seconds / 60, seconds % 60);
@@ -627,7 +627,7 @@ void GameScreen::UpdatePlayerList()
             else if (participant->GetTeam() == ownTeam)
                 line = "#{friendunit}" + name;
             // The second value of a participant is his connection state.
-            if (participant->GetValueM() == kDisconnected)
+            if (participant->GetConnectionState() == kDisconnected)
                 line = "(disconnected) " + line;
             m_playerLines.push_back(line);
         }

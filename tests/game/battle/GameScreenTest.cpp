@@ -9,6 +9,7 @@
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "game/battle/BattleGame.h"
+#include "game/battle/Minimap.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
@@ -96,7 +97,7 @@ protected:
             return true;
         };
         BattleGame& game = BattleGame::Instance();
-        game.SetMap(MakeIntrusive<Map>(int16_t{64}, int16_t{64}));
+        game.SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{64}, int16_t{64})));
         game.SetOwnSide(1);
         SetParticipants(16000);
         MapView::Instance().SetSize(64, 64);
@@ -293,7 +294,7 @@ TEST_F(GameScreenDummyVideo, MinimapCellAtTurnsAndScalesThePointIntoTheMap)
              Case{64, 32, {-300.0f, -260.0f}, {54, -7}},
          })
     {
-        BattleGame::Instance().SetMap(MakeIntrusive<Map>(c.width, c.height));
+        BattleGame::Instance().SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(c.width, c.height)));
         EXPECT_EQ(m_screen->MinimapCellAt(c.point), c.cell) << c.width << " x " << c.height << " at " << c.point.x
                                                              << ", " << c.point.y;
     }
@@ -511,7 +512,7 @@ TEST_F(GameScreenDummyVideo, TheTurnTimerCountsDownAndTheCountdownShowsOnlyTheOw
         EXPECT_EQ(digit->GetLifeTimeEnd(), 0);
         EXPECT_TRUE(digit->IsAlive());
     }
-    EXPECT_EQ(participant->GetStateValue(), 0);
+    EXPECT_EQ(participant->GetRemainingTurnTime(), 0);
     Advance(801);
     EXPECT_FALSE(lastDigit->IsAlive());
 
