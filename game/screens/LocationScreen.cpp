@@ -187,10 +187,8 @@ void LocationScreen::CreateLists()
         m_playerList->SetHandler(GUIEventChange, [this](IntrusivePtr<ListBox>, int) { UpdatePlayerButtons(); });
         m_playerList->SetHandler(GUIEventDoubleClick, [this](IntrusivePtr<ListBox>, int) { OnPlayerInfo(); });
         m_playerList->SetHandler(GUIEventRightClick, [this](IntrusivePtr<ListBox> list, int index) {
-            if (!m_inputBox || !list->IsValidIndex(index))
-                return;
-            const std::string name = GetSelectedPlayerName();
-            if (!name.empty())
+            const std::string name = GetPlayerName(*list, index);
+            if (m_inputBox && !name.empty())
                 m_inputBox->SetCaption(m_inputBox->GetCaption() + " " + name + " ");
         });
     }
@@ -265,24 +263,24 @@ void LocationScreen::OnTradeRequest(const std::string& name)
 
 void LocationScreen::OnSay()
 {
-    if (!m_inputBox)
-        return;
-    std::string receiver;
-    std::string text;
-    ParseChatInput(m_inputBox->GetCaption(), receiver, text);
-    if (SendChatMessage(receiver, text))
-        m_inputBox->SetCaption("");
+    SendInputLine(std::string());
 }
 
 void LocationScreen::OnPrivateSay()
 {
     const std::string name = GetSelectedPlayerName();
-    if (name.empty() || !m_inputBox)
+    if (!name.empty())
+        SendInputLine(name);
+}
+
+void LocationScreen::SendInputLine(const std::string& whisperTo)
+{
+    if (!m_inputBox)
         return;
     std::string receiver;
     std::string text;
     ParseChatInput(m_inputBox->GetCaption(), receiver, text);
-    if (SendChatMessage(name, text))
+    if (SendChatMessage(whisperTo.empty() ? receiver : whisperTo, text))
         m_inputBox->SetCaption("");
 }
 

@@ -92,6 +92,9 @@ private:
     void CreateAreaButtons();
     void OnSay();
     void OnPrivateSay();
+    /// Sends the input line to the receiver it names, or to `whisperTo` when that is not empty;
+    /// empties the input box once the line went out.
+    void SendInputLine(const std::string& whisperTo);
     void OnTrade();
     void OnPlayerInfo();
     void OnQuit();
@@ -101,6 +104,8 @@ private:
     void OnGameTypeSwitch();
     void OnTurnTimeStep(const GUIComponent& button);
     void OnNewGame();
+    /// The name of the player in a row of the list; empty for a row outside it.
+    [[nodiscard]] static std::string GetPlayerName(const ListBox& list, int row);
     /// The name of the player in the selected row; empty without a valid selection.
     [[nodiscard]] std::string GetSelectedPlayerName() const;
     /// The component by name, or null (the lookup logs the missing one).

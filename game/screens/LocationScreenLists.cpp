@@ -107,13 +107,18 @@ void LocationScreen::RefreshPlayerList()
         m_playerList->SetFirstVisibleRow(firstRow);
 }
 
-std::string LocationScreen::GetSelectedPlayerName() const
+std::string LocationScreen::GetPlayerName(const ListBox& list, int row)
 {
     const IntrusivePtr<OnlinePlayerList>& players = GameClient::Instance().GetOnlinePlayers();
-    if (!players || !m_playerList || !m_playerList->IsValidIndex(m_playerList->GetSelectedIndex()))
+    if (!players || !list.IsValidIndex(row))
         return std::string();
-    const IntrusivePtr<OnlinePlayer> player = players->GetAt(m_playerList->GetSelectedIndex());
+    const IntrusivePtr<OnlinePlayer> player = players->GetAt(row);
     return player ? player->GetName() : std::string();
+}
+
+std::string LocationScreen::GetSelectedPlayerName() const
+{
+    return m_playerList ? GetPlayerName(*m_playerList, m_playerList->GetSelectedIndex()) : std::string();
 }
 
 void LocationScreen::UpdatePlayerButtons()
