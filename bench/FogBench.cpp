@@ -4,6 +4,7 @@
 // filling the same three textures with one colour, measured in the same run. The counters
 // "ratio_fog_to_fill" and "ratio_view_to_fill" tell whether the turn change and the minimap panel
 // stay cheap on a shared, noisy machine.
+#include "bench/LargestMapSetting.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Rng.h"
@@ -42,17 +43,6 @@ constexpr int kZoneMarks = 12;
 /// How far the own side's units see (cells), as the map's zone sources carry it.
 constexpr float kSight = 10.0f;
 
-IntrusivePtr<MapSetting> LargestSetting()
-{
-    MapPrototypeRepository& repository = MapPrototypeRepository::Instance();
-    repository.LoadAll();
-    IntrusivePtr<MapSetting> largest;
-    for (const IntrusivePtr<MapSetting>& setting : repository.GetSettings())
-        if (!largest || setting->GetWidth() * setting->GetHeight() > largest->GetWidth() * largest->GetHeight())
-            largest = setting;
-    return largest;
-}
-
 void DestroySingletons()
 {
     BattleGame::DestroyInstance();
@@ -84,7 +74,7 @@ struct FogBattle
         if (!Application::Instance().IsInitialized())
             return;
         PrototypeRepository::Instance().LoadAll();
-        const IntrusivePtr<MapSetting> setting = LargestSetting();
+        const IntrusivePtr<MapSetting> setting = LargestMapSetting();
         if (!setting)
             return;
         Rng rng;

@@ -584,18 +584,9 @@ TEST_F(BattleGameFogTest, MinimapViewPixels)
     ground->SetLayer(kPanelLayer, true);
     ASSERT_TRUE(Application::Instance().AddToRenderList(ground, true, true));
     ASSERT_TRUE(Application::Instance().AddToRenderList(view, true, true));
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(3);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     const auto screenPixel = [&](float x, float y) {
         return pixels[static_cast<size_t>(static_cast<int>(300.0f + y) * width + static_cast<int>(400.0f + x))] &
                0x00FFFFFFu;
