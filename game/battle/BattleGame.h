@@ -246,11 +246,13 @@ public:
     void SetTrapManager(IntrusivePtr<TrapManager> manager);
     [[nodiscard]] const IntrusivePtr<GameParticipantList>& GetParticipants() const { return m_participants; }
     void SetParticipants(IntrusivePtr<GameParticipantList> participants);
-    /// The generated map of the battle; null outside a battle.
+    /// The generated map of the battle: the minimap's (set with it); null before the first battle
+    /// and in a battle without a usable map. The last battle's map stays after its reset until the
+    /// next start.
     [[nodiscard]] const IntrusivePtr<Map>& GetMap() const { return m_map; }
-    void SetMap(IntrusivePtr<Map> map);
-    /// The holder of the battle map and the minimap picture; kept by the reset until the next battle
-    /// replaces it. Setting it sets the map to its map (null with it).
+    /// The holder of the battle map and the minimap picture: every map query of the battle goes
+    /// through it. Kept by the reset until the next battle replaces it. Setting it sets the map to
+    /// its map (null with it).
     [[nodiscard]] const IntrusivePtr<Minimap>& GetMinimap() const { return m_minimap; }
     void SetMinimap(IntrusivePtr<Minimap> minimap);
     [[nodiscard]] const IntrusivePtr<GameScreen>& GetGameScreen() const { return m_gameScreen; }
@@ -281,7 +283,7 @@ private:
     IntrusivePtr<TrapManager> m_trapManager;
     IntrusivePtr<GameParticipantList> m_participants;
     IntrusivePtr<MapDynamicObjectManager> m_dynamicObjects;
-    /// The generated map; every map query of the battle goes through it.
+    /// The minimap's map, kept beside it for the many queries; only SetMinimap sets it.
     IntrusivePtr<Map> m_map;
     IntrusivePtr<Minimap> m_minimap;
     uint64_t m_commandWindowEnd = 0;
@@ -299,6 +301,8 @@ private:
     GameSetup m_gameSetup;
     IntrusivePtr<Log> m_savedLog;
     uint32_t m_mapCheckValue = 0;
+    /// The start found no usable map for the setting: the map check reports it once.
+    bool m_mapMissing = false;
     IntrusivePtr<Node> m_actionPointText;
     IntrusivePtr<Node> m_zoneNode;
     IntrusivePtr<Node> m_damagedCells;
@@ -309,6 +313,8 @@ private:
     IntrusivePtr<Timer> m_gameTimer;
 };
 
+/// The colour (ARGB) of a participant's colour slot 0..13; 0xFFFFFFFF for a slot outside the table.
+[[nodiscard]] uint32_t GetSlotColor(int slot);
 /// Gives the unit's view the icons of its states (overload, poison, blindness, shock); nothing for a
 /// unit without view.
 void UpdateUnitStatusIcons(const IntrusivePtr<BattleUnit>& unit);

@@ -518,7 +518,11 @@ TEST_F(BattleGameFogTest, ExchangeButtonsAndTheirRequest)
     EXPECT_FLOAT_EQ(position.x, 0.0f);
     EXPECT_FLOAT_EQ(position.y, -90.0f);
     EXPECT_FLOAT_EQ(position.z, -20.0f);
-    EXPECT_EQ(m_screen->GetRootComponent()->GetChildren().size(), 1u) << "dropped buttons left the screen";
+    // The battle screen's own components stand beside the buttons: count the exchange buttons only.
+    size_t exchangeButtons = 0;
+    for (const auto& child : m_screen->GetRootComponent()->GetChildren())
+        exchangeButtons += child->GetCaption() == "#{btn_change}" ? 1 : 0;
+    EXPECT_EQ(exchangeButtons, 1u) << "dropped buttons left the screen";
 
     button->FireEvent(GUIEventMouseIn, 0, 0);
     button->FireEvent(GUIEventClick, 0, 0);
