@@ -78,6 +78,14 @@ IntrusivePtr<DynamicTexture> BeginTexture(int width, int height, uint32_t argb)
 
 void BattleGame::SetMinimap(IntrusivePtr<Minimap> minimap)
 {
+    if (minimap != m_minimap)
+    {
+        // What the own side saw belongs to the old map: a new one starts unseen until its first fog
+        // update (the start sets the map, the first turn change brings the fog).
+        m_zoneGrid = nullptr;
+        m_minimapFog = nullptr;
+        m_minimapUnits = nullptr;
+    }
     m_minimap = std::move(minimap);
     m_map = m_minimap ? m_minimap->GetMap() : nullptr;
 }

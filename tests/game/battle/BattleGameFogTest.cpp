@@ -286,6 +286,27 @@ TEST_F(BattleGameFogTest, OpticMarksLastUntilTheTurnChange)
     EXPECT_EQ(Pixels(MapView::Instance().GetOverlay()).At(25, 25), 0x55000000u);
 }
 
+// The next battle's map is unseen until its first fog update, whatever the last battle saw.
+TEST_F(BattleGameFogTest, ANewMapStartsUnseen)
+{
+    UseMap(8, 8, [](Map& map) { map.AddZoneSource(CellPoint(2, 2), 2.0f, 1); });
+    BattleGame& game = BattleGame::Instance();
+    game.UpdateFog(true);
+    ASSERT_TRUE(game.IsCellSeen(CellPoint(2, 2)));
+    const IntrusivePtr<Minimap> kept = game.GetMinimap();
+    game.SetMinimap(kept);
+    EXPECT_TRUE(game.IsCellSeen(CellPoint(2, 2))) << "the same minimap keeps the fog";
+
+    UseMap(8, 8);
+    EXPECT_FALSE(game.IsCellSeen(CellPoint(2, 2)));
+    EXPECT_FALSE(game.GetZoneGrid());
+    EXPECT_FALSE(game.GetMinimapFog());
+    EXPECT_FALSE(game.GetMinimapUnits());
+    const IntrusivePtr<Node> view = game.BuildMinimapView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetChildren()->size(), 1u) << "the camera frame alone";
+}
+
 // A battle without a map (an unknown setting) or with an empty one: nothing reaching the map acts.
 TEST_F(BattleGameFogTest, WithoutAMapNothingIsBuilt)
 {
