@@ -545,6 +545,19 @@ TEST_F(BattleGameFogTest, ExchangeButtonsAndTheirRequest)
         exchangeButtons += child->GetCaption() == "#{btn_change}" ? 1 : 0;
     EXPECT_EQ(exchangeButtons, 1u) << "dropped buttons left the screen";
 
+    // Drawn over the squad mate's cell, 90 up, once its figure has faded in: the button's golden face
+    // beside its icon.
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const Vector2 point = MapView::Instance().CellToScreen(CellPoint(5, 3), true) + Vector2(-9.0f, -90.0f);
+    const uint32_t face =
+        pixels[static_cast<size_t>(static_cast<int>(point.y + 300.0f) * kFrameWidth + static_cast<int>(point.x + 400.0f))];
+    EXPECT_GT((face >> 16) & 0xFFu, 0x90u);
+    EXPECT_GT((face >> 16) & 0xFFu, (face >> 8) & 0xFFu);
+    EXPECT_GT((face >> 8) & 0xFFu, face & 0xFFu);
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-exchange.png"));
+
     button->FireEvent(GUIEventMouseIn, 0, 0);
     button->FireEvent(GUIEventClick, 0, 0);
     // A button whose slot is out of range (a changed layout) sends nothing.
