@@ -9,6 +9,9 @@
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "game/battle/BattleGame.h"
+#include "game/battle/BattleUnit.h"
+#include "game/battle/BattleUnitList.h"
+#include "game/battle/Minimap.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
@@ -16,8 +19,11 @@
 #include "game/client/MessageIds.h"
 #include "game/client/MusicPlayer.h"
 #include "game/client/OwnPlayerData.h"
+#include "game/model/items/GameContainer.h"
+#include "game/model/items/Stuff.h"
 #include "game/model/map/Map.h"
 #include "game/model/map/MapView.h"
+#include "game/model/units/Unit.h"
 #include "game/model/world/GameParticipant.h"
 #include "game/model/world/GameParticipantList.h"
 #include "tests/engine/presentation/ScreenFixture.h"
@@ -65,11 +71,16 @@ std::pair<std::string, std::string> ChatStrings(const std::vector<uint8_t>& byte
 class RecordingScreens : public ClientScreens
 {
 public:
-    explicit RecordingScreens(int& optionsOpened) : m_optionsOpened(optionsOpened) {}
+    RecordingScreens(int& optionsOpened, std::vector<int>& inventories)
+        : m_optionsOpened(optionsOpened), m_inventories(inventories)
+    {
+    }
     void OpenOptions() override { ++m_optionsOpened; }
+    void OpenUnitInventory(int slot) override { m_inventories.push_back(slot); }
 
 private:
     int& m_optionsOpened;
+    std::vector<int>& m_inventories;
 };
 
 /// A shown battle screen over a 64 x 64 map (no map picture), the own player "Me" (500) on team 1
@@ -87,7 +98,7 @@ protected:
         GameScreen::ResetInputMemory();
         OwnPlayerData::Instance().SetOwnPlayer(kOwnId, "Me");
         BattleLink::Instance().SetActive(true);
-        ClientScreens::Install(std::make_unique<RecordingScreens>(m_optionsOpened));
+        ClientScreens::Install(std::make_unique<RecordingScreens>(m_optionsOpened, m_inventories));
         GameClient::Instance().m_sendHook = [this](const IntrusivePtr<Command>& command) {
             std::vector<uint8_t> body;
             if (const IntrusivePtr<MemoryFile>& file = command->GetBody())
@@ -96,7 +107,7 @@ protected:
             return true;
         };
         BattleGame& game = BattleGame::Instance();
-        game.SetMap(MakeIntrusive<Map>(int16_t{64}, int16_t{64}));
+        game.SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{64}, int16_t{64})));
         game.SetOwnSide(1);
         SetParticipants(16000);
         MapView::Instance().SetSize(64, 64);
@@ -194,6 +205,7 @@ protected:
     IntrusivePtr<GameScreen> m_screen;
     std::vector<SentRequest> m_sent;
     int m_optionsOpened = 0;
+    std::vector<int> m_inventories;
 };
 
 // The mouse at each point for a few frames, the camera resting at the map's centre: where the map
@@ -293,7 +305,7 @@ TEST_F(GameScreenDummyVideo, MinimapCellAtTurnsAndScalesThePointIntoTheMap)
              Case{64, 32, {-300.0f, -260.0f}, {54, -7}},
          })
     {
-        BattleGame::Instance().SetMap(MakeIntrusive<Map>(c.width, c.height));
+        BattleGame::Instance().SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(c.width, c.height)));
         EXPECT_EQ(m_screen->MinimapCellAt(c.point), c.cell) << c.width << " x " << c.height << " at " << c.point.x
                                                              << ", " << c.point.y;
     }
@@ -511,7 +523,7 @@ TEST_F(GameScreenDummyVideo, TheTurnTimerCountsDownAndTheCountdownShowsOnlyTheOw
         EXPECT_EQ(digit->GetLifeTimeEnd(), 0);
         EXPECT_TRUE(digit->IsAlive());
     }
-    EXPECT_EQ(participant->GetStateValue(), 0);
+    EXPECT_EQ(participant->GetRemainingTurnTime(), 0);
     Advance(801);
     EXPECT_FALSE(lastDigit->IsAlive());
 
@@ -611,6 +623,31 @@ TEST_F(GameScreenDummyVideo, ConfirmBoxesSendLeaveGameAndEndTurnOnYesOnly)
 
     Component("optionsbutton")->Click(true);
     EXPECT_EQ(m_optionsOpened, 1);
+}
+
+// The inventory button and the I key open the selected unit's inventory; I does nothing while a
+// chat line is being typed.
+TEST_F(GameScreenDummyVideo, TheInventoryButtonAndKeyOpenTheSelectedUnitsInventory)
+{
+    const uint64_t id = kOwnId + 2;
+    OwnPlayerData::Instance().SetSquadUnit(1, MakeIntrusive<Unit>(id, kOwnId), MakeIntrusive<GameContainer>(id, int16_t{5}));
+    IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
+    unit->SetUnit(MakeIntrusive<Unit>(id, kOwnId));
+    unit->GetCondition().hitPoints = 10;
+    unit->SetContainer(OwnPlayerData::Instance().GetSquadContainer(1));
+    BattleGame& game = BattleGame::Instance();
+    game.SetUnitList(MakeIntrusive<BattleUnitList>(BattleUnitList::Units{unit}));
+
+    Component("inventorybutton")->Click(true);
+    EXPECT_TRUE(m_inventories.empty()) << "no unit selected";
+    game.SetSelectedUnitId(id);
+    Component("inventorybutton")->Click(true);
+    EXPECT_EQ(m_inventories, std::vector<int>{1});
+    PressKey(SDL_SCANCODE_I, SDLK_i);
+    EXPECT_EQ(m_inventories, (std::vector<int>{1, 1}));
+    Component("inputbox")->SetVisible(true);
+    PressKey(SDL_SCANCODE_I, SDLK_i);
+    EXPECT_EQ(m_inventories.size(), 2u);
 }
 
 // The "cinema" overlay is switched off for the own turn.
