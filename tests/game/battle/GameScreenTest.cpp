@@ -661,15 +661,20 @@ TEST_F(GameScreenDummyVideo, SetOwnTurnSwitchesTheCinemaOverlay)
     EXPECT_TRUE(cinema->IsEnabled());
 }
 
-// The screen with the chat open, a few lines in it, the players' list and a centre message:
+// The screen with the chat open, a few lines in it, the players' list, the countdown and a centre
+// message:
 // "screenshots/battle-screen.png" for a person to look at.
 TEST_F(GameScreenDummyVideo, TheBattleScreenWithChatAndCentreMessageIsSavedAsAPicture)
 {
     IntrusivePtr<Node> ground = CreateColoredBoxNode(800.0f, 600.0f, 0xFF4A5A34u);
     ground->SetLayer(1, false);
     ASSERT_TRUE(Application::Instance().AddToRenderList(ground, true, true));
+    SetParticipants(12000);
     BattleLink::Instance().SetCurrentTurnPlayer(kOwnId);
     m_screen->UpdatePlayerList();
+    Advance(1000);
+    m_screen->Update();
+    ASSERT_TRUE(m_screen->GetCountdown());
     m_screen->ToggleChat();
     m_screen->AddChatLine("#{!0xFF00FF00}Me#{!0xFFFEFEBA}: flank them through the village");
     m_screen->AddChatLine("#{!0xFF2C95FE}Ally#{!0xFFFEFEBA}: I hold the fence");
@@ -697,6 +702,12 @@ TEST_F(GameScreenDummyVideo, TheBattleScreenWithChatAndCentreMessageIsSavedAsAPi
         for (int x = 680; x < 800; ++x)
             green += pixel(x, y) == 0x00FF00u;
     EXPECT_GT(green, 5) << "the own player's name";
+    // The countdown's red digits above the middle.
+    int red = 0;
+    for (int y = 300 - 260; y < 300 - 200; ++y)
+        for (int x = 400 - 40; x < 400 + 40; ++x)
+            red += (pixel(x, y) >> 16 & 0xFF) > 0xC0 && (pixel(x, y) >> 8 & 0xFF) < 0x60;
+    EXPECT_GT(red, 20) << "countdown";
     // The centre message's dark backing around the middle.
     EXPECT_LT(pixel(400, 300) >> 16 & 0xFF, 0x4Au);
 
