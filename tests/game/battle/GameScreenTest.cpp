@@ -394,14 +394,22 @@ TEST_F(GameScreenDummyVideo, ChatInputOpensSendsAndClosesByItsKeys)
     ASSERT_EQ(m_sent.size(), 2u);
     EXPECT_EQ(ChatStrings(m_sent[1].body).first, "$");
 
-    // The grave key (on release) toggles the chat while the input is closed; Escape closes both.
-    PressKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE);
+    // The grave key toggles the chat on its release, while the input is closed; Escape closes both.
+    hgetest::InjectKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, true);
+    Frame();
+    EXPECT_FALSE(ChatOpen()) << "not on the press";
+    hgetest::InjectKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, false);
+    Frame();
     EXPECT_TRUE(ChatOpen());
     PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
     ASSERT_TRUE(ChatInputOpen());
     PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     EXPECT_FALSE(ChatInputOpen());
     EXPECT_FALSE(ChatOpen());
+
+    // The chat button opens the input as Return does.
+    Component("chatbutton")->Click(true);
+    EXPECT_TRUE(ChatInputOpen());
 }
 
 // Lines float over the map while the chat is closed: the newest always at the same height, the
@@ -445,6 +453,16 @@ TEST_F(GameScreenDummyVideo, ChatLinesFloatOverTheMapWhileTheChatIsClosed)
     // Its close button hides it again.
     Component("closechatbutton")->Click(true);
     EXPECT_FALSE(ChatOpen());
+
+    // The floating lines go with the screen.
+    m_screen->AddChatLine("last");
+    const IntrusivePtr<Node> kept = root;
+    ASSERT_TRUE(kept->IsAlive());
+    ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(m_screen));
+    m_screen = nullptr;
+    // The task kernel lets go of a removed screen at its next step.
+    Frame();
+    EXPECT_FALSE(kept->IsAlive());
 }
 
 // The players' list: colours by slot (white outside the table), the own and friend icons, the
