@@ -9,6 +9,7 @@
 #include "game/battle/BattleUnit.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/BattleUnitView.h"
+#include "game/battle/ExperienceBar.h"
 #include "game/battle/GameScreen.h"
 #include "game/battle/Minimap.h"
 #include "game/battle/Trap.h"
@@ -47,9 +48,6 @@ constexpr float kExchangeButtonHeight = -90.0f;
 constexpr float kExchangeButtonDepth = -20.0f;
 constexpr const char* kExchangeButtonHint = "Change stuff";
 constexpr const char* kExchangeButtonCaption = "#{btn_change}";
-
-/// Bound to the exchange buttons' mouse-in and mouse-out: the buttons react to nothing but the click.
-void NoEffect(IntrusivePtr<GUIComponent> /*sender*/, int /*x*/, int /*y*/) {}
 
 /// A sprite node of `width` x `height` units anchored at its centre, showing the texture.
 IntrusivePtr<Node> MakeTextureNode(const IntrusivePtr<DynamicTexture>& texture, int width, int height)
@@ -282,8 +280,9 @@ bool BattleGame::UpdateExchangeButtons(bool hide)
         button->SetHandler(GUIEventClick, [](IntrusivePtr<GUIComponent> sender, int, int) {
             OnExchangeButtonClick(sender);
         });
-        button->SetHandler(GUIEventMouseIn, NoEffect);
-        button->SetHandler(GUIEventMouseOut, NoEffect);
+        // The buttons react to nothing but the click.
+        button->SetHandler(GUIEventMouseIn, IgnoreEvent);
+        button->SetHandler(GUIEventMouseOut, IgnoreEvent);
         button->SetParentNode(mate->GetView()->GetRoot());
         m_exchangeButtons[next++] = button;
     }
