@@ -208,17 +208,6 @@ void BattleGame::SetParticipants(IntrusivePtr<GameParticipantList> participants)
     m_participants = std::move(participants);
 }
 
-const IntrusivePtr<Map>& BattleGame::GetMap() const
-{
-    static const IntrusivePtr<Map> kNoMap;
-    return m_minimap ? m_minimap->GetMap() : kNoMap;
-}
-
-void BattleGame::SetMinimap(IntrusivePtr<Minimap> minimap)
-{
-    m_minimap = std::move(minimap);
-}
-
 void BattleGame::SetGameScreen(IntrusivePtr<GameScreen> screen)
 {
     m_gameScreen = std::move(screen);
