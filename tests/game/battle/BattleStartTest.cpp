@@ -13,6 +13,7 @@
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/model/faces/UnitFaceManager.h"
+#include "game/model/faces/UnitFaces.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/units/UnitSkills.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +336,17 @@ TEST_F(BattleStartTest, StartDataCutShortStartsWithWhatWasRead)
     EXPECT_TRUE(game.GetUnitList()->GetAll().empty());
     EXPECT_EQ(game.GetGameSetup().valueJ, 3);
     EXPECT_EQ(CountInFile("log.txt", "Stream read past its end: command 204"), 2);
+    game.Reset();
+
+    // Without the whole setup there is no setting to grow a map from: no map, and the check says so.
+    StartWith("cut_setup.bin");
+    ASSERT_TRUE(game.IsActive());
+    EXPECT_FALSE(game.GetMap());
+    EXPECT_TRUE(game.GetParticipants()->GetParticipants().empty());
+    EXPECT_EQ(game.GetGameSetup().valueJ, 0);
+    EXPECT_EQ(RunBattleSteps(2), 1);
+    EXPECT_EQ(CountInFile("game.txt", std::string(kCheckError) + "\nSetting id: 0, Gen: 0"), 1);
+    EXPECT_EQ(CountInFile("log.txt", "Stream read past its end: command 204"), 3);
 }
 
 // The game server's 204 goes through the client's dispatch: the switch holds the client from the
@@ -360,6 +374,63 @@ TEST_F(BattleStartTest, TheClientIsHeldThroughTheSwitchUntilTheBattleStands)
     EXPECT_FALSE(BattleLink::Instance().GetStartData());
     EXPECT_NE(ScreenManager::Instance().FindScreen(GameScreen::kName), nullptr);
     EXPECT_EQ(BattleGame::Instance().GetOwnSide(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A started village battle drawn under the dummy driver: the generated map, the own squad and an
+// enemy where the server would first report them (set here by hand, since the map object messages
+// are not played), with the battle screen over it; kept as "screenshots/battle-start.png".
+TEST_F(BattleStartTest, AStartedBattleIsDrawnWithMapFiguresAndTheBattleScreen)
+{
+    // The squad's own records carry the faces the battle shows (body, face, eyes, hair, clothes).
+    for (int slot = 0; slot < 2; ++slot)
+        for (const uint32_t element : {1u, 11u, 15u, 61u, 16u, 17u, 18u})
+            EXPECT_TRUE(SetFaceElement(OwnPlayerData::Instance().GetSquadUnit(slot)->GetFace(), element, 0));
+    StartWith("village.bin");
+    BattleGame& game = BattleGame::Instance();
+    ASSERT_TRUE(game.GetMap());
+    // Open cells around the map's middle, as the server would place a squad.
+    std::vector<CellPoint> open;
+    for (int radius = 0; radius < 20 && open.size() < 3; ++radius)
+        for (int dx = -radius; dx <= radius && open.size() < 3; ++dx)
+        {
+            const CellPoint cell(static_cast<int16_t>(32 + dx), static_cast<int16_t>(32 + radius));
+            if (game.IsCellOpen(cell))
+                open.push_back(cell);
+        }
+    ASSERT_EQ(open.size(), 3u);
+    UnitOf(501)->SetCell(open[0]);
+    UnitOf(502)->SetCell(open[1]);
+    UnitOf(701)->SetCell(open[2]);
+    game.UpdateFog(true);
+    const Vector2 middle = MapView::Instance().CellToScreen(open[0], false);
+    MapView::Instance().SetCameraPosition(Vector2(-middle.x, -middle.y));
+
+    hgetest::SetFrameCapture(true);
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    hgetest::SetFrameCapture(false);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // The map is drawn: the middle of the picture is not one flat colour.
+    std::vector<uint32_t> colors;
+    for (int y = 200; y < 400; y += 4)
+        for (int x = 300; x < 500; x += 4)
+        {
+            const uint32_t color = pixels[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu;
+            if (std::find(colors.begin(), colors.end(), color) == colors.end())
+                colors.push_back(color);
+        }
+    EXPECT_GT(colors.size(), 20u);
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-start.png"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "game/battle/BattleGame.h"
+#include "game/battle/BattleUnit.h"
+#include "game/battle/BattleUnitList.h"
 #include "game/battle/Minimap.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
@@ -17,8 +19,11 @@
 #include "game/client/MessageIds.h"
 #include "game/client/MusicPlayer.h"
 #include "game/client/OwnPlayerData.h"
+#include "game/model/items/GameContainer.h"
+#include "game/model/items/Stuff.h"
 #include "game/model/map/Map.h"
 #include "game/model/map/MapView.h"
+#include "game/model/units/Unit.h"
 #include "game/model/world/GameParticipant.h"
 #include "game/model/world/GameParticipantList.h"
 #include "tests/engine/presentation/ScreenFixture.h"
@@ -66,11 +71,16 @@ std::pair<std::string, std::string> ChatStrings(const std::vector<uint8_t>& byte
 class RecordingScreens : public ClientScreens
 {
 public:
-    explicit RecordingScreens(int& optionsOpened) : m_optionsOpened(optionsOpened) {}
+    RecordingScreens(int& optionsOpened, std::vector<int>& inventories)
+        : m_optionsOpened(optionsOpened), m_inventories(inventories)
+    {
+    }
     void OpenOptions() override { ++m_optionsOpened; }
+    void OpenUnitInventory(int slot) override { m_inventories.push_back(slot); }
 
 private:
     int& m_optionsOpened;
+    std::vector<int>& m_inventories;
 };
 
 /// A shown battle screen over a 64 x 64 map (no map picture), the own player "Me" (500) on team 1
@@ -88,7 +98,7 @@ protected:
         GameScreen::ResetInputMemory();
         OwnPlayerData::Instance().SetOwnPlayer(kOwnId, "Me");
         BattleLink::Instance().SetActive(true);
-        ClientScreens::Install(std::make_unique<RecordingScreens>(m_optionsOpened));
+        ClientScreens::Install(std::make_unique<RecordingScreens>(m_optionsOpened, m_inventories));
         GameClient::Instance().m_sendHook = [this](const IntrusivePtr<Command>& command) {
             std::vector<uint8_t> body;
             if (const IntrusivePtr<MemoryFile>& file = command->GetBody())
@@ -195,6 +205,7 @@ protected:
     IntrusivePtr<GameScreen> m_screen;
     std::vector<SentRequest> m_sent;
     int m_optionsOpened = 0;
+    std::vector<int> m_inventories;
 };
 
 // The mouse at each point for a few frames, the camera resting at the map's centre: where the map
@@ -383,14 +394,22 @@ TEST_F(GameScreenDummyVideo, ChatInputOpensSendsAndClosesByItsKeys)
     ASSERT_EQ(m_sent.size(), 2u);
     EXPECT_EQ(ChatStrings(m_sent[1].body).first, "$");
 
-    // The grave key (on release) toggles the chat while the input is closed; Escape closes both.
-    PressKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE);
+    // The grave key toggles the chat on its release, while the input is closed; Escape closes both.
+    hgetest::InjectKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, true);
+    Frame();
+    EXPECT_FALSE(ChatOpen()) << "not on the press";
+    hgetest::InjectKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, false);
+    Frame();
     EXPECT_TRUE(ChatOpen());
     PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
     ASSERT_TRUE(ChatInputOpen());
     PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     EXPECT_FALSE(ChatInputOpen());
     EXPECT_FALSE(ChatOpen());
+
+    // The chat button opens the input as Return does.
+    Component("chatbutton")->Click(true);
+    EXPECT_TRUE(ChatInputOpen());
 }
 
 // Lines float over the map while the chat is closed: the newest always at the same height, the
@@ -434,6 +453,16 @@ TEST_F(GameScreenDummyVideo, ChatLinesFloatOverTheMapWhileTheChatIsClosed)
     // Its close button hides it again.
     Component("closechatbutton")->Click(true);
     EXPECT_FALSE(ChatOpen());
+
+    // The floating lines go with the screen.
+    m_screen->AddChatLine("last");
+    const IntrusivePtr<Node> kept = root;
+    ASSERT_TRUE(kept->IsAlive());
+    ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(m_screen));
+    m_screen = nullptr;
+    // The task kernel lets go of a removed screen at its next step.
+    Frame();
+    EXPECT_FALSE(kept->IsAlive());
 }
 
 // The players' list: colours by slot (white outside the table), the own and friend icons, the
@@ -614,6 +643,31 @@ TEST_F(GameScreenDummyVideo, ConfirmBoxesSendLeaveGameAndEndTurnOnYesOnly)
     EXPECT_EQ(m_optionsOpened, 1);
 }
 
+// The inventory button and the I key open the selected unit's inventory; I does nothing while a
+// chat line is being typed.
+TEST_F(GameScreenDummyVideo, TheInventoryButtonAndKeyOpenTheSelectedUnitsInventory)
+{
+    const uint64_t id = kOwnId + 2;
+    OwnPlayerData::Instance().SetSquadUnit(1, MakeIntrusive<Unit>(id, kOwnId), MakeIntrusive<GameContainer>(id, int16_t{5}));
+    IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
+    unit->SetUnit(MakeIntrusive<Unit>(id, kOwnId));
+    unit->GetCondition().hitPoints = 10;
+    unit->SetContainer(OwnPlayerData::Instance().GetSquadContainer(1));
+    BattleGame& game = BattleGame::Instance();
+    game.SetUnitList(MakeIntrusive<BattleUnitList>(BattleUnitList::Units{unit}));
+
+    Component("inventorybutton")->Click(true);
+    EXPECT_TRUE(m_inventories.empty()) << "no unit selected";
+    game.SetSelectedUnitId(id);
+    Component("inventorybutton")->Click(true);
+    EXPECT_EQ(m_inventories, std::vector<int>{1});
+    PressKey(SDL_SCANCODE_I, SDLK_i);
+    EXPECT_EQ(m_inventories, (std::vector<int>{1, 1}));
+    Component("inputbox")->SetVisible(true);
+    PressKey(SDL_SCANCODE_I, SDLK_i);
+    EXPECT_EQ(m_inventories.size(), 2u);
+}
+
 // The "cinema" overlay is switched off for the own turn.
 TEST_F(GameScreenDummyVideo, SetOwnTurnSwitchesTheCinemaOverlay)
 {
@@ -625,15 +679,20 @@ TEST_F(GameScreenDummyVideo, SetOwnTurnSwitchesTheCinemaOverlay)
     EXPECT_TRUE(cinema->IsEnabled());
 }
 
-// The screen with the chat open, a few lines in it, the players' list and a centre message:
+// The screen with the chat open, a few lines in it, the players' list, the countdown and a centre
+// message:
 // "screenshots/battle-screen.png" for a person to look at.
 TEST_F(GameScreenDummyVideo, TheBattleScreenWithChatAndCentreMessageIsSavedAsAPicture)
 {
     IntrusivePtr<Node> ground = CreateColoredBoxNode(800.0f, 600.0f, 0xFF4A5A34u);
     ground->SetLayer(1, false);
     ASSERT_TRUE(Application::Instance().AddToRenderList(ground, true, true));
+    SetParticipants(12000);
     BattleLink::Instance().SetCurrentTurnPlayer(kOwnId);
     m_screen->UpdatePlayerList();
+    Advance(1000);
+    m_screen->Update();
+    ASSERT_TRUE(m_screen->GetCountdown());
     m_screen->ToggleChat();
     m_screen->AddChatLine("#{!0xFF00FF00}Me#{!0xFFFEFEBA}: flank them through the village");
     m_screen->AddChatLine("#{!0xFF2C95FE}Ally#{!0xFFFEFEBA}: I hold the fence");
@@ -661,6 +720,12 @@ TEST_F(GameScreenDummyVideo, TheBattleScreenWithChatAndCentreMessageIsSavedAsAPi
         for (int x = 680; x < 800; ++x)
             green += pixel(x, y) == 0x00FF00u;
     EXPECT_GT(green, 5) << "the own player's name";
+    // The countdown's red digits above the middle.
+    int red = 0;
+    for (int y = 300 - 260; y < 300 - 200; ++y)
+        for (int x = 400 - 40; x < 400 + 40; ++x)
+            red += (pixel(x, y) >> 16 & 0xFF) > 0xC0 && (pixel(x, y) >> 8 & 0xFF) < 0x60;
+    EXPECT_GT(red, 20) << "countdown";
     // The centre message's dark backing around the middle.
     EXPECT_LT(pixel(400, 300) >> 16 & 0xFF, 0x4Au);
 
