@@ -33,6 +33,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -285,6 +286,38 @@ TEST_F(GameScreenDummyVideo, ArrowKeysAndTheMinimapScrollTheMap)
     Frame();
 }
 
+// The minimap panel: a fresh view of the battle's minimap at most every 20 ms, turned by -45 degrees
+// in the top-left corner, its longer side 120 units long; the previous view dies. Without a map
+// there is none.
+TEST_F(GameScreenDummyVideo, TheMinimapViewIsRefreshedPlacedTurnedAndScaled)
+{
+    BattleGame::Instance().SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{48}, int16_t{32})));
+    Advance(30);
+    m_screen->Update();
+    const IntrusivePtr<Node> first = m_screen->GetMinimapView();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetPosition(), Vector3(-300.0f, -200.0f, -1.0f));
+    EXPECT_FLOAT_EQ(first->GetRotation(), -0.7853982f);
+    EXPECT_EQ(first->GetScale(), Vector2(2.5f, 2.5f));
+    EXPECT_EQ(first->GetLayer(), m_screen->GetLayer());
+
+    Advance(20);
+    m_screen->Update();
+    EXPECT_EQ(m_screen->GetMinimapView(), first) << "within 20 ms";
+    Advance(1);
+    m_screen->Update();
+    ASSERT_TRUE(m_screen->GetMinimapView());
+    EXPECT_NE(m_screen->GetMinimapView(), first);
+    EXPECT_FALSE(first->IsAlive());
+
+    const IntrusivePtr<Node> last = m_screen->GetMinimapView();
+    BattleGame::Instance().SetMinimap(nullptr);
+    Advance(30);
+    m_screen->Update();
+    EXPECT_FALSE(m_screen->GetMinimapView());
+    EXPECT_FALSE(last->IsAlive());
+}
+
 // The minimap's cells by hand: the map turned by -45 degrees with its longer side 120 units long.
 TEST_F(GameScreenDummyVideo, MinimapCellAtTurnsAndScalesThePointIntoTheMap)
 {
@@ -430,18 +463,23 @@ TEST_F(GameScreenDummyVideo, ChatLinesFloatOverTheMapWhileTheChatIsClosed)
     EXPECT_EQ(m_screen->GetFloatingLineCount(), 2);
     const std::vector<IntrusivePtr<HierarchyNode>> lines = root->GetChildSnapshot();
     ASSERT_EQ(lines.size(), 2u);
-    const auto worldY = [&](size_t i) {
-        return root->GetPosition().y + StaticPointerCast<Node>(lines[i])->GetPosition().y;
-    };
-    EXPECT_FLOAT_EQ(worldY(1), firstAt) << "the newest line where the first one was";
-    EXPECT_FLOAT_EQ(worldY(0), firstAt - 14.0f) << "the older line moved up";
+    // Lines stand 14 units apart on the root in the order they came; the root moves up by 14 each.
+    std::vector<float> local;
+    for (const IntrusivePtr<HierarchyNode>& line : lines)
+        local.push_back(StaticPointerCast<Node>(line)->GetPosition().y);
+    std::sort(local.begin(), local.end());
+    EXPECT_EQ(local, (std::vector<float>{0.0f, 14.0f}));
+    EXPECT_FLOAT_EQ(root->GetPosition().y + local[1], firstAt) << "the newest line where the first one was";
+    EXPECT_FLOAT_EQ(root->GetPosition().y + local[0], firstAt - 14.0f) << "the older line moved up";
     EXPECT_FLOAT_EQ(firstAt, 160.0f - 14.0f);
     EXPECT_EQ(root->GetLayer(), 5);
 
     Advance(7990);
-    EXPECT_TRUE(StaticPointerCast<Node>(lines[0])->IsAlive());
+    for (const IntrusivePtr<HierarchyNode>& line : lines)
+        EXPECT_TRUE(line->IsAlive());
     Advance(20);
-    EXPECT_FALSE(StaticPointerCast<Node>(lines[0])->IsAlive());
+    for (const IntrusivePtr<HierarchyNode>& line : lines)
+        EXPECT_FALSE(line->IsAlive());
 
     // Open chat: lines go to the box only.
     m_screen->ToggleChat();
