@@ -706,6 +706,40 @@ TEST_F(GameScreenDummyVideo, TheInventoryButtonAndKeyOpenTheSelectedUnitsInvento
     EXPECT_EQ(m_inventories.size(), 2u);
 }
 
+// The swap button and the Q key ask to switch the selected unit's weapons (218 with the unit's id)
+// on the own turn; Q does nothing while a chat line is being typed.
+TEST_F(GameScreenDummyVideo, TheSwapButtonAndKeyRequestTheWeaponSwitch)
+{
+    const uint64_t id = kOwnId + 1;
+    IntrusivePtr<Unit> record = MakeIntrusive<Unit>(id, kOwnId);
+    record->SetEquippedId(2, 77);
+    OwnPlayerData::Instance().SetSquadUnit(0, record, MakeIntrusive<GameContainer>(id, int16_t{5}));
+    IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
+    unit->SetUnit(record);
+    unit->GetCondition().hitPoints = 10;
+    unit->GetCondition().commonPoints = 3;
+    BattleGame& game = BattleGame::Instance();
+    game.SetUnitList(MakeIntrusive<BattleUnitList>(BattleUnitList::Units{unit}));
+    game.SetSelectedUnitId(id);
+    BattleLink::Instance().SetCurrentTurnPlayer(kOwnId);
+
+    const std::vector<uint8_t> idBytes = {0xF5, 0x01, 0, 0, 0, 0, 0, 0};
+    Component("swapweaponbutton")->Click(true);
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0].id, MessageId::kSwitchWeapon);
+    EXPECT_EQ(m_sent[0].body, idBytes);
+    PressKey(SDL_SCANCODE_Q, SDLK_q);
+    ASSERT_EQ(m_sent.size(), 2u);
+    EXPECT_EQ(m_sent[1].id, MessageId::kSwitchWeapon);
+    Component("inputbox")->SetVisible(true);
+    PressKey(SDL_SCANCODE_Q, SDLK_q);
+    EXPECT_EQ(m_sent.size(), 2u);
+    Component("inputbox")->SetVisible(false);
+    BattleLink::Instance().SetCurrentTurnPlayer(kFoeId);
+    PressKey(SDL_SCANCODE_Q, SDLK_q);
+    EXPECT_EQ(m_sent.size(), 2u) << "not on another's turn";
+}
+
 // The "cinema" overlay is switched off for the own turn.
 TEST_F(GameScreenDummyVideo, SetOwnTurnSwitchesTheCinemaOverlay)
 {
