@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/GameScreen.h"
+#include "game/battle/Minimap.h"
 #include "game/battle/TrapManager.h"
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleHandlers.h"
@@ -101,6 +102,7 @@ void BattleGame::Reset()
     m_pathInReach = false;
     m_clickGuardTime = 0;
     m_mapCheckValue = 0;
+    m_mapMissing = false;
 
     // The battle log ends: its lines go to the log the program had before the battle again.
     if (m_savedLog)
@@ -175,7 +177,7 @@ void BattleGame::AutoEndTurn()
             actionPoints += unit->GetActionPoints(BattleUnit::ActionPointsLeft);
 
     bool send = false;
-    if (participant->GetStateValue() <= 0 && !HasPendingWayPoints())
+    if (participant->GetRemainingTurnTime() <= 0 && !HasPendingWayPoints())
         send = true;
     else if (actionPoints == 0 && m_gameScreen && ScreenManager::HasInstance() &&
              ScreenManager::Instance().GetTopScreen() == m_gameScreen.Get())
@@ -204,11 +206,6 @@ void BattleGame::SetTrapManager(IntrusivePtr<TrapManager> manager)
 void BattleGame::SetParticipants(IntrusivePtr<GameParticipantList> participants)
 {
     m_participants = std::move(participants);
-}
-
-void BattleGame::SetMap(IntrusivePtr<Map> map)
-{
-    m_map = std::move(map);
 }
 
 void BattleGame::SetGameScreen(IntrusivePtr<GameScreen> screen)

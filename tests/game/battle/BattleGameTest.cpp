@@ -1,4 +1,5 @@
 #include "game/battle/BattleGame.h"
+#include "game/battle/Minimap.h"
 
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
@@ -23,7 +24,7 @@ protected:
     /// The remaining turn time of a participant (the end of turn clears it).
     static int32_t TurnTime(uint64_t playerId)
     {
-        return BattleGame::Instance().GetParticipants()->FindByPlayer(playerId)->GetStateValue();
+        return BattleGame::Instance().GetParticipants()->FindByPlayer(playerId)->GetRemainingTurnTime();
     }
 
     /// Queues an end of turn of `playerId` as the client's dispatch does during a battle.
@@ -177,7 +178,7 @@ TEST_F(BattleGameTest, TheOwnTurnEndsByItselfWhenItsTimeIsUpOrNoPointsAreLeft)
 
     // The time is up: sent, at most once a second.
     second->GetCondition().commonPoints = 3;
-    game.GetParticipants()->FindByPlayer(kOwnId)->SetStateValue(0);
+    game.GetParticipants()->FindByPlayer(kOwnId)->SetRemainingTurnTime(0);
     Step(999);
     game.AutoEndTurn();
     EXPECT_TRUE(m_sent.empty()) << "checked less than a second ago";
@@ -293,7 +294,7 @@ TEST_F(BattleGameTest, TheMapAnswersSizeAndOpenCells)
 {
     BattleGame& game = BattleGame::Instance();
     const IntrusivePtr<Map> map = MakeIntrusive<Map>(int16_t{6}, int16_t{4});
-    game.SetMap(map);
+    game.SetMinimap(MakeIntrusive<Minimap>(map));
     EXPECT_EQ(game.GetMapSize(), (CellPoint{6, 4}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{0, 0}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{5, 3}));
