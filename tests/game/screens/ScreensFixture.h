@@ -6,12 +6,15 @@
 #include "engine/presentation/sound/SoundManager.h"
 #include "game/battle/BattleGame.h"
 #include "game/client/BattleLink.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MusicPlayer.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/prototypes/PrototypeRepository.h"
+#include "game/model/world/ClanRepository.h"
+#include "game/model/world/LocationManager.h"
 #include "tests/game/client/ClientFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,6 +51,9 @@ protected:
         UnitFaceRepository::DestroyInstance();
         PrototypeRepository::DestroyInstance();
         MapPrototypeRepository::DestroyInstance();
+        LocationManager::DestroyInstance();
+        ClanRepository::DestroyInstance();
+        ChatMessageQueue::DestroyInstance();
         ClientFixture::TearDown();
     }
 
