@@ -70,10 +70,10 @@ protected:
         OwnPlayerData::Instance().SetOwnPlayerInfo(own);
     }
 
-    /// Lets a started switch run to its end (the fade is 1000 ms).
+    /// Lets a started switch run to its end (the fade is 1000 ms; its moments need no finer frames).
     static void FinishSwitch()
     {
-        ASSERT_TRUE(StepFor(1100));
+        ASSERT_TRUE(StepFor(1100, 100));
         ASSERT_FALSE(Shown("*TransitionScreen"));
     }
 

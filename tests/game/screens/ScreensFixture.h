@@ -60,18 +60,18 @@ protected:
     /// The system timer's now, in ms.
     [[nodiscard]] static uint64_t Now() { return Core::Instance().GetSystemTimer()->GetTime(); }
 
-    /// One frame 10 ms after the previous one; false once the core has shut down.
-    [[nodiscard]] static bool StepFrame()
+    /// One frame `ms` after the previous one; false once the core has shut down.
+    [[nodiscard]] static bool StepFrame(uint64_t ms = 10)
     {
-        s_ticks += 10;
+        s_ticks += static_cast<int64_t>(ms);
         return !hgetest::StepFrame();
     }
 
-    /// Frames until `ms` have passed.
-    static bool StepFor(uint64_t ms)
+    /// Frames `frameMs` apart until `ms` have passed.
+    static bool StepFor(uint64_t ms, uint64_t frameMs = 10)
     {
-        for (uint64_t passed = 0; passed < ms; passed += 10)
-            if (!StepFrame())
+        for (uint64_t passed = 0; passed < ms; passed += frameMs)
+            if (!StepFrame(frameMs))
                 return false;
         return true;
     }
