@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/GameScreen.h"
+#include "game/battle/Minimap.h"
 #include "game/battle/TrapManager.h"
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleHandlers.h"
@@ -206,9 +207,14 @@ void BattleGame::SetParticipants(IntrusivePtr<GameParticipantList> participants)
     m_participants = std::move(participants);
 }
 
-void BattleGame::SetMap(IntrusivePtr<Map> map)
+void BattleGame::SetMinimap(IntrusivePtr<Minimap> minimap)
 {
-    m_map = std::move(map);
+    m_minimap = std::move(minimap);
+}
+
+IntrusivePtr<Map> BattleGame::GetMap() const
+{
+    return m_minimap ? m_minimap->GetMap() : nullptr;
 }
 
 void BattleGame::SetGameScreen(IntrusivePtr<GameScreen> screen)

@@ -22,6 +22,7 @@ class GameScreen;
 class GUIComponent;
 class Log;
 class MapDynamicObjectManager;
+class Minimap;
 class Matrix;
 class Node;
 class PathFinder;
@@ -207,9 +208,12 @@ public:
     void SetTrapManager(IntrusivePtr<TrapManager> manager);
     [[nodiscard]] const IntrusivePtr<GameParticipantList>& GetParticipants() const { return m_participants; }
     void SetParticipants(IntrusivePtr<GameParticipantList> participants);
-    /// The generated map of the battle; null outside a battle.
-    [[nodiscard]] const IntrusivePtr<Map>& GetMap() const { return m_map; }
-    void SetMap(IntrusivePtr<Map> map);
+    /// The battle's minimap, which holds the generated map; null before the first battle (a reset
+    /// leaves it in place).
+    [[nodiscard]] const IntrusivePtr<Minimap>& GetMinimap() const { return m_minimap; }
+    void SetMinimap(IntrusivePtr<Minimap> minimap);
+    /// The generated map of the battle (the minimap's); null without one.
+    [[nodiscard]] IntrusivePtr<Map> GetMap() const;
     [[nodiscard]] const IntrusivePtr<GameScreen>& GetGameScreen() const { return m_gameScreen; }
     void SetGameScreen(IntrusivePtr<GameScreen> screen);
     [[nodiscard]] const IntrusivePtr<Matrix>& GetZoneGrid() const { return m_zoneGrid; }
@@ -238,8 +242,8 @@ private:
     IntrusivePtr<TrapManager> m_trapManager;
     IntrusivePtr<GameParticipantList> m_participants;
     IntrusivePtr<MapDynamicObjectManager> m_dynamicObjects;
-    /// The generated map; every map query of the battle goes through it.
-    IntrusivePtr<Map> m_map;
+    /// Holds the generated map; every map query of the battle goes through it.
+    IntrusivePtr<Minimap> m_minimap;
     uint64_t m_commandWindowEnd = 0;
     uint64_t m_lastWalkTime = 0;
     IntrusivePtr<Matrix> m_zoneGrid;

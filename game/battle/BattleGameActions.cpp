@@ -57,7 +57,8 @@ void BattleGame::Update()
         }
     }
 
-    if (m_mapCheckValue != 0 && m_map && m_mapCheckValue != m_map->GetGenerationCheckValue() &&
+    const IntrusivePtr<Map> map = GetMap();
+    if (m_mapCheckValue != 0 && map && m_mapCheckValue != map->GetGenerationCheckValue() &&
         ScreenManager::HasInstance())
     {
         const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();

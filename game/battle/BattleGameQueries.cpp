@@ -2,6 +2,7 @@
 
 #include "engine/core/Matrix.h"
 #include "game/battle/BattleUnitList.h"
+#include "game/battle/Minimap.h"
 #include "game/battle/WayPointManager.h"
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
@@ -28,14 +29,16 @@ int16_t BattleGame::GetOwnUnitIndex(uint64_t unitId) const
 
 CellPoint BattleGame::GetMapSize() const
 {
-    if (!m_map)
+    const IntrusivePtr<Map> map = GetMap();
+    if (!map)
         return CellPoint{0, 0};
-    return CellPoint{m_map->GetWidth(), m_map->GetHeight()};
+    return CellPoint{map->GetWidth(), map->GetHeight()};
 }
 
 bool BattleGame::IsCellOpen(CellPoint cell) const
 {
-    return m_map && m_map->IsInside(cell) && m_map->GetCellValue(cell) < 1;
+    const IntrusivePtr<Map> map = GetMap();
+    return map && map->IsInside(cell) && !m_minimap->MapCellTest(cell);
 }
 
 void BattleGame::ClearPendingObject()

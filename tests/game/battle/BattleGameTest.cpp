@@ -5,6 +5,7 @@
 #include "engine/presentation/scene/Application.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/GameScreen.h"
+#include "game/battle/Minimap.h"
 #include "game/battle/TrapManager.h"
 #include "game/client/BattleHandlers.h"
 #include "game/client/MessageIds.h"
@@ -292,8 +293,7 @@ TEST_F(BattleGameTest, SharedQueriesAnswerTheirNegativeValueWithoutABattle)
 TEST_F(BattleGameTest, TheMapAnswersSizeAndOpenCells)
 {
     BattleGame& game = BattleGame::Instance();
-    const IntrusivePtr<Map> map = MakeIntrusive<Map>(int16_t{6}, int16_t{4});
-    game.SetMap(map);
+    game.SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{6}, int16_t{4})));
     EXPECT_EQ(game.GetMapSize(), (CellPoint{6, 4}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{0, 0}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{5, 3}));
