@@ -102,6 +102,7 @@ void BattleGame::Reset()
     m_pathInReach = false;
     m_clickGuardTime = 0;
     m_mapCheckValue = 0;
+    m_mapMissing = false;
 
     // The battle log ends: its lines go to the log the program had before the battle again.
     if (m_savedLog)
@@ -176,7 +177,7 @@ void BattleGame::AutoEndTurn()
             actionPoints += unit->GetActionPoints(BattleUnit::ActionPointsLeft);
 
     bool send = false;
-    if (participant->GetStateValue() <= 0 && !HasPendingWayPoints())
+    if (participant->GetRemainingTurnTime() <= 0 && !HasPendingWayPoints())
         send = true;
     else if (actionPoints == 0 && m_gameScreen && ScreenManager::HasInstance() &&
              ScreenManager::Instance().GetTopScreen() == m_gameScreen.Get())
@@ -205,16 +206,6 @@ void BattleGame::SetTrapManager(IntrusivePtr<TrapManager> manager)
 void BattleGame::SetParticipants(IntrusivePtr<GameParticipantList> participants)
 {
     m_participants = std::move(participants);
-}
-
-void BattleGame::SetMinimap(IntrusivePtr<Minimap> minimap)
-{
-    m_minimap = std::move(minimap);
-}
-
-IntrusivePtr<Map> BattleGame::GetMap() const
-{
-    return m_minimap ? m_minimap->GetMap() : nullptr;
 }
 
 void BattleGame::SetGameScreen(IntrusivePtr<GameScreen> screen)

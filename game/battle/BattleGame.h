@@ -22,8 +22,8 @@ class GameScreen;
 class GUIComponent;
 class Log;
 class MapDynamicObjectManager;
-class Minimap;
 class Matrix;
+class Minimap;
 class Node;
 class PathFinder;
 class Stuff;
@@ -161,12 +161,50 @@ public:
 
     // ---- Fog, minimap, path finder, action mode, exchange buttons ---------------------------
 
+    /// Fog pixels (ARGB): the minimap fog's frame and unseen cells, the minimap's unit markers, and
+    /// the map darkness, opaque outside the map and fading in eight bands towards it.
+    static constexpr uint32_t kFogFrameColor = 0xFFFFFFFFu;
+    static constexpr uint32_t kFogUnseenColor = 0x55000000u;
+    static constexpr uint32_t kFogSeenColor = 0x00000000u;
+    static constexpr uint32_t kFriendMarkerColor = 0xFF00FF00u;
+    static constexpr uint32_t kEnemyMarkerColor = 0xFFFF0000u;
+    static constexpr uint32_t kDarknessColor = 0xFF000000u;
+    /// The darkness texture reaches this many cells beyond the map on every side.
+    static constexpr int kDarknessMargin = 17;
+    /// Squad mates get exchange buttons only while the selected unit has this many common points.
+    static constexpr int32_t kExchangeMinimumPoints = 2;
+
+    /// Rebuilds the zone grid from the map's zone sources (the units' view radii) and the zone marks
+    /// (emptied first when asked: a turn change ends what optics revealed), then the minimap fog,
+    /// the map darkness on the map view's overlay and the minimap's unit markers. Without a map only
+    /// the marks are emptied.
     void UpdateFog(bool clearZoneMarks);
+    /// A copy of the minimap picture with the fog, the unit markers and the camera frame laid over
+    /// it, for the battle screen's minimap panel; null without a map.
     [[nodiscard]] IntrusivePtr<Node> BuildMinimapView();
+    /// A new path finder from the selected unit's cell over the obstacle grid with units and enemy
+    /// traps blocked; only in the own turn, for a selected unit alive on the map, with an obstacle grid.
     void RebuildPathFinder();
+    /// Sets the action mode (0 plain, others hide the exchange buttons) and the action item (0 with an
+    /// own unit selected: its weapon in slot 1), refreshing the cursor in between.
     void RefreshSelectedUnit(uint32_t actionMode, uint16_t actionItem);
-    /// True when the selection allowed buttons.
+    /// Drops the exchange buttons and, unless `hide`, gives squad mates next to the selected unit new
+    /// ones. True when the selection allowed buttons (own turn, a selected unit alive with at least
+    /// two common points).
     bool UpdateExchangeButtons(bool hide);
+    /// The own side sees the cell: false outside the map and before the first fog update.
+    [[nodiscard]] bool IsCellSeen(CellPoint cell) const;
+    /// Adds a zone mark (an optic used at a cell) to every zone grid built until the marks are emptied.
+    void AddZoneMark(const VisibilityArea& mark) { m_zoneMarks.push_back(mark); }
+    [[nodiscard]] const std::vector<VisibilityArea>& GetZoneMarks() const { return m_zoneMarks; }
+    [[nodiscard]] const IntrusivePtr<Node>& GetMinimapFog() const { return m_minimapFog; }
+    [[nodiscard]] const IntrusivePtr<Node>& GetMinimapUnits() const { return m_minimapUnits; }
+    [[nodiscard]] const IntrusivePtr<PathFinder>& GetPathFinder() const { return m_pathFinder; }
+    /// The exchange buttons shown now, in the order of the own player's units (null entries unused).
+    [[nodiscard]] const std::array<IntrusivePtr<GUIComponent>, 3>& GetExchangeButtons() const
+    {
+        return m_exchangeButtons;
+    }
 
     // ---- Selected unit actions and map clicks -----------------------------------------------
 
@@ -208,12 +246,15 @@ public:
     void SetTrapManager(IntrusivePtr<TrapManager> manager);
     [[nodiscard]] const IntrusivePtr<GameParticipantList>& GetParticipants() const { return m_participants; }
     void SetParticipants(IntrusivePtr<GameParticipantList> participants);
-    /// The battle's minimap, which holds the generated map; null before the first battle (a reset
-    /// leaves it in place).
+    /// The generated map of the battle: the minimap's (set with it); null before the first battle
+    /// and in a battle without a usable map. The last battle's map stays after its reset until the
+    /// next start.
+    [[nodiscard]] const IntrusivePtr<Map>& GetMap() const { return m_map; }
+    /// The holder of the battle map and the minimap picture: every map query of the battle goes
+    /// through it. Kept by the reset until the next battle replaces it. Setting it sets the map to
+    /// its map (null with it).
     [[nodiscard]] const IntrusivePtr<Minimap>& GetMinimap() const { return m_minimap; }
     void SetMinimap(IntrusivePtr<Minimap> minimap);
-    /// The generated map of the battle (the minimap's); null without one.
-    [[nodiscard]] IntrusivePtr<Map> GetMap() const;
     [[nodiscard]] const IntrusivePtr<GameScreen>& GetGameScreen() const { return m_gameScreen; }
     void SetGameScreen(IntrusivePtr<GameScreen> screen);
     [[nodiscard]] const IntrusivePtr<Matrix>& GetZoneGrid() const { return m_zoneGrid; }
@@ -242,7 +283,8 @@ private:
     IntrusivePtr<TrapManager> m_trapManager;
     IntrusivePtr<GameParticipantList> m_participants;
     IntrusivePtr<MapDynamicObjectManager> m_dynamicObjects;
-    /// Holds the generated map; every map query of the battle goes through it.
+    /// The minimap's map, kept beside it for the many queries; only SetMinimap sets it.
+    IntrusivePtr<Map> m_map;
     IntrusivePtr<Minimap> m_minimap;
     uint64_t m_commandWindowEnd = 0;
     uint64_t m_lastWalkTime = 0;
@@ -259,6 +301,8 @@ private:
     GameSetup m_gameSetup;
     IntrusivePtr<Log> m_savedLog;
     uint32_t m_mapCheckValue = 0;
+    /// The start found no usable map for the setting: the map check reports it once.
+    bool m_mapMissing = false;
     IntrusivePtr<Node> m_actionPointText;
     IntrusivePtr<Node> m_zoneNode;
     IntrusivePtr<Node> m_damagedCells;
@@ -269,6 +313,8 @@ private:
     IntrusivePtr<Timer> m_gameTimer;
 };
 
+/// The colour (ARGB) of a participant's colour slot 0..13; 0xFFFFFFFF for a slot outside the table.
+[[nodiscard]] uint32_t GetSlotColor(int slot);
 /// Gives the unit's view the icons of its states (overload, poison, blindness, shock); nothing for a
 /// unit without view.
 void UpdateUnitStatusIcons(const IntrusivePtr<BattleUnit>& unit);

@@ -57,14 +57,17 @@ void BattleGame::Update()
         }
     }
 
-    const IntrusivePtr<Map> map = GetMap();
-    if (m_mapCheckValue != 0 && map && m_mapCheckValue != map->GetGenerationCheckValue() &&
-        ScreenManager::HasInstance())
+    // A map that differs from the server's, or none at all (a setting this client does not know),
+    // cannot be played: the box's button restarts the launcher, which brings the data up to date.
+    const IntrusivePtr<Map>& map = GetMap();
+    const bool mapDiffers = m_mapCheckValue != 0 && map && m_mapCheckValue != map->GetGenerationCheckValue();
+    if ((mapDiffers || m_mapMissing) && ScreenManager::HasInstance())
     {
         const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
         if (top && top->GetName() == GameScreen::kName)
         {
             m_mapCheckValue = 0;
+            m_mapMissing = false;
             ShowErrorMessage("Warning: Map generator CRC error.\nSetting id: " +
                                  std::to_string(m_gameSetup.valueJ) + ", Gen: " + std::to_string(m_gameSetup.randomNumber),
                              true, true);

@@ -29,7 +29,7 @@ int16_t BattleGame::GetOwnUnitIndex(uint64_t unitId) const
 
 CellPoint BattleGame::GetMapSize() const
 {
-    const IntrusivePtr<Map> map = GetMap();
+    const IntrusivePtr<Map>& map = GetMap();
     if (!map)
         return CellPoint{0, 0};
     return CellPoint{map->GetWidth(), map->GetHeight()};
@@ -37,8 +37,7 @@ CellPoint BattleGame::GetMapSize() const
 
 bool BattleGame::IsCellOpen(CellPoint cell) const
 {
-    const IntrusivePtr<Map> map = GetMap();
-    return map && map->IsInside(cell) && !m_minimap->MapCellTest(cell);
+    return m_minimap && !m_minimap->MapCellTest(cell);
 }
 
 void BattleGame::ClearPendingObject()

@@ -62,6 +62,8 @@ public:
     // Refreshes of a standing screen.
     virtual void RefreshShop(uint64_t money, uint16_t freePlaces) { (void)money, (void)freePlaces; }
     virtual void UpdatePreGame(const GameInfo& game, const PreGameSlots& slots) { (void)game, (void)slots; }
+    /// Opens the options screen over the current one (the battle screen's options button).
+    virtual void OpenOptions() {}
     /// Opens the player information screen directly (no transition, no hold) with these details.
     virtual void ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details) { (void)details; }
 

@@ -39,7 +39,10 @@ Written from the message descriptions on its own, apart from the client's C++ co
 Standard library only.
 """
 
+import contextlib
+import io
 import json
+import os
 import struct
 import sys
 import time
@@ -54,7 +57,7 @@ def filetime_now():
 
 
 NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "i32": "<i", "u64": "<Q"}
-TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container", "condition"}  # and "bytesN"
+TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container", "condition", "gamestart"}  # and "bytesN"
 
 ITEM_HEAD = [("id", "u64"), ("proto", "u16"), ("count", "u16"), ("attrition", "s16")]
 # What a weapon's and an armour's record carry between the attrition and the spare flag.
@@ -152,7 +155,7 @@ SERVER_MESSAGES = {
     201: ("LeaveGame", [("player", "u64")]),
     202: ("GameFinished", [("result", "bytes28")]),
     203: ("PlayerState", [("player", "u64"), ("value", "i32")]),
-    204: ("GameStarted", [("data", "rest")]),
+    204: ("GameStarted", [("data", "rest"), ("start", "gamestart")]),
     205: ("UnitState", [("unit", "u64"), ("look", "bytes14")]),
     206: ("ActionPoints", [("unit", "u64"), ("first", "u8"), ("second", "u8")]),
     207: ("AttackResult", [("unit", "u64"), ("condition", "condition"), ("first", "u8"), ("second", "u8")]),
@@ -243,6 +246,9 @@ def encode_fields(fields, values):
             out += encode_container(values.get(name) or {})
         elif kind == "condition":
             out += encode_condition(values.get(name, ""))
+        elif kind == "gamestart":
+            if name in values:
+                out += encode_game_start(values[name])
         elif kind == "rest" or kind.startswith("bytes"):
             raw = bytes.fromhex(str(values.get(name, "")))
             if kind != "rest":
@@ -462,7 +468,77 @@ def decode_battle_units(reader):
     return [decode_battle_unit(reader) for _ in range(max(reader.number("s16"), 0))]
 
 
+# ---- The battle's start data (message 204) ------------------------------------------------------
+
+# A game as listed; the setup of a new game adds its password, map setting and map seed.
+GAME_INFO = [("id", "u64"), ("started", "u8"), ("type", "i32"), ("turn_time", "i32"), ("host", "string"),
+             ("title", "string"), ("count", "u8"), ("value", "u16")]
+GAME_SETUP = GAME_INFO + [("password", "string"), ("setting", "u16"), ("seed", "i32")]
+PLAYER_RECORD = [("id", "u64"), ("block", "bytes14"), ("units", ("array", 3, [("id", "u64")])), ("byte_a", "u8"),
+                 ("area", "u16"), ("clan", "u16"), ("money", "u64"), ("name", "string"), ("male", "u8"),
+                 ("level", "s16"), ("experience", "u64"), ("value_b", "u64"), ("silenced", "u64"),
+                 ("killed", "u32"), ("lost", "u32"), ("damage_taken", "u64"), ("damage_given", "u64"),
+                 ("won", "u32"), ("lost_games", "u32"), ("value_c", "u64"), ("extra_follows", "u8"),
+                 ("if", "extra_follows", [("extra", "u64")])]
+# The colour slot indexes the battle's slot colours; the two numbers are the participant's turn time
+# left (ms) and his connection state (2: disconnected).
+PARTICIPANT_HEAD = [("byte_k", "u8"), ("team", "u8"), ("slot", "u8"), ("turn_time", "i32"), ("connection", "i32"),
+                    ("byte_n", "u8")]
+
+
+def encode_player_record(player):
+    """A player record; "units" may list plain unit ids."""
+    values = dict(player)
+    values["units"] = [u if isinstance(u, dict) else {"id": u} for u in player.get("units", [])]
+    return encode_fields(PLAYER_RECORD, values)
+
+
+def encode_participant(participant):
+    """A participant of a battle: his head, his player record ("player") and the extra block's flag
+    and 28 bytes ("extra", hexadecimal, only when given)."""
+    out = encode_fields(PARTICIPANT_HEAD, participant) + encode_player_record(participant.get("player", {}))
+    if "extra" in participant:
+        return out + b"\x01" + (bytes.fromhex(participant["extra"]) + bytes(28))[:28]
+    return out + b"\x00"
+
+
+def map_check_value(prototype_folder, setting_id, seed):
+    """The check value of the map that the generator builds for the setting and seed (the reference
+    generator of tools/mapref); None for a setting that does not exist."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mapref"))
+    import mapref
+    # The reference generator's notes on the data set are its own checks' business, not the coder's.
+    with contextlib.redirect_stderr(io.StringIO()):
+        setting = mapref.Repository(prototype_folder).find_setting(setting_id)
+        if setting is None:
+            return None
+        return mapref.generate(setting, seed & 0xFFFFFFFF)[3]
+
+
+def encode_game_start(start):
+    """The start data of a battle: the game setup ("setup"), an i32 count ("participant_count", else
+    the list's length) and the participants ("participants"), an s16 count ("unit_count") and the
+    battle units ("units"), and the u32 map check value ("check"; with "map_folder", the prototype
+    folder, the generated map's own value when "check" is not given). "cut" drops that many bytes
+    from the end."""
+    setup = start.get("setup", {})
+    participants = start.get("participants", [])
+    units = start.get("units", [])
+    out = encode_fields(GAME_SETUP, setup)
+    out += struct.pack("<i", int(start.get("participant_count", len(participants))))
+    out += b"".join(encode_participant(p) for p in participants)
+    out += struct.pack("<h", int(start.get("unit_count", len(units))))
+    out += b"".join(encode_battle_unit(unit) for unit in units)
+    check = start.get("check")
+    if check is None and "map_folder" in start:
+        check = map_check_value(start["map_folder"], int(setup.get("setting", 0)), int(setup.get("seed", 0)))
+    out += struct.pack("<I", int(check or 0) & 0xFFFFFFFF)
+    cut = int(start.get("cut", 0))
+    return out[:len(out) - cut] if cut > 0 else out
+
+
 RECORDS = {
+    "gamestart": (encode_game_start, None),
     "battleunit": (encode_battle_unit, decode_battle_unit),
     "battleunits": (encode_battle_units, decode_battle_units),
     "unit": (encode_unit, decode_unit),
@@ -479,6 +555,9 @@ def main(argv):
         print("usage: gamemessages.py encode|decode %s JSON|HEX" % "|".join(sorted(RECORDS)), file=sys.stderr)
         return 2
     encode, decode = RECORDS[argv[2]]
+    if argv[1] == "decode" and decode is None:
+        print("gamemessages.py: %s is only encoded" % argv[2], file=sys.stderr)
+        return 2
     try:
         if argv[1] == "encode":
             print(encode(json.loads(argv[3])).hex())

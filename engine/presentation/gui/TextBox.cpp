@@ -28,12 +28,18 @@ TextBox::TextBox(const IntrusivePtr<GUIComponent>& parent, int width, int height
                  float rowHeight)
     : m_font(font), m_width(width), m_height(height), m_rowHeight(rowHeight < 1.0f ? MeasureRowHeight(font) : rowHeight)
 {
-    IntrusivePtr<Node> background =
-        CreateColoredBoxNode(static_cast<float>(width), static_cast<float>(height), kBackgroundColor);
-    background->SetPosition(Vector3(0.0f, 0.0f, 1.0f), true);
-    m_root = MakeIntrusive<GUIComponent>(parent, background, GUIPanel);
+    // The background is a child of the root beside the rows, not the root itself: a node passes its
+    // alpha on to its children, and a see-through background must not fade the text with it.
+    m_root = MakeIntrusive<GUIComponent>(parent, nullptr, GUIPanel);
     m_root->SetWidth(0);
     m_root->SetHeight(0);
+    if (const IntrusivePtr<Node>& rootNode = m_root->GetSceneNode())
+    {
+        m_background = CreateColoredBoxNode(static_cast<float>(width), static_cast<float>(height), kBackgroundColor);
+        m_background->SetPosition(Vector3(0.0f, 0.0f, 1.0f), true);
+        m_background->SetLayer(rootNode->GetLayer(), true);
+        (void)rootNode->AddChild(m_background);
+    }
 
     const float halfWidth = static_cast<float>(width) / 2.0f;
     const float xOffset = alignment == AlignLeft ? -halfWidth : (alignment == AlignRight ? halfWidth : 0.0f);
@@ -178,8 +184,8 @@ void TextBox::SetScrollBarEnabled(bool enabled)
 
 void TextBox::SetBackgroundColor(uint32_t argb)
 {
-    if (m_root->GetSceneNode())
-        m_root->GetSceneNode()->SetColor(argb);
+    if (m_background)
+        m_background->SetColor(argb);
 }
 
 void TextBox::SetPosition(const Vector3& position)

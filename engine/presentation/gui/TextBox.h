@@ -97,6 +97,8 @@ public:
     void SetPosition(const Vector3& position);
     [[nodiscard]] const IntrusivePtr<GUIComponent>& GetRootComponent() const { return m_root; }
     [[nodiscard]] const IntrusivePtr<GUIComponent>& GetBar() const { return m_bar; }
+    /// The background behind the rows; its colour is the box's background colour.
+    [[nodiscard]] const IntrusivePtr<Node>& GetBackground() const { return m_background; }
     /// The row labels, top to bottom.
     [[nodiscard]] const std::vector<IntrusivePtr<GUIComponent>>& GetRows() const { return m_rows; }
 
@@ -119,6 +121,7 @@ private:
     int m_width;
     int m_height;
     IntrusivePtr<GUIComponent> m_root;
+    IntrusivePtr<Node> m_background;
     IntrusivePtr<GUIComponent> m_bar;
     int m_firstVisible = 0;
     int m_selectedLine = -1;

@@ -4,7 +4,7 @@
 
 void GameParticipant::Read(BaseFile& stream)
 {
-    stream >> m_byteK >> m_team >> m_byteL >> m_stateValue >> m_valueM >> m_byteN;
+    stream >> m_byteK >> m_team >> m_byteL >> m_remainingTurnTime >> m_connectionState >> m_byteN;
     m_player = MakeIntrusive<PlayerInfo>(0, std::string(), 1);
     m_player->Read(stream);
     uint8_t extraFollows = 0;

@@ -41,7 +41,7 @@ bool GameParticipantList::ClearField(uint64_t playerId)
     const IntrusivePtr<GameParticipant> participant = FindByPlayer(playerId);
     if (!participant)
         return false;
-    participant->SetStateValue(0);
+    participant->SetRemainingTurnTime(0);
     return true;
 }
 

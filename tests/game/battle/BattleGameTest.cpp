@@ -1,11 +1,11 @@
 #include "game/battle/BattleGame.h"
+#include "game/battle/Minimap.h"
 
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
 #include "engine/presentation/scene/Application.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/GameScreen.h"
-#include "game/battle/Minimap.h"
 #include "game/battle/TrapManager.h"
 #include "game/client/BattleHandlers.h"
 #include "game/client/MessageIds.h"
@@ -24,7 +24,7 @@ protected:
     /// The remaining turn time of a participant (the end of turn clears it).
     static int32_t TurnTime(uint64_t playerId)
     {
-        return BattleGame::Instance().GetParticipants()->FindByPlayer(playerId)->GetStateValue();
+        return BattleGame::Instance().GetParticipants()->FindByPlayer(playerId)->GetRemainingTurnTime();
     }
 
     /// Queues an end of turn of `playerId` as the client's dispatch does during a battle.
@@ -178,7 +178,7 @@ TEST_F(BattleGameTest, TheOwnTurnEndsByItselfWhenItsTimeIsUpOrNoPointsAreLeft)
 
     // The time is up: sent, at most once a second.
     second->GetCondition().commonPoints = 3;
-    game.GetParticipants()->FindByPlayer(kOwnId)->SetStateValue(0);
+    game.GetParticipants()->FindByPlayer(kOwnId)->SetRemainingTurnTime(0);
     Step(999);
     game.AutoEndTurn();
     EXPECT_TRUE(m_sent.empty()) << "checked less than a second ago";
@@ -293,7 +293,8 @@ TEST_F(BattleGameTest, SharedQueriesAnswerTheirNegativeValueWithoutABattle)
 TEST_F(BattleGameTest, TheMapAnswersSizeAndOpenCells)
 {
     BattleGame& game = BattleGame::Instance();
-    game.SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{6}, int16_t{4})));
+    const IntrusivePtr<Map> map = MakeIntrusive<Map>(int16_t{6}, int16_t{4});
+    game.SetMinimap(MakeIntrusive<Minimap>(map));
     EXPECT_EQ(game.GetMapSize(), (CellPoint{6, 4}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{0, 0}));
     EXPECT_TRUE(game.IsCellOpen(CellPoint{5, 3}));

@@ -131,7 +131,8 @@ TEST_F(GameScreenLayoutDummyVideo, TheLayoutHoldsEveryComponentTheBattleLooksUp)
     }
 
     // The ten item buttons the toolbar makes at (210 + 42 i, 5) on its node, 38 x 66: inside the
-    // screen, on the toolbar, over no other component.
+    // screen, over no other component, on the toolbar down to the bottom band where the map scrolls
+    // (the buttons take the mouse there themselves).
     const Vector3& origin = toolbar->GetSceneNode()->GetWorldPosition();
     for (int i = 0; i < 10; ++i)
     {
@@ -143,7 +144,7 @@ TEST_F(GameScreenLayoutDummyVideo, TheLayoutHoldsEveryComponentTheBattleLooksUp)
             const float px = x + dx;
             const float py = y + dy;
             EXPECT_TRUE(px > -400.0f && px < 400.0f && py > -300.0f && py < 300.0f) << "button " << i;
-            EXPECT_TRUE(Hits(*toolbar, px, py)) << "button " << i;
+            EXPECT_EQ(Hits(*toolbar, px, py), py < 280.0f) << "button " << i;
             for (const IntrusivePtr<GUIComponent>& other : screen->GetRootComponent()->FindComponentsAt(
                      static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))))
                 EXPECT_EQ(other, toolbar) << "button " << i << " lies over " << other->GetName();

@@ -246,3 +246,44 @@ TEST_F(TextBoxTest, ALineWithMarkupIsBuiltLikeAnyCaption)
 }
 
 } // namespace
+
+namespace {
+
+// A see-through background (the battle's chat and players' list have one) must not take the text
+// with it; the box's parent still fades both.
+TEST_F(TextBoxTest, TheBackgroundsAlphaDoesNotFadeTheRowsButTheParentsDoes)
+{
+    // A panel that passes its colour on, like the chat's panel.
+    const IntrusivePtr<GUIComponent> panel =
+        MakeIntrusive<GUIComponent>(m_root, CreateColoredBoxNode(1.0f, 1.0f, 0xFFFFFFFFu), GUIPanel);
+    ASSERT_TRUE(panel->GetSceneNode());
+    m_box = MakeIntrusive<TextBox>(panel, 120, 100, 0, AlignLeft, 20.0f);
+    m_box->AddLine("visible");
+    struct Case
+    {
+        uint32_t background;
+        uint8_t parentAlpha;
+        uint8_t rowAlpha;
+    };
+    for (const Case& c : {Case{0x00000000u, 255, 255}, Case{0x00FFFFFFu, 255, 255}, Case{0x55004488u, 255, 255},
+                          Case{0xFF1A232Au, 255, 255}, Case{0x00000000u, 0x80, 0x80}})
+    {
+        panel->GetSceneNode()->SetAlpha(c.parentAlpha);
+        panel->GetSceneNode()->UpdateColors();
+        m_box->SetBackgroundColor(c.background);
+        ASSERT_TRUE(m_box->GetBackground());
+        EXPECT_EQ(m_box->GetBackground()->GetSpriteInfo().colors[0], c.background);
+        for (const IntrusivePtr<GUIComponent>& row : m_box->GetRows())
+        {
+            EXPECT_EQ(row->GetSceneNode()->GetEffectiveAlpha(0), c.rowAlpha) << std::hex << c.background;
+            if (row->GetCaptionNode())
+            {
+                EXPECT_EQ(row->GetCaptionNode()->GetEffectiveAlpha(0), c.rowAlpha) << std::hex << c.background;
+            }
+        }
+        EXPECT_EQ(m_box->GetBackground()->GetEffectiveAlpha(0),
+                  static_cast<uint8_t>(c.parentAlpha * (c.background >> 24) / 255u));
+    }
+}
+
+} // namespace

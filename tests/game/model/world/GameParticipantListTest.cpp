@@ -61,8 +61,8 @@ TEST_F(GameParticipantListTest, AParticipantReadsEveryField)
     EXPECT_EQ(first->GetByteK(), 0x0C);
     EXPECT_EQ(first->GetTeam(), 1);
     EXPECT_EQ(first->GetByteL(), 0x0D);
-    EXPECT_EQ(first->GetStateValue(), 0x01020304);
-    EXPECT_EQ(first->GetValueM(), 0x05060708);
+    EXPECT_EQ(first->GetRemainingTurnTime(), 0x01020304);
+    EXPECT_EQ(first->GetConnectionState(), 0x05060708);
     EXPECT_EQ(first->GetByteN(), 0x0E);
     EXPECT_EQ(first->GetPlayer()->GetName(), "P1");
     EXPECT_EQ(first->GetPlayer()->GetExtraValue(), 0u);
@@ -85,8 +85,8 @@ TEST_F(GameParticipantListTest, LookupsByPlayerUnitAndTeam)
 TEST_F(GameParticipantListTest, ClearFieldAndRemoveFindThePlayer)
 {
     EXPECT_TRUE(m_list->ClearField(2));
-    EXPECT_EQ(m_list->FindByPlayer(2)->GetStateValue(), 0);
-    EXPECT_EQ(m_list->FindByPlayer(1)->GetStateValue(), 0x01020304);
+    EXPECT_EQ(m_list->FindByPlayer(2)->GetRemainingTurnTime(), 0);
+    EXPECT_EQ(m_list->FindByPlayer(1)->GetRemainingTurnTime(), 0x01020304);
     EXPECT_FALSE(m_list->ClearField(9));
     EXPECT_TRUE(m_list->Remove(1));
     EXPECT_FALSE(m_list->Remove(1));
