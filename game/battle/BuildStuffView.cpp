@@ -13,15 +13,18 @@
 
 namespace {
 
-// Units of the weapon icon, which is 64 x 33: the weapon's rounds sit at its right, the
-// under-barrel upgrade's at its middle, both small enough to leave the weapon readable.
+// The weapon's rounds sit at its right, the under-barrel upgrade's at its middle, both small enough
+// to leave the weapon readable. The places are laid out on a 64 x 33 weapon icon measured from its
+// top-left corner; our icons are centred on their node, hence the shift by half that size.
+constexpr float kIconHalfWidth = 32.0f;
+constexpr float kIconHalfHeight = 16.5f;
 constexpr float kAmmoScale = 0.4f;
-constexpr float kAmmoY = 19.0f;
-constexpr float kWeaponAmmoX = 50.0f;
-constexpr float kUpgradeAmmoX = 20.0f;
-constexpr float kIconBottom = 33.0f;
-constexpr float kWeaponCountRight = 64.0f;
-constexpr float kUpgradeCountRight = 34.0f;
+constexpr float kAmmoY = 19.0f - kIconHalfHeight;
+constexpr float kWeaponAmmoX = 50.0f - kIconHalfWidth;
+constexpr float kUpgradeAmmoX = 20.0f - kIconHalfWidth;
+constexpr float kIconBottom = 33.0f - kIconHalfHeight;
+constexpr float kWeaponCountRight = 64.0f - kIconHalfWidth;
+constexpr float kUpgradeCountRight = 34.0f - kIconHalfWidth;
 constexpr uint32_t kEmptyAmmoColour = 0x60000000u;
 constexpr uint32_t kCountColour = 0xFFFFFFFFu;
 constexpr uint32_t kCountShadow = 0xFF000000u;

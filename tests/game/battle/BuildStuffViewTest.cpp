@@ -1,5 +1,6 @@
 // The weapon view over the data set's items: the Kestrel carbine (1101, rounds 1301), the Hornet
-// grenade launcher fitted under it (1107, grenades 1303), the field kit (1201) and the padded jacket.
+// grenade launcher fitted under it (1107, grenades 1303), the field kit (1201). Places are relative
+// to the centre of the weapon's icon.
 #include "game/battle/BuildStuffView.h"
 
 #include "engine/presentation/scene/SpriteNode.h"
@@ -91,7 +92,7 @@ TEST_F(BuildStuffViewTest, ARifleWithoutRoundsShowsItsFirstRoundDimmedAndNoNumbe
     ASSERT_TRUE(view);
     const std::vector<IntrusivePtr<Node>> ammo = AmmoIcons(view);
     ASSERT_EQ(ammo.size(), 1u);
-    EXPECT_EQ(ammo[0]->GetPosition(), Vector3(50.0f, 19.0f, -1.0f));
+    EXPECT_EQ(ammo[0]->GetPosition(), Vector3(18.0f, 2.5f, -1.0f));
     EXPECT_EQ(FirstColour(ammo[0]), 0x60000000u);
     EXPECT_TRUE(Counts(view).empty());
 }
@@ -135,7 +136,7 @@ TEST_F(BuildStuffViewTest, TheUnderBarrelLaunchersGrenadesShowOnlyWhenHeld)
     ASSERT_EQ(ammo.size(), 2u);
     bool launcherAmmo = false;
     for (const IntrusivePtr<Node>& icon : ammo)
-        launcherAmmo |= icon->GetPosition() == Vector3(20.0f, 19.0f, -1.0f);
+        launcherAmmo |= icon->GetPosition() == Vector3(-12.0f, 2.5f, -1.0f);
     EXPECT_TRUE(launcherAmmo);
     EXPECT_EQ(Counts(with).size(), 2u);
 
