@@ -3,6 +3,7 @@
 #include "game/screens/LocationScreen.h"
 
 #include "engine/core/BaseFile.h"
+#include "engine/core/Core.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
@@ -150,6 +151,35 @@ TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
     chat.AddLine("said in area 2");
     lobby->Refresh();
     EXPECT_EQ(chat.GetLineCount(), 1);
+}
+
+TEST_F(LobbyFixture, QuittingAsksFirstAndEndsTheProgramOnYesOnly)
+{
+    int asked = 0;
+    Core::Instance().m_quitHook = [&] {
+        ++asked;
+        return false;
+    };
+    const IntrusivePtr<LocationScreen> opened = OpenLobby();
+    const IntrusivePtr<Screen> lobby = opened;
+    Frame();
+    const auto answer = [&](const char* button) {
+        lobby->FindComponent("quitbutton")->Click(true);
+        const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
+        EXPECT_NE(box, lobby);
+        // The confirm layout's own question stands.
+        EXPECT_EQ(box->FindComponent("messagetext")->GetCaption(), "Are you sure?");
+        box->FindComponent(button)->Click(true);
+        for (int frame = 0; frame < 50 && ScreenManager::Instance().GetTopScreen() != lobby; ++frame)
+            Frame();
+        EXPECT_EQ(ScreenManager::Instance().GetTopScreen(), lobby);
+    };
+    answer("nobutton");
+    EXPECT_EQ(asked, 0);
+    answer("yesbutton");
+    EXPECT_EQ(asked, 1);
+    Core::Instance().m_quitHook = nullptr;
+    EXPECT_TRUE(m_sent.empty());
 }
 
 // The test button is not in the shipped layout: a layout of the test's own carries it.
