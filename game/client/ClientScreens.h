@@ -83,7 +83,7 @@ public:
     /// checked the unit).
     virtual void OpenUnitInventory(int slot) { (void)slot; }
 
-    // The screens the lobby lays over itself (and OpenOptions above); the screens that come later
+    // The screens the lobby lays over itself (and the options above); the screens that come later
     // fill them.
     /// The world map, to change worlds.
     virtual void OpenWorldMap() {}
