@@ -29,6 +29,7 @@
 #include "game/model/world/PlayerInfo.h"
 #include "tests/game/screens/LobbyFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -136,6 +137,30 @@ TEST_F(LobbyFixture, ChatMessagesAreShownOnePerFrame)
     const int lines = chat.GetLineCount();
     Frame();
     EXPECT_EQ(chat.GetLineCount(), lines);
+}
+
+TEST_F(LobbyFixture, EnterSaysTheInputLine)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    // Past the chat's pause after the start.
+    Advance(5000);
+    GUIComponent& input = *lobby->FindComponent("inputbox");
+    input.Focus();
+    input.SetCaption("hello all");
+    hgetest::InjectKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+    Frame();
+    hgetest::InjectKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    Frame();
+    ASSERT_EQ(SentIds(), std::vector<int>{54});
+    std::string receiver;
+    std::string text;
+    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+    body->Seek(0, BaseFile::Begin);
+    *body >> receiver >> text;
+    EXPECT_EQ(receiver, "");
+    EXPECT_EQ(text, "hello all");
+    EXPECT_EQ(input.GetCaption(), "");
 }
 
 TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
