@@ -211,18 +211,9 @@ TEST_F(ExperienceBarTest, PictureOfABarHalfWayThroughLevelTwo)
     IntrusivePtr<ExperienceBar> bar = MakeIntrusive<ExperienceBar>(m_screen->GetRootComponent());
     bar->SetPosition(Vector3(0.0f, 0.0f, -5.0f));
     bar->SetExperience(2040);
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 30; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     const Vector3 at = bar->GetRoot()->GetWorldPosition();
     const auto pixel = [&](float dx, float dy) {
         const int x = static_cast<int>(at.x + 400.0f + dx);

@@ -128,6 +128,21 @@ protected:
         m_container->AddStuff(stuff, -1);
     }
 
+    /// The stim pack (a stack of 2), the trauma kit, the field kit (3), three tripwires, the snare,
+    /// the clapper, the Owl and the Hawk scope: nine entries of the item buttons.
+    void HoldEveryMedkitTrapAndSecondOptic()
+    {
+        Hold(20, kStimPack, 2);
+        Hold(21, kTraumaKit);
+        Hold(22, kFieldKit, 3);
+        for (uint64_t id = 30; id < 33; ++id)
+            Hold(id, kTripwire);
+        Hold(33, kSnare);
+        Hold(34, kClapper);
+        Hold(40, kOwlScope);
+        Hold(41, kHawkScope);
+    }
+
     std::vector<uint16_t> ButtonPrototypes() const
     {
         std::vector<uint16_t> ids;
@@ -245,15 +260,7 @@ TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndSto
     m_rifle->SetInstalledUpgrade(1, kFalconScope);
     m_rifle->SetInstalledUpgrade(2, kHornet);
     m_rifle->SetInstalledUpgrade(3, kBayonetKnife);
-    Hold(20, kStimPack, 2);
-    Hold(21, kTraumaKit);
-    Hold(22, kFieldKit, 3);
-    for (uint64_t id = 30; id < 33; ++id)
-        Hold(id, kTripwire);
-    Hold(33, kClapper);
-    Hold(34, kSnare);
-    Hold(40, kHawkScope);
-    Hold(41, kOwlScope);
+    HoldEveryMedkitTrapAndSecondOptic();
     Hold(42, kFalconScope);
 
     m_toolbar->Fill(unit);
@@ -286,6 +293,16 @@ TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndSto
     m_toolbar->Fill(unit);
     EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kTraumaKit});
     EXPECT_FALSE(m_toolbar->GetButton(1)->GetVisibleFlag());
+}
+
+TEST_F(GameToolbarTest, AnUpgradeOfUnknownPrototypeGetsNoButton)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(1, 60000);
+    m_rifle->SetInstalledUpgrade(2, kHornet);
+    m_rifle->SetInstalledUpgrade(3, 60001);
+    m_toolbar->Fill(unit);
+    EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kHornet});
 }
 
 TEST_F(GameToolbarTest, CountsShowForHeldTrapsAndStacksAboveOne)
@@ -512,15 +529,7 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     unit->GetUnit()->SetEquippedId(2, 11);
     Hold(12, 1301, 30);
     Hold(13, kGrenades, 4);
-    Hold(20, kStimPack, 2);
-    Hold(21, kTraumaKit);
-    Hold(22, kFieldKit, 3);
-    for (uint64_t id = 30; id < 33; ++id)
-        Hold(id, kTripwire);
-    Hold(33, kSnare);
-    Hold(34, kClapper);
-    Hold(40, kOwlScope);
-    Hold(41, kHawkScope);
+    HoldEveryMedkitTrapAndSecondOptic();
     unit->GetStats().stats[4] = 6.0f;
     unit->GetStats().stats[5] = 3.0f;
 
@@ -529,18 +538,9 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     m_toolbar->ShowSecondWeaponSlot(unit, true);
     EXPECT_EQ(m_toolbar->GetButtonCount(), 10);
 
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 100; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(100);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     // Each item button's light rim where the layout puts it.
     const Vector3 origin = m_toolbar->GetToolbar()->GetSceneNode()->GetWorldPosition();
     for (int i = 0; i < 10; ++i)
