@@ -533,19 +533,31 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     unit->GetStats().stats[4] = 6.0f;
     unit->GetStats().stats[5] = 3.0f;
 
-    m_toolbar->Update(unit);
-    m_toolbar->ShowActionPoints(unit, 1, 3);
-    m_toolbar->ShowSecondWeaponSlot(unit, true);
-    EXPECT_EQ(m_toolbar->GetButtonCount(), 10);
+    // The soldier selected on the map, under the battle screen.
+    unit->SetCell(CellPoint(5, 5));
+    ASSERT_TRUE(unit->GetView());
+    unit->GetView()->SetSelected(true);
+    // The fixture's bare layout leaves: the battle screen brings its own.
+    ScreenManager::Instance().RemoveScreen(m_screen);
+    m_toolbar.Reset();
+    m_screen.Reset();
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ScreenManager::Instance().AddScreen(screen, 0);
+    BattleGame::Instance().SetGameScreen(screen);
+    screen->UpdateUnitPanel(unit);
+    screen->ShowActionPoints(unit, 1, 3);
+    screen->ShowSecondWeaponSlot(true);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(toolbar.GetButtonCount(), 10);
 
     const std::vector<uint32_t> pixels = CaptureFrames(100);
     ASSERT_FALSE(pixels.empty());
     const int width = kFrameWidth;
     // Each item button's light rim where the layout puts it.
-    const Vector3 origin = m_toolbar->GetToolbar()->GetSceneNode()->GetWorldPosition();
+    const Vector3 origin = toolbar.GetToolbar()->GetSceneNode()->GetWorldPosition();
     for (int i = 0; i < 10; ++i)
     {
-        const Vector3 at = m_toolbar->GetButton(i)->GetSceneNode()->GetWorldPosition();
+        const Vector3 at = toolbar.GetButton(i)->GetSceneNode()->GetWorldPosition();
         EXPECT_FLOAT_EQ(at.x, origin.x + 210.0f + 42.0f * static_cast<float>(i));
         const int x = static_cast<int>(at.x + 400.0f - 18.0f);
         const int y = static_cast<int>(at.y + 300.0f);
@@ -554,6 +566,8 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     }
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-toolbar.png"));
+    BattleGame::Instance().SetGameScreen(nullptr);
+    ScreenManager::Instance().RemoveScreen(screen);
 }
 
 } // namespace
