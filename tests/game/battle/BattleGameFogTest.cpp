@@ -286,6 +286,27 @@ TEST_F(BattleGameFogTest, OpticMarksLastUntilTheTurnChange)
     EXPECT_EQ(Pixels(MapView::Instance().GetOverlay()).At(25, 25), 0x55000000u);
 }
 
+// The next battle's map is unseen until its first fog update, whatever the last battle saw.
+TEST_F(BattleGameFogTest, ANewMapStartsUnseen)
+{
+    UseMap(8, 8, [](Map& map) { map.AddZoneSource(CellPoint(2, 2), 2.0f, 1); });
+    BattleGame& game = BattleGame::Instance();
+    game.UpdateFog(true);
+    ASSERT_TRUE(game.IsCellSeen(CellPoint(2, 2)));
+    const IntrusivePtr<Minimap> kept = game.GetMinimap();
+    game.SetMinimap(kept);
+    EXPECT_TRUE(game.IsCellSeen(CellPoint(2, 2))) << "the same minimap keeps the fog";
+
+    UseMap(8, 8);
+    EXPECT_FALSE(game.IsCellSeen(CellPoint(2, 2)));
+    EXPECT_FALSE(game.GetZoneGrid());
+    EXPECT_FALSE(game.GetMinimapFog());
+    EXPECT_FALSE(game.GetMinimapUnits());
+    const IntrusivePtr<Node> view = game.BuildMinimapView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetChildren()->size(), 1u) << "the camera frame alone";
+}
+
 // A battle without a map (an unknown setting) or with an empty one: nothing reaching the map acts.
 TEST_F(BattleGameFogTest, WithoutAMapNothingIsBuilt)
 {
@@ -523,6 +544,19 @@ TEST_F(BattleGameFogTest, ExchangeButtonsAndTheirRequest)
     for (const auto& child : m_screen->GetRootComponent()->GetChildren())
         exchangeButtons += child->GetCaption() == "#{btn_change}" ? 1 : 0;
     EXPECT_EQ(exchangeButtons, 1u) << "dropped buttons left the screen";
+
+    // Drawn over the squad mate's cell, 90 up, once its figure has faded in: the button's golden face
+    // beside its icon.
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const Vector2 point = MapView::Instance().CellToScreen(CellPoint(5, 3), true) + Vector2(-9.0f, -90.0f);
+    const uint32_t face =
+        pixels[static_cast<size_t>(static_cast<int>(point.y + 300.0f) * kFrameWidth + static_cast<int>(point.x + 400.0f))];
+    EXPECT_GT((face >> 16) & 0xFFu, 0x90u);
+    EXPECT_GT((face >> 16) & 0xFFu, (face >> 8) & 0xFFu);
+    EXPECT_GT((face >> 8) & 0xFFu, face & 0xFFu);
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-exchange.png"));
 
     button->FireEvent(GUIEventMouseIn, 0, 0);
     button->FireEvent(GUIEventClick, 0, 0);
