@@ -83,9 +83,7 @@ public:
     /// checked the unit).
     virtual void OpenUnitInventory(int slot) { (void)slot; }
 
-    // The screens the lobby lays over itself; the screens that come later fill them.
-    /// The options screen.
-    virtual void OpenOptions() {}
+    // The screens the lobby lays over itself (the options screen is OpenOptions above).
     /// The world map, to change worlds.
     virtual void OpenWorldMap() {}
     /// The unit storage screen for squad slot 0..2.
