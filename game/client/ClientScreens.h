@@ -83,7 +83,8 @@ public:
     /// checked the unit).
     virtual void OpenUnitInventory(int slot) { (void)slot; }
 
-    // The screens the lobby lays over itself (the options screen is OpenOptions above).
+    // The screens the lobby lays over itself (and the options above); the screens that come later
+    // fill them.
     /// The world map, to change worlds.
     virtual void OpenWorldMap() {}
     /// The unit storage screen for squad slot 0..2.

@@ -17,6 +17,7 @@
 #include "game/client/ClientScreens.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
+#include "game/battle/ExperienceBar.h"
 #include "game/client/UserConfig.h"
 #include "game/model/faces/UnitFaceManager.h"
 #include "game/model/items/GameContainer.h"
@@ -155,6 +156,11 @@ void LocationScreen::BindButtons()
 
 void LocationScreen::CreateLists()
 {
+    if (m_tabPages[kSquadTab])
+    {
+        m_experienceBar = MakeIntrusive<ExperienceBar>(m_tabPages[kSquadTab]);
+        m_experienceBar->SetPosition(Vector3(-130.0f, 80.0f, -2.0f));
+    }
     if (const IntrusivePtr<GUIComponent> page = Find("gamelistpage"))
     {
         m_gameList = MakeIntrusive<ListBox>(page, 1, 11, 600.0f, 15.0f);
@@ -348,6 +354,8 @@ void LocationScreen::UpdatePlayerPanel()
     caption("unitkilledlostvalue",
             std::to_string(player->GetUnitsKilled()) + " / " + std::to_string(player->GetUnitsLost()));
     caption("damagetakengivenvalue", low(player->GetDamageGiven()) + " / " + low(player->GetDamageTaken()));
+    if (m_experienceBar)
+        m_experienceBar->SetExperience(static_cast<int64_t>(player->GetExperience()));
 
     for (int slot = 0; slot < static_cast<int>(m_faces.size()); ++slot)
     {

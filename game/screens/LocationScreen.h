@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class ExperienceBar;
 class ListBox;
 class TextBox;
 class UnitFaceManager;
@@ -70,6 +71,8 @@ public:
     [[nodiscard]] const IntrusivePtr<TextBox>& GetChatBox() const { return m_chatBox; }
     [[nodiscard]] const IntrusivePtr<ListBox>& GetPlayerList() const { return m_playerList; }
     [[nodiscard]] const IntrusivePtr<ListBox>& GetGameList() const { return m_gameList; }
+    /// The own player's experience on the squad page; null without that page.
+    [[nodiscard]] const IntrusivePtr<ExperienceBar>& GetExperienceBar() const { return m_experienceBar; }
     /// The area button of index 0..19; null for another index or a layout without an area root.
     [[nodiscard]] IntrusivePtr<GUIComponent> GetAreaButton(int index) const;
 
@@ -114,6 +117,7 @@ private:
     IntrusivePtr<TextBox> m_chatBox;
     IntrusivePtr<ListBox> m_playerList;
     IntrusivePtr<ListBox> m_gameList;
+    IntrusivePtr<ExperienceBar> m_experienceBar;
     IntrusivePtr<GUIComponent> m_inputBox;
     IntrusivePtr<GUIComponent> m_joinButton;
     IntrusivePtr<GUIComponent> m_joinPasswordMessage;

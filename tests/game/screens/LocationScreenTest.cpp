@@ -3,6 +3,7 @@
 #include "game/screens/LocationScreen.h"
 
 #include "engine/core/BaseFile.h"
+#include "engine/core/Core.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
@@ -10,6 +11,7 @@
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/sound/SoundManager.h"
+#include "game/battle/ExperienceBar.h"
 #include "game/client/ChatMessage.h"
 #include "game/client/ChatMessageQueue.h"
 #include "game/client/Command.h"
@@ -27,6 +29,7 @@
 #include "game/model/world/PlayerInfo.h"
 #include "tests/game/screens/LobbyFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +100,10 @@ TEST_F(LobbyFixture, TheFirstUpdateShowsTheGameListAndATabIsSelectedOnce)
     EXPECT_EQ(lobby->FindComponent("unitkilledlostvalue")->GetCaption(), "4 / 5");
     // Damage given first; each 64-bit counter by its low 32 bits, signed.
     EXPECT_EQ(lobby->FindComponent("damagetakengivenvalue")->GetCaption(), "-1 / 7");
+    // The experience bar hangs on the squad page.
+    ASSERT_TRUE(lobby->GetExperienceBar());
+    EXPECT_EQ(lobby->GetExperienceBar()->GetExperience(), 0);
+    EXPECT_TRUE(lobby->GetExperienceBar()->GetRoot()->IsVisible());
 
     // Selecting the current tab again rebuilds nothing.
     lobby->FindComponent("playernamevalue")->SetCaption("kept");
@@ -132,6 +139,30 @@ TEST_F(LobbyFixture, ChatMessagesAreShownOnePerFrame)
     EXPECT_EQ(chat.GetLineCount(), lines);
 }
 
+TEST_F(LobbyFixture, EnterSaysTheInputLine)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    // Past the chat's pause after the start.
+    Advance(5000);
+    GUIComponent& input = *lobby->FindComponent("inputbox");
+    input.Focus();
+    input.SetCaption("hello all");
+    hgetest::InjectKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+    Frame();
+    hgetest::InjectKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    Frame();
+    ASSERT_EQ(SentIds(), std::vector<int>{54});
+    std::string receiver;
+    std::string text;
+    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+    body->Seek(0, BaseFile::Begin);
+    *body >> receiver >> text;
+    EXPECT_EQ(receiver, "");
+    EXPECT_EQ(text, "hello all");
+    EXPECT_EQ(input.GetCaption(), "");
+}
+
 TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
 {
     const IntrusivePtr<LocationScreen> lobby = OpenLobby();
@@ -145,6 +176,35 @@ TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
     chat.AddLine("said in area 2");
     lobby->Refresh();
     EXPECT_EQ(chat.GetLineCount(), 1);
+}
+
+TEST_F(LobbyFixture, QuittingAsksFirstAndEndsTheProgramOnYesOnly)
+{
+    int asked = 0;
+    Core::Instance().m_quitHook = [&] {
+        ++asked;
+        return false;
+    };
+    const IntrusivePtr<LocationScreen> opened = OpenLobby();
+    const IntrusivePtr<Screen> lobby = opened;
+    Frame();
+    const auto answer = [&](const char* button) {
+        lobby->FindComponent("quitbutton")->Click(true);
+        const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
+        EXPECT_NE(box, lobby);
+        // The confirm layout's own question stands.
+        EXPECT_EQ(box->FindComponent("messagetext")->GetCaption(), "Are you sure?");
+        box->FindComponent(button)->Click(true);
+        for (int frame = 0; frame < 50 && ScreenManager::Instance().GetTopScreen() != lobby; ++frame)
+            Frame();
+        EXPECT_EQ(ScreenManager::Instance().GetTopScreen(), lobby);
+    };
+    answer("nobutton");
+    EXPECT_EQ(asked, 0);
+    answer("yesbutton");
+    EXPECT_EQ(asked, 1);
+    Core::Instance().m_quitHook = nullptr;
+    EXPECT_TRUE(m_sent.empty());
 }
 
 // The test button is not in the shipped layout: a layout of the test's own carries it.
@@ -166,12 +226,16 @@ TEST_F(LobbyFixture, TheTestButtonRaisesTheExperienceWithoutTellingTheServer)
     lobby->FindComponent("unitsbutton")->Click(true);
     ASSERT_EQ(lobby->GetCurrentTab(), 2);
     lobby->FindComponent("playernamevalue")->SetCaption("stale");
+    ASSERT_TRUE(lobby->GetExperienceBar());
+    EXPECT_EQ(lobby->GetExperienceBar()->GetExperience(), 1000);
 
     const PlayerInfo& player = *OwnPlayerData::Instance().GetOwnPlayerInfo();
     GUIComponent& ex = *lobby->FindComponent("exbutton");
     ex.Click(true);
     EXPECT_EQ(player.GetExperience(), 1300u);
     EXPECT_EQ(player.GetLevel(), 2) << "1200 reaches level 2";
+    EXPECT_EQ(lobby->GetExperienceBar()->GetExperience(), 1300);
+    EXPECT_EQ(lobby->GetExperienceBar()->GetLevel(), 2);
     for (int slot = 0; slot < 3; ++slot)
     {
         EXPECT_EQ(OwnPlayerData::Instance().GetSquadUnit(slot)->GetFreeFeaturePoints(), 1) << slot;
@@ -197,6 +261,10 @@ TEST_F(LobbyFixture, TheLobbyIsDrawnAndSavedAsAPicture)
         players->Insert(player);
     }
     GameClient::Instance().SetOnlinePlayers(players);
+    OwnRecord record;
+    record.level = 2;
+    record.experience = 1900;
+    SetOwnRecord(record);
     const IntrusivePtr<LocationScreen> lobby = OpenLobby();
     lobby->UpdateAreas(7);
     Frame();
