@@ -7,12 +7,15 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "engine/presentation/text/Languages.h"
+#include "game/client/ClientScreens.h"
 #include "game/screens/CreditsScreen.h"
+#include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +263,16 @@ TEST_F(OptionsFixture, TheCreditsComeOnlyAfterTheOptionsHaveClosedAndCloseBackTo
     FramesUntilGone("CreditsScreen");
     EXPECT_EQ(ScreenManager::Instance().FindScreen("CreditsScreen"), nullptr);
     EXPECT_EQ(ScreenManager::Instance().GetTopScreen().Get(), lobby.Get());
+}
+
+TEST_F(OptionsFixture, TheLobbysOptionsButtonOpensTheOptionsThroughTheInstalledScreens)
+{
+    ClientScreens::Install(std::make_unique<GameClientScreens>());
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    lobby->FindComponent("optionsbutton")->Click(true);
+    const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
+    EXPECT_NE(dynamic_cast<OptionsScreen*>(top.Get()), nullptr);
+    ClientScreens::Install(nullptr);
 }
 
 TEST_F(OptionsFixture, TheOptionsAreDrawnOverTheLobbyAndSavedAsAPicture)

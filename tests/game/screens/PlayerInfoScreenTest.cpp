@@ -4,13 +4,16 @@
 
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/ClientScreens.h"
 #include "game/client/PlayerDetailsData.h"
 #include "game/model/faces/UnitFaces.h"
+#include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,16 @@ TEST_F(PlayerInfoFixture, ASecondPlayersDetailsRefillTheStandingScreen)
     EXPECT_EQ(UnitName(*first, 3), "Fir");
     // The old figure was replaced, not drawn over.
     EXPECT_EQ(FigureNodes(*first, 2), figureNodes);
+}
+
+TEST_F(PlayerInfoFixture, TheInstalledScreensShowTheDetailsTheHandlerHandsOver)
+{
+    ClientScreens::Install(std::make_unique<GameClientScreens>());
+    ClientScreens::Get().ShowPlayerInfo(Details(Record(), {"Ash", "Birch", "Cedar"}));
+    const IntrusivePtr<Screen> screen = ScreenManager::Instance().FindScreen(PlayerInfoScreen::kName);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Caption(*screen, "title"), "Marlow");
+    ClientScreens::Install(nullptr);
 }
 
 TEST_F(PlayerInfoFixture, UnknownFaceElementsAreSkippedAndTheRestIsDrawn)
