@@ -493,6 +493,30 @@ def encode_player_record(player):
     return encode_fields(PLAYER_RECORD, values)
 
 
+# The look block that follows each unit of the player details: the weapon, its five upgrades and the
+# armour (u16 each).
+UNIT_LOOK = [("weapon", "u16"), ("upgrades", ("array", 5, [("id", "u16")])), ("armor", "u16")]
+
+
+def encode_unit_look(look):
+    """A unit's 14-byte look block from {"weapon", "upgrades": 5 ids, "armor"}, or from hexadecimal text
+    (padded or cut to 14 bytes)."""
+    if isinstance(look, str):
+        return (bytes.fromhex(look) + bytes(14))[:14]
+    values = dict(look)
+    values["upgrades"] = [{"id": u} for u in list(look.get("upgrades", [])) + [0] * (5 - len(look.get("upgrades", [])))][:5]
+    return encode_fields(UNIT_LOOK, values)
+
+
+def encode_player_details(details):
+    """The player details (message 19): the player record ("player") and, for each of its three units
+    ("units", missing ones empty), the unit record and its look block ("look" of the unit)."""
+    units = list(details.get("units", []))[:3]
+    units += [{}] * (3 - len(units))
+    return encode_player_record(details.get("player", {})) + b"".join(
+        encode_unit(unit) + encode_unit_look(unit.get("look", {})) for unit in units)
+
+
 def encode_participant(participant):
     """A participant of a battle: his head, his player record ("player") and the extra block's flag
     and 28 bytes ("extra", hexadecimal, only when given)."""
