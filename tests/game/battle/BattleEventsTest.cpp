@@ -17,6 +17,7 @@
 #include "game/model/map/FloatingEffectStack.h"
 #include "game/model/map/MapItem.h"
 #include "game/model/map/MapObject.h"
+#include "game/model/faces/UnitFaces.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/world/GameParticipant.h"
 #include "game/model/world/GameParticipantList.h"
@@ -402,16 +403,19 @@ TEST_F(BattleEventsTest, ThrowsAlongOneScreenColumnFlyFinitePaths)
     for (const char* step : {"grenade_column", "grenade_self"})
     {
         ASSERT_TRUE(Play(step));
+        int seen = 0;
         for (int ms = 0; ms < 900; ms += 100)
         {
-            Advance(100);
             for (const IntrusivePtr<HierarchyNode>& child : MapView::Instance().GetRoot()->GetChildSnapshot())
                 if (SpriteNode* sprite = child->AsSpriteNode(); sprite && sprite->GetTextureName() == "/texture/battle/shot.png")
                 {
                     const Vector3& at = sprite->GetPosition();
                     EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << step << " at " << ms;
+                    ++seen;
                 }
+            Advance(100);
         }
+        EXPECT_GT(seen, 0) << step;
     }
 }
 
@@ -740,6 +744,50 @@ TEST_F(BattleEventsTest, StatusLabelLinesStackUpwards)
                 heights.push_back(line->GetPosition().y);
         EXPECT_EQ(heights, c.heights) << c.line3 << c.line2 << c.caption;
     }
+}
+
+// A shot in the middle of a battle drawn under the dummy driver: the squad and the enemies placed by
+// the server, a critical melee hit on the enemy with its shock and blindness labels, and a poison
+// grenade in flight from the second squad unit; kept as "screenshots/battle-events.png".
+TEST_F(BattleEventsTest, AMidBattleShotIsDrawnWithLabelsAndTheGrenadeInFlight)
+{
+    for (int slot = 0; slot < 2; ++slot)
+        for (const uint32_t element : {1u, 11u, 15u, 61u, 16u, 17u, 18u})
+            EXPECT_TRUE(SetFaceElement(OwnPlayerData::Instance().GetSquadUnit(slot)->GetFace(), element, 0));
+    PlaceUnits();
+    ASSERT_TRUE(Play("reveal_both"));
+    const Vector2 middle = MapView::Instance().CellToScreen(CellPoint{28, 31}, false);
+    MapView::Instance().SetCameraPosition(Vector2(-middle.x, -middle.y));
+    MapView::Instance().ScrollTo(Vector2(-middle.x, -middle.y));
+    ASSERT_TRUE(Play("critical_melee"));
+    ASSERT_TRUE(Play("grenade10"));
+
+    hgetest::SetFrameCapture(true);
+    for (int frame = 0; frame < 45; ++frame)
+    {
+        s_ticks += 10;
+        ASSERT_FALSE(hgetest::StepFrame());
+    }
+    hgetest::SetFrameCapture(false);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // The labels' pink shock and the hit's red stand over the enemy: both colours are on the picture.
+    bool pink = false;
+    bool red = false;
+    for (const uint32_t pixel : pixels)
+    {
+        const uint32_t rgb = pixel & 0xFFFFFFu;
+        pink = pink || rgb == 0xFF22FFu;
+        red = red || rgb == 0xFF2200u || rgb == 0xFF0000u;
+    }
+    EXPECT_TRUE(pink);
+    EXPECT_TRUE(red);
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-events.png"));
 }
 
 } // namespace
