@@ -344,6 +344,19 @@ void UpdateUnitStatusIcons(const IntrusivePtr<BattleUnit>& unit);
 /// optional icon; the new label node.
 [[nodiscard]] IntrusivePtr<Node> BuildStatusLabel(const std::string& line3, const std::string& line2,
                                                   const std::string& caption, const IntrusivePtr<Node>& icon);
+/// Plays a sound file of the data set once (nothing when it cannot be loaded).
+void PlayBattleSound(const std::string& fileName);
+/// Scrolls the camera so that the cell comes to the middle of the screen.
+void ScrollToCell(CellPoint cell);
+/// Colour mark-up put in front of the numbers and messages of the effect labels.
+inline constexpr const char* kHealLabelColor = "#{!0xFF2200FF!0xFF2200FF!0xFFFFFFFF!0xFFFFFFFF}";
+/// Hits, and the warnings of broken armour, missing rounds and broken weapons.
+inline constexpr const char* kHitLabelColor = "#{!0xFFFF2200!0xFFFF2200!0xFFFFFF00!0xFFFFFF00}";
+inline constexpr const char* kCriticalLabelColor = "#{!0xFFFF0000!0xFFFF0000!0xFF992222!0xFF992222}";
+/// Shock and the killer mark.
+inline constexpr const char* kShockLabelColor = "#{!0xFFFF22FF!0xFFFF22FF!0xFFFFFFFF!0xFFFFFFFF}";
+inline constexpr const char* kBlindLabelColor = "#{!0xFF8000FF!0xFF8000FF!0xFFFFFFFF!0xFFFFFFFF}";
+inline constexpr const char* kPoisonLabelColor = "#{!0xFF22FF55!0xFF22FF55!0xFFFFFFFF!0xFFFFFFFF}";
 /// The click on an exchange button over a squad mate: opens the exchange of equipment between the
 /// selected unit and the squad mate whose slot the button carries.
 void OnExchangeButtonClick(const IntrusivePtr<GUIComponent>& component);

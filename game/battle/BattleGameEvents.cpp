@@ -67,12 +67,6 @@ constexpr int64_t kDamageDirectionShown = 100;
 constexpr int kPathObstacleThreshold = 1;
 constexpr const char* kBagPrototype = "bag";
 
-constexpr const char* kHealColor = "#{!0xFF2200FF!0xFF2200FF!0xFFFFFFFF!0xFFFFFFFF}";
-constexpr const char* kHitColor = "#{!0xFFFF2200!0xFFFF2200!0xFFFFFF00!0xFFFFFF00}";
-constexpr const char* kCriticalColor = "#{!0xFFFF0000!0xFFFF0000!0xFF992222!0xFF992222}";
-constexpr const char* kShockColor = "#{!0xFFFF22FF!0xFFFF22FF!0xFFFFFFFF!0xFFFFFFFF}";
-constexpr const char* kBlindColor = "#{!0xFF8000FF!0xFF8000FF!0xFFFFFFFF!0xFFFFFFFF}";
-constexpr const char* kPoisonColor = "#{!0xFF22FF55!0xFF22FF55!0xFFFFFFFF!0xFFFFFFFF}";
 
 enum EDamageKind : int8_t
 {
@@ -84,22 +78,10 @@ enum EDamageKind : int8_t
 constexpr int8_t kMeleeClass = 0;
 constexpr int8_t kTrapClass = 10;
 
-void PlaySoundFile(const std::string& fileName)
-{
-    if (IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(fileName))
-        (void)sound->Play();
-}
-
 void PlayListNext(const std::string& fileName)
 {
     if (IntrusivePtr<PlayList> list = SoundManager::Instance().LoadPlayList(fileName))
         list->PlayNext();
-}
-
-void ScrollToCell(CellPoint cell)
-{
-    MapView& view = MapView::Instance();
-    (void)view.ScrollTo(view.CellToScreen(cell, false) * -1.0f);
 }
 
 std::string Text(const std::string& key)
@@ -124,7 +106,7 @@ struct BattleGame::MapObjectFlags
         refreshPath = true;
         stopWayPoints = true;
         highlight = cell;
-        PlaySoundFile(sound);
+        PlayBattleSound(sound);
     }
 };
 
@@ -262,10 +244,10 @@ void BattleGame::OnContainerObject(const MapDynamicObject& o, MapObjectFlags& fl
                 flags.stopWayPoints = true;
             }
             flags.highlight = o.GetCell();
-            PlaySoundFile("/sound/lookedcontainer.ogg");
+            PlayBattleSound("/sound/lookedcontainer.ogg");
         }
         else if (IsCellSeen(box->GetCell()))
-            PlaySoundFile("/sound/open_inventory.ogg");
+            PlayBattleSound("/sound/open_inventory.ogg");
         (void)box->SetState(o.GetState(), 0);
         box->SetId(o.GetId());
         return;
@@ -383,7 +365,7 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
             bool soundIsList = false;
             if (dHp > 0)
             {
-                color = kHealColor;
+                color = kHealLabelColor;
                 message = Text("Message.Cure");
                 icon = "/object/status/eff_healing.xml";
                 sound = "/sound/group_medikit.xml";
@@ -391,21 +373,21 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
             }
             else if (damageKind == DamagePoison)
             {
-                color = kPoisonColor;
+                color = kPoisonLabelColor;
                 message = Text("Message.Poison");
                 icon = "/object/status/eff_damage_poison.xml";
                 sound = "/sound/damage_poison.ogg";
             }
             else if (damageKind == DamageScratch || damageKind == DamageNormal)
             {
-                color = kHitColor;
+                color = kHitLabelColor;
                 if (damageKind == DamageScratch)
                     message = Text("Message.Scratch");
                 icon = "/object/status/eff_damage_normal.xml";
             }
             else if (damageKind == DamageCritical)
             {
-                color = kCriticalColor;
+                color = kCriticalLabelColor;
                 message = Text("Message.Critical");
                 icon = "/object/status/eff_damage_critical.xml";
                 sound = "/sound/damage_critical.ogg";
@@ -418,7 +400,7 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
             if (soundIsList)
                 PlayListNext(sound);
             else if (!sound.empty())
-                PlaySoundFile(sound);
+                PlayBattleSound(sound);
             delay = kLabelStepMs;
         }
         const struct
@@ -429,8 +411,8 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
             const char* icon;
             const char* sound;
         } states[] = {
-            {dShock, kShockColor, "Message.Shock", "/object/status/eff_damage_shock.xml", "/sound/damage_shock.ogg"},
-            {dBlind, kBlindColor, "Message.Blind", "/object/status/eff_damage_blind.xml", "/sound/damage_blind.ogg"},
+            {dShock, kShockLabelColor, "Message.Shock", "/object/status/eff_damage_shock.xml", "/sound/damage_shock.ogg"},
+            {dBlind, kBlindLabelColor, "Message.Blind", "/object/status/eff_damage_blind.xml", "/sound/damage_blind.ogg"},
         };
         for (const auto& state : states)
         {
@@ -442,7 +424,7 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
                                                   nodes.CreateNode(state.icon)),
                                  delay);
             delay += kLabelStepMs;
-            PlaySoundFile(state.sound);
+            PlayBattleSound(state.sound);
         }
     }
 
@@ -456,11 +438,11 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
             armor->Wear(1);
             if (armor->IsUsedUp())
             {
-                PlaySoundFile("/sound/armorbroken.ogg");
+                PlayBattleSound("/sound/armorbroken.ogg");
                 if (unit->GetContainer())
                     (void)unit->GetContainer()->RemoveStuff(armor->GetId());
                 view.AddFloatingNode(cell,
-                                     BuildStatusLabel("", kHitColor + Text("Message.BrokenArmor"), "",
+                                     BuildStatusLabel("", kHitLabelColor + Text("Message.BrokenArmor"), "",
                                                       nodes.CreateNode("/object/status/eff_broken_armor.xml")),
                                      delay);
             }
@@ -531,7 +513,7 @@ bool BattleGame::OnTurnChange(uint64_t playerId, int32_t turnTime)
             if (!Core::Instance().IsActive())
                 GameClient::Instance().SetFlashing(true);
             text = FormatText(Text("Screen.Game.youturn"), {});
-            PlaySoundFile("/sound/startround.ogg");
+            PlayBattleSound("/sound/startround.ogg");
             (void)SelectNextOwnUnit(true, true);
         }
         else
@@ -583,7 +565,7 @@ bool BattleGame::OnWeaponSwitched(uint64_t unitId)
     if (unit->IsOwn() && unitId == m_selectedUnitId)
         if (const IntrusivePtr<Stuff> weapon = unit->GetWeapon(1))
             m_actionItem = weapon->GetPrototypeId();
-    PlaySoundFile("/sound/switchweapon.ogg");
+    PlayBattleSound("/sound/switchweapon.ogg");
     if (m_gameScreen)
         m_gameScreen->UpdateUnitPanel(unit);
     RefreshSelectedUnit(0, 0);

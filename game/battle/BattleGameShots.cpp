@@ -54,9 +54,6 @@ constexpr int kProjectileSteps = 5;
 
 constexpr uint32_t kLabelColor = 0xFFFFFFFFu;
 constexpr uint32_t kLabelShadow = 0xFF000000u;
-constexpr const char* kWarningColor = "#{!0xFFFF2200!0xFFFF2200!0xFFFFFF00!0xFFFFFF00}";
-constexpr const char* kKillerColor = "#{!0xFFFF22FF!0xFFFF22FF!0xFFFFFFFF!0xFFFFFFFF}";
-constexpr const char* kPoisonColor = "#{!0xFF22FF55!0xFF22FF55!0xFFFFFFFF!0xFFFFFFFF}";
 
 template <class T>
 T ReadAt(const BattleOperations::StatusEffectRecord& record, size_t offset)
@@ -84,12 +81,6 @@ void ShowLabel(CellPoint cell, const IntrusivePtr<Node>& label, int delay)
         MapView::Instance().AddFloatingNode(cell, label, delay);
 }
 
-void PlaySoundFile(const std::string& fileName)
-{
-    if (IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(fileName))
-        (void)sound->Play();
-}
-
 /// One text line of a label at height y.
 void AddLabelLine(const IntrusivePtr<Node>& label, const std::string& text, int font, float y)
 {
@@ -100,6 +91,18 @@ void AddLabelLine(const IntrusivePtr<Node>& label, const std::string& text, int 
 }
 
 } // namespace
+
+void PlayBattleSound(const std::string& fileName)
+{
+    if (IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(fileName))
+        (void)sound->Play();
+}
+
+void ScrollToCell(CellPoint cell)
+{
+    MapView& view = MapView::Instance();
+    (void)view.ScrollTo(view.CellToScreen(cell, false) * -1.0f);
+}
 
 IntrusivePtr<Node> BuildStatusLabel(const std::string& line3, const std::string& line2, const std::string& caption,
                                     const IntrusivePtr<Node>& icon)
@@ -166,10 +169,7 @@ bool BattleGame::OnStatusEffects(const BattleOperations::StatusEffectRecord& rec
     const bool fromVisible = IsCellSeen(from);
     const bool toVisible = IsCellSeen(to);
     if (toVisible && !IsOwnPlayer(BattleLink::Instance().GetCurrentTurnPlayer()))
-    {
-        MapView& view = MapView::Instance();
-        (void)view.ScrollTo(view.CellToScreen(to, false) * -1.0f);
-    }
+        ScrollToCell(to);
 
     const int type = weapon->GetWeaponType();
     const bool seen = fromVisible || toVisible;
@@ -204,9 +204,9 @@ bool BattleGame::OnStatusEffects(const BattleOperations::StatusEffectRecord& rec
     }
 
     if (fromVisible && killer)
-        ShowLabel(sourceCell, MessageLabel(kKillerColor, "Message.Killer", "/object/status/eff_killer.xml"), delay);
+        ShowLabel(sourceCell, MessageLabel(kShockLabelColor, "Message.Killer", "/object/status/eff_killer.xml"), delay);
     if (toVisible && poison)
-        ShowLabel(to, MessageLabel(kPoisonColor, "Message.Poison", "/object/status/eff_damage_poison.xml"), delay);
+        ShowLabel(to, MessageLabel(kPoisonLabelColor, "Message.Poison", "/object/status/eff_damage_poison.xml"), delay);
 
     m_commandWindowEnd = GetGameTime() + static_cast<uint64_t>(delay);
     return true;
@@ -233,7 +233,7 @@ void BattleGame::PayForShot(const IntrusivePtr<BattleUnit>& unit, const WeaponPr
         shooter->SetPrototype(used.GetId());
         if (!container->FindAmmoFor(shooter))
             ShowLabel(unit->GetCell(),
-                      MessageLabel(kWarningColor, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml"),
+                      MessageLabel(kHitLabelColor, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml"),
                       kLabelDelayMs);
     }
 
@@ -242,7 +242,7 @@ void BattleGame::PayForShot(const IntrusivePtr<BattleUnit>& unit, const WeaponPr
         weapon->Wear(otherItem && weapon->GetUpgrade(2) == used.GetId() ? 2 : 1);
         if (weapon->IsUsedUp())
         {
-            PlaySoundFile("/sound/weaponbroken.ogg");
+            PlayBattleSound("/sound/weaponbroken.ogg");
             if (container)
                 (void)container->RemoveStuff(weapon->GetId());
             const IntrusivePtr<Unit>& record = unit->GetUnit();
@@ -250,7 +250,7 @@ void BattleGame::PayForShot(const IntrusivePtr<BattleUnit>& unit, const WeaponPr
             record->SetEquippedId(2, 0);
             if (weapon->GetMaxAttrition() > 1)
                 ShowLabel(unit->GetCell(),
-                          MessageLabel(kWarningColor, "Message.BrokenWeapon", "/object/status/eff_broken_weapon.xml"),
+                          MessageLabel(kHitLabelColor, "Message.BrokenWeapon", "/object/status/eff_broken_weapon.xml"),
                           kLabelDelayMs);
         }
     }

@@ -24,12 +24,6 @@ namespace {
 
 constexpr const char* kTrapPlacedSound = "/sound/trap_placed.ogg";
 
-void PlaySoundFile(const std::string& fileName)
-{
-    if (IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(fileName))
-        (void)sound->Play();
-}
-
 } // namespace
 
 void UpdateUnitStatusIcons(const IntrusivePtr<BattleUnit>& unit)
@@ -129,7 +123,7 @@ bool BattleGame::OnTrapPlaced(uint64_t ownerId, uint16_t side, uint16_t trapProt
     }
     const IntrusivePtr<GameParticipant> owner = m_participants ? m_participants->FindByPlayer(ownerId) : nullptr;
     if (owner && owner->GetTeam() == m_ownSide)
-        PlaySoundFile(kTrapPlacedSound);
+        PlayBattleSound(kTrapPlacedSound);
     if (m_trapManager)
         m_trapManager->Add(trapPrototypeId, trapStuffId, CellPoint{-1, -1}, static_cast<int16_t>(side), ownerId,
                            static_cast<int16_t>(placement));
@@ -153,8 +147,7 @@ bool BattleGame::OnUseStuffAtCell(uint64_t unitId, CellPoint cell, uint16_t prot
     const IntrusivePtr<OpticPrototype> optic = StuffPrototypeCast<OpticPrototype>(prototype);
     const float radius = optic ? optic->GetViewRadius() : 0.0f;
     AddZoneMark(VisibilityArea{unit->GetCell(), cell.x, cell.y, static_cast<int16_t>(radius)});
-    MapView& view = MapView::Instance();
-    (void)view.ScrollTo(view.CellToScreen(cell, false) * -1.0f);
+    ScrollToCell(cell);
     UpdateFog(false);
     return true;
 }
