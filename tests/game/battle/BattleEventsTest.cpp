@@ -1,6 +1,7 @@
 #include "game/battle/BattleGame.h"
 
 #include "engine/core/Matrix.h"
+#include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/scene/SpriteNode.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleGameOperations.h"
@@ -606,7 +607,13 @@ TEST_F(BattleEventsTest, TurnChangesAnnounceWhoseTurnItIs)
 {
     PlaceUnits();
     BattleGame& game = BattleGame::Instance();
+    const auto lastChatLine = [&game] {
+        const IntrusivePtr<TextBox>& chat = game.GetGameScreen()->GetChatBox();
+        return chat && chat->GetLineCount() > 0 ? chat->GetLine(chat->GetLineCount() - 1) : std::string();
+    };
     ASSERT_TRUE(Play("turn_other"));
+    // The enemy's name in the colour of his slot (1: 0xFF2C95FE), written as a signed number.
+    EXPECT_EQ(lastChatLine(), "Turn of #{!-13855234}En#{!}");
     EXPECT_EQ(BattleLink::Instance().GetCurrentTurnPlayer(), 700u);
     EXPECT_EQ(game.GetParticipants()->FindByPlayer(700)->GetRemainingTurnTime(), 30000);
     EXPECT_FALSE(Playing("/sound/startround.ogg"));
@@ -615,6 +622,7 @@ TEST_F(BattleEventsTest, TurnChangesAnnounceWhoseTurnItIs)
     EXPECT_EQ(BattleLink::Instance().GetCurrentTurnPlayer(), kOwnId);
     EXPECT_EQ(game.GetParticipants()->FindByPlayer(kOwnId)->GetRemainingTurnTime(), 45000);
     EXPECT_TRUE(Playing("/sound/startround.ogg"));
+    EXPECT_EQ(lastChatLine(), "Your turn");
     EXPECT_EQ(game.GetClickGuardTime(), static_cast<uint64_t>(GameNow()) + 500);
 }
 
@@ -630,6 +638,9 @@ TEST_F(BattleEventsTest, PlayerStatesAndDepartures)
     EXPECT_EQ(enemy->GetRemainingTurnTime(), 60000);
 
     ASSERT_TRUE(Play("quit_ally"));
+    const IntrusivePtr<TextBox>& chat = game.GetGameScreen()->GetChatBox();
+    ASSERT_TRUE(chat && chat->GetLineCount() > 0);
+    EXPECT_EQ(chat->GetLine(chat->GetLineCount() - 1), "Al has left the battle.");
     EXPECT_FALSE(game.GetParticipants()->FindByPlayer(600));
     EXPECT_EQ(game.GetParticipants()->GetParticipants().size(), 2u);
 }
