@@ -6,12 +6,18 @@
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
+#include "game/battle/GameScreen.h"
+#include "game/battle/BattleGameOperations.h"
+#include "game/client/Command.h"
+#include "game/client/GameClient.h"
+#include "game/client/MusicPlayer.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +98,8 @@ protected:
         m_toolbar.Reset();
         m_screen.Reset();
         ScreenManager::DestroyInstance();
+        MusicPlayer::DestroyInstance();
+        GameClient::DestroyInstance();
         BattleFixture::TearDown();
     }
 
@@ -418,6 +426,78 @@ TEST_F(GameToolbarTest, UpdateShowsBothWeaponsAndTheCounterForAnOwnLivingUnitOnl
     EXPECT_FALSE(m_toolbar->GetToolbar()->GetVisibleFlag());
     m_toolbar->Update(nullptr);
     EXPECT_FALSE(m_toolbar->GetToolbar()->GetVisibleFlag());
+}
+
+// The battle screen drives its toolbar: the unit panel, the swap button's hover and the item buttons.
+TEST_F(GameToolbarTest, TheBattleScreensUnitPanelReachesItsToolbar)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    Hold(21, kTraumaKit);
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ASSERT_TRUE(screen->IsReady());
+    ScreenManager::Instance().AddScreen(screen, 0);
+    Advance(10);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(&screen->GetToolbar(), &toolbar) << "one toolbar per screen";
+    std::vector<uint16_t> used;
+    toolbar.GetActions().useItem = [&used](uint16_t prototypeId) {
+        used.push_back(prototypeId);
+        return true;
+    };
+
+    screen->UpdateUnitPanel(unit);
+    EXPECT_TRUE(toolbar.GetToolbar()->GetVisibleFlag());
+    ASSERT_EQ(toolbar.GetButtonCount(), 1);
+    EXPECT_EQ(toolbar.GetActionPointsText()->GetCaption(), Repeat(6, "#{ap_common}") + Repeat(2, "#{ap_move}"));
+
+    screen->FindComponent("swapweaponbutton")->FireEvent(GUIEventMouseIn, 0, 0);
+    EXPECT_EQ(Occurrences(toolbar.GetActionPointsText()->GetCaption(), "#{ap_common_h}"), 1);
+    screen->FindComponent("swapweaponbutton")->FireEvent(GUIEventMouseOut, 0, 0);
+    EXPECT_EQ(Occurrences(toolbar.GetActionPointsText()->GetCaption(), "#{ap_common_h}"), 0);
+
+    toolbar.GetButton(0)->Click(true);
+    EXPECT_EQ(used, std::vector<uint16_t>{kTraumaKit});
+
+    screen->UpdateUnitPanel(nullptr);
+    EXPECT_FALSE(toolbar.GetToolbar()->GetVisibleFlag());
+    ScreenManager::Instance().RemoveScreen(screen);
+}
+
+// An inventory update (217) as the test game server codes it: the battle takes the new container
+// and the battle screen's panel shows it.
+TEST_F(GameToolbarTest, AnInventoryUpdateFromTheServerRefillsThePanel)
+{
+    BattleOperations::Install(std::make_unique<BattleGameOperations>());
+    BattleLink::Instance().SetActive(true);
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    OwnPlayerData::Instance().SetSquadUnit(0, unit->GetUnit(), m_container);
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ScreenManager::Instance().AddScreen(screen, 0);
+    BattleGame::Instance().SetGameScreen(screen);
+    screen->UpdateUnitPanel(unit);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(toolbar.GetButtonCount(), 0);
+
+    ASSERT_TRUE(GameClient::Instance().ProcessCommand(Command::Unpack(Records("inventory.bin"))));
+    Advance(10);
+    EXPECT_TRUE(BattleGame::Instance().DispatchNextCommand());
+
+    ASSERT_TRUE(unit->GetContainer());
+    EXPECT_EQ(unit->GetContainer()->GetCount(), 7);
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < toolbar.GetButtonCount(); ++i)
+        ids.push_back(toolbar.GetButtonPrototype(i));
+    EXPECT_EQ(ids, (std::vector<uint16_t>{kHornet, kTripwire, kTraumaKit}));
+    EXPECT_TRUE(toolbar.GetButton(0)->GetEnabledFlag()) << "the grenades came along";
+    const IntrusivePtr<Stuff> second = unit->GetWeapon(2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetPrototypeId(), kWasp);
+    EXPECT_FALSE(toolbar.GetWeaponSlot(1)->GetHint().empty());
+
+    BattleGame::Instance().SetGameScreen(nullptr);
+    ScreenManager::Instance().RemoveScreen(screen);
+    BattleOperations::Install(nullptr);
+    BattleLink::Instance().SetActive(false);
 }
 
 // The battle screen's panel with a selected soldier: the Kestrel with its Hornet launcher in hand 1,
