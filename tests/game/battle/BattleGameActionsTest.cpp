@@ -129,7 +129,7 @@ std::string Describe(const Command& command)
 }
 
 /// A 16 x 8 village street: the own soldier A (501) at (4, 4) holding the Kestrel with rounds, squad
-/// mates B (502) at (6, 4) and C (503) at (0, 0), enemies at (7, 4), (3, 3) and far off at (15, 4); a
+/// mates B (502) at (6, 2) and C (503) at (0, 0), enemies at (7, 4), (3, 3) and far off at (15, 4); a
 /// chest at (3, 5), a bag at (3, 4), a door at (4, 3), an enemy tripwire at (5, 4), an own one at
 /// (4, 5), and a chest at (12, 1) walled in but for its corners (12, 0) and (13, 0). The own player's turn, the soldier selected.
 class BattleGameActionsTest : public testsupport::BattleFixture
@@ -156,6 +156,8 @@ public:
             m_calls.push_back(Describe(*command));
             return true;
         };
+        // The mouse whose cursor and hint the battle sets.
+        (void)ScreenManager::Instance();
         m_keys = MakeIntrusive<HeldKeys>();
         InputManager::Instance().GetKeyboard() = m_keys;
 
@@ -179,7 +181,7 @@ public:
         Hold(10, kKestrel);
         Hold(11, kRounds, 30);
         m_soldier->GetUnit()->SetEquippedId(1, 10);
-        AddUnit(502, kOwnPlayer, CellPoint(6, 4));
+        AddUnit(502, kOwnPlayer, CellPoint(6, 2));
         AddUnit(503, kOwnPlayer, CellPoint(0, 0));
         AddUnit(601, kOtherPlayer, CellPoint(7, 4));
         AddUnit(602, kOtherPlayer, CellPoint(3, 3));
@@ -281,10 +283,10 @@ TEST_F(BattleGameActionsTest, EveryClickRuleLeadsToItsOneRequestOrLocalChange)
     };
     const std::vector<ClickCase> cases = {
         {"guard time ahead", [](BattleGameActionsTest&) { BattleGame::Instance().SetBusyDelay(); }, CellPoint(7, 4), {}, 501},
-        {"no selection: a squad mate is selected", noSelection, CellPoint(6, 4), {}, 502},
+        {"no selection: a squad mate is selected", noSelection, CellPoint(6, 2), {}, 502},
         {"no selection: an enemy cannot act", noSelection, CellPoint(7, 4), {}, 0},
         {"no selection: empty ground", noSelection, CellPoint(8, 6), {}, 0},
-        {"another squad mate is selected", none, CellPoint(6, 4), {}, 502},
+        {"another squad mate is selected", none, CellPoint(6, 2), {}, 502},
         {"the selected unit's own cell opens its inventory", none, CellPoint(4, 4), {"inventory 0"}, 501},
         {"a squad mate far off with Ctrl is shot at", control, CellPoint(0, 0), {"219 501 0,0 1101"}, 501},
         {"an enemy in range is shot at", none, CellPoint(7, 4), {"219 501 7,4 1101"}, 501},
@@ -589,18 +591,16 @@ TEST_F(BattleGameActionsTest, WalkWithoutActAtEndStopsBesideABlockedLastCell)
     (void)game;
 }
 
-/// The mouse cursor shown now: "arrow" or "hand", else the name of the cursor picture.
+/// The mouse cursor asked for last: the name of its picture ("arrow", "hand", "move", ...).
 std::string CursorName()
 {
     const IntrusivePtr<GameMouse>& mouse = ScreenManager::Instance().GetGameMouse();
     if (!mouse)
         return "no mouse";
-    if (mouse->GetCursor() == 0)
-        return "arrow";
-    if (mouse->GetCursor() == 1)
-        return "hand";
     const IntrusivePtr<Node>& node = mouse->GetCustomCursorNode();
-    if (!node || !node->GetTextureRef())
+    if (!node)
+        return std::filesystem::path(mouse->GetCursorTexture()).stem().string();
+    if (!node->GetTextureRef())
         return "no picture";
     return std::filesystem::path(node->GetTextureRef()->GetName()).stem().string();
 }
@@ -628,13 +628,13 @@ TEST_F(BattleGameActionsTest, CursorAndHintTellWhatAClickWouldDo)
         {"empty ground in area mode", [](BattleGameActionsTest&) { BattleGame::Instance().RefreshSelectedUnit(3, 0); },
          CellPoint(6, 6), "target", ""},
         {"open ground within reach", none, CellPoint(2, 4), "move", ""},
-        {"a squad mate", none, CellPoint(6, 4), "hand", "unit"},
-        {"a squad mate with Ctrl is a target", [](BattleGameActionsTest& t) { t.m_keys->held.insert(29); },
-         CellPoint(6, 4), "target", "unit"},
+        {"a squad mate", none, CellPoint(6, 2), "hand", "unit"},
+        {"a squad mate with Ctrl is a target: friendly fire", [](BattleGameActionsTest& t) { t.m_keys->held.insert(29); },
+         CellPoint(6, 2), "targetfrendly", "unit"},
         {"the selected unit", none, CellPoint(4, 4), "openinventory", "unit"},
         {"an adjacent chest", none, CellPoint(3, 5), "opencontainer", "Closed container"},
         {"an adjacent door", none, CellPoint(4, 3), "opendoor", "Closed door"},
-        {"a bag underfoot", bagUnderfoot, CellPoint(4, 4), "pick", "Dropped items"},
+        {"a bag underfoot: the unit's hint wins over the bag's", bagUnderfoot, CellPoint(4, 4), "pick", "unit"},
         {"a bag underfoot without a point left",
          [bagUnderfoot](BattleGameActionsTest& t) {
              bagUnderfoot(t);
@@ -699,7 +699,9 @@ TEST_F(BattleGameActionsTest, AttackCheckStopsAtTheFirstReasonInOrder)
         {"no rounds", noRounds, CellPoint(7, 4), "No ammunition", "targetdisabled"},
         {"a grenade at an adjacent enemy", spark, CellPoint(3, 3), "Target too close", "targetdisabled"},
         {"beyond the rifle's reach", none, CellPoint(15, 4), "Target too far", "targetdisabled"},
-        {"a door in the line of fire", none, CellPoint(4, 1), "No line of fire", "targetdisabled"},
+        {"a wall in the line of fire",
+         [](BattleGameActionsTest& t) { (void)t.Place(OneCellObject("wall", MapObject::kTypePlain, 3), CellPoint(4, 2), 0); },
+         CellPoint(4, 1), "No line of fire", "targetdisabled"},
         {"a rifle shot", none, CellPoint(7, 4), "~Damage ", "arrow"},
         {"a grenade throw", spark, CellPoint(7, 6), "~Damage ", "arrow"},
         {"an own unit without a container",
@@ -766,7 +768,7 @@ TEST_F(BattleGameActionsTest, ZonesShowTheOpticsReachAndWarnOfFriendlyFire)
     Hold(15, kSpark);
     m_soldier->GetUnit()->SetEquippedId(1, 15);
     game.RefreshSelectedUnit(3, 0);
-    (void)game.SetCursorCell(CellPoint(6, 5), true);
+    (void)game.SetCursorCell(CellPoint(6, 3), true);
     EXPECT_EQ(CursorName(), "targetfrendly");
     ASSERT_TRUE(game.GetDamagedCells());
     ASSERT_TRUE(game.GetZoneNode());
