@@ -68,7 +68,7 @@ constexpr const char* kTextTargetClosed = "Message.TargetClosed";
 constexpr const char* kTextDamage = "Message.Damage";
 constexpr const char* kTextDamageSplash = "Message.DamageRocket";
 
-/// The zone pictures: one unit across, scaled to cells of 60 x 30 units.
+/// The zone pictures, scaled to cells of 60 x 30 units.
 constexpr const char* kViewZoneFile = "/object/viewzone.xml";
 constexpr const char* kShotZoneFile = "/object/shotzone.xml";
 constexpr const char* kShotZoneSectorFile = "/object/shotzonesector.xml";
@@ -128,11 +128,12 @@ void KillAndDrop(IntrusivePtr<Node>& node)
     node = nullptr;
 }
 
-/// A zone picture on the map view at the cell, scaled to `size`.
+/// A zone picture on the map view at the cell, scaled from its own size to `size`.
 void PlaceZone(const IntrusivePtr<Node>& node, CellPoint cell, Vector2 size)
 {
     MapView& view = MapView::Instance();
-    node->SetScale(size, true);
+    const SpriteInfo& info = node->GetSpriteInfo();
+    node->SetScale(Vector2(size.x / std::max(info.width, 1.0f), size.y / std::max(info.height, 1.0f)), true);
     const Vector2 point = view.CellToScreen(cell, false);
     node->SetPosition(Vector3(point.x, point.y, kZoneDepth), true);
     node->SetLayer(kZoneLayer, true);
@@ -531,8 +532,9 @@ void BattleGame::ShowShotZone(CellPoint shooter, CellPoint target, const Intrusi
         {
             const std::array<Vector2, 4> corners = ShotZoneSectorCorners(direction, angle);
             SpriteInfo info = m_zoneNode->GetSpriteInfo();
+            // The corners are in units of the picture's own size, which the scale then stretches.
             for (size_t i = 0; i < corners.size(); ++i)
-                info.offsets[i] = corners[i];
+                info.offsets[i] = Vector2(corners[i].x * info.width, corners[i].y * info.height);
             m_zoneNode->ApplySpriteInfo(info);
             const float size = maximum / root2;
             PlaceZone(m_zoneNode, shooter, Vector2(kCellWidth * size, kCellHeight * size));

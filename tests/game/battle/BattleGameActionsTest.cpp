@@ -5,6 +5,7 @@
 #include "engine/presentation/input/KeyboardState.h"
 #include "engine/presentation/screens/GameMouse.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/scene/SpriteInfo.h"
 #include "engine/presentation/scene/TextureRef.h"
 #include "game/battle/BattleGameOperations.h"
 #include "game/battle/BattleUnitList.h"
@@ -18,6 +19,8 @@
 #include "game/model/map/Map.h"
 #include "game/model/map/MapObject.h"
 #include "game/model/map/PathFinder.h"
+#include "game/model/faces/UnitFaces.h"
+#include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleFixture.h"
 #include "tests/game/model/map/MapFixture.h"
 
@@ -169,7 +172,7 @@ public:
         for (const CellPoint wall : {CellPoint(11, 0), CellPoint(11, 1), CellPoint(11, 2), CellPoint(12, 2),
                                      CellPoint(13, 2), CellPoint(13, 1)})
             Place(OneCellObject("wall", MapObject::kTypePlain, 1), wall, 0);
-        MapView::Instance().SetMap(16, 8, nullptr);
+        MapView::Instance().SetMap(16, 8, CreateColoredBoxNode(1200.0f, 600.0f, 0xFF2A3A24));
         BattleGame& game = BattleGame::Instance();
         game.SetMinimap(MakeIntrusive<Minimap>(m_map));
         game.SetPathObstacles(m_map->GetObstacleGrid(1));
@@ -218,6 +221,12 @@ public:
     IntrusivePtr<BattleUnit> AddUnit(uint64_t id, uint64_t owner, CellPoint cell)
     {
         IntrusivePtr<BattleUnit> unit = MakeUnit(id, owner);
+        // Body, face, eyes, hair, undershirt, pants and boots of the data set, the rifle in hand.
+        for (const uint32_t element : {1u, 11u, 15u, 61u, 16u, 17u, 18u})
+            EXPECT_TRUE(SetFaceElement(unit->GetUnit()->GetFace(), element, 0)) << element;
+        UnitLook look;
+        look.weapon = kKestrel;
+        unit->SetLook(look);
         const bool own = owner == kOwnPlayer;
         unit->SetTeam(own ? 1 : 2);
         unit->SetRelation(own ? BattleUnit::RelationOwn : BattleUnit::RelationEnemy);
@@ -755,8 +764,10 @@ TEST_F(BattleGameActionsTest, ZonesShowTheOpticsReachAndWarnOfFriendlyFire)
     (void)game.SetCursorCell(CellPoint(9, 4), true);
     ASSERT_TRUE(game.GetZoneNode());
     EXPECT_EQ(game.GetZoneNode()->GetSpriteInfo().colors[0], 0xFFFFFFFFu) << "an optic that shows something";
-    EXPECT_NEAR(game.GetZoneNode()->GetScale().x, 60.0f * 2.0f * std::sqrt(2.0f), 1e-3f);
-    EXPECT_NEAR(game.GetZoneNode()->GetScale().y, 30.0f * 2.0f * std::sqrt(2.0f), 1e-3f);
+    // Two cells of view radius, the picture stretched over the diagonal of that square.
+    const SpriteInfo& info = game.GetZoneNode()->GetSpriteInfo();
+    EXPECT_NEAR(game.GetZoneNode()->GetScale().x * info.width, 60.0f * 2.0f * std::sqrt(2.0f), 1e-3f);
+    EXPECT_NEAR(game.GetZoneNode()->GetScale().y * info.height, 30.0f * 2.0f * std::sqrt(2.0f), 1e-3f);
     IntrusivePtr<Matrix> seen = MakeIntrusive<Matrix>(16, 8);
     seen->Fill(1);
     game.SetZoneGrid(seen);
@@ -790,6 +801,46 @@ TEST_F(BattleGameActionsTest, PathPreviewDrawsBothLinesAndTheFigureAndAWalkClear
     EXPECT_EQ(parts->size(), 3u) << "the reachable line, the line beyond and the preview figure";
     game.OnMapClick(CellPoint(2, 4), true);
     EXPECT_FALSE(game.GetPathView()) << "the walk clears the preview";
+}
+
+// The soldier with four points left aims the path preview eight cells away (four thick steps, the
+// rest thin, the figure where the points run out) and the rifle's cone at the enemy behind, with the
+// cells the shot would hit; kept as "screenshots/battle-aim.png" for a person to look at.
+TEST_F(BattleGameActionsTest, PictureOfPathAndShotZone)
+{
+    BattleGame& game = BattleGame::Instance();
+    m_soldier->GetCondition().commonPoints = 2;
+    m_soldier->GetCondition().movePoints = 2;
+    const CellPoint target(11, 6);
+    (void)game.SetCursorCell(target, true);
+    ASSERT_TRUE(game.GetPathView());
+    game.ShowShotZone(m_soldier->GetCell(), CellPoint(7, 4), m_soldier->GetWeapon(1));
+    ASSERT_TRUE(game.GetZoneNode());
+    ASSERT_TRUE(game.GetDamagedCells());
+
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const auto pixel = [&](Vector2 point) {
+        const int x = static_cast<int>(point.x + 400.0f);
+        const int y = static_cast<int>(point.y + 300.0f);
+        return pixels[static_cast<size_t>(y * kFrameWidth + x)] & 0x00FFFFFFu;
+    };
+    // The thick line is drawn green from the quarter of the first step; the last step is thin, a
+    // translucent green over the ground.
+    const std::vector<CellPoint> path = game.GetPathFinder()->GetPath(target);
+    ASSERT_GT(path.size(), 6u);
+    const MapView& view = MapView::Instance();
+    const auto along = [&](size_t i, float part) {
+        const Vector2 from = view.CellToScreen(path[i], true);
+        return from + (view.CellToScreen(path[i + 1], true) - from) * part;
+    };
+    EXPECT_EQ(pixel(along(0, 0.5f)), 0x00FF00u);
+    const uint32_t thin = pixel(along(path.size() - 2, 0.5f));
+    EXPECT_NE(thin, 0x00FF00u);
+    EXPECT_GT((thin >> 8) & 0xFFu, (thin >> 16) & 0xFFu) << "still greenish over the ground";
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-aim.png"));
 }
 
 } // namespace
