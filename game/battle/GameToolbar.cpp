@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
 #include "engine/presentation/gui/GUIHint.h"
-#include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/scene/Node.h"
@@ -197,8 +196,6 @@ void GameToolbar::FindComponents(const Screen& screen)
     m_swapWeaponButton = find("swapweaponbutton");
     m_secondWeaponIcon = find("secondweaponicon");
     m_inventoryButton = find("inventorybutton");
-    m_inputBox = find("inputbox");
-    m_cinema = find("cinema");
 }
 
 const IntrusivePtr<GUIComponent>& GameToolbar::GetWeaponSlot(int hand) const
@@ -214,16 +211,6 @@ const IntrusivePtr<GUIComponent>& GameToolbar::GetButton(int index) const
 const IntrusivePtr<GUIComponent>& GameToolbar::GetIconHolder(int index) const
 {
     return m_iconHolders.at(static_cast<size_t>(index));
-}
-
-void GameToolbar::SetPlayerList(IntrusivePtr<TextBox> list)
-{
-    m_playerList = std::move(list);
-}
-
-void GameToolbar::SetMinimapNode(IntrusivePtr<Node> node)
-{
-    m_minimapNode = std::move(node);
 }
 
 uint16_t GameToolbar::GetButtonPrototype(int index) const
@@ -334,7 +321,8 @@ void GameToolbar::Fill(const IntrusivePtr<BattleUnit>& unit)
 void GameToolbar::AddButton(const IntrusivePtr<BattleUnit>& unit, const IntrusivePtr<Stuff>& stuff, int count,
                             bool weaponUpgrade)
 {
-    if (m_buttonCount >= kMaxButtons || !unit || !stuff || !m_buttons[0])
+    // An upgrade id from the server that names no prototype has nothing to show or use.
+    if (m_buttonCount >= kMaxButtons || !unit || !stuff || !stuff->GetPrototype() || !m_buttons[0])
         return;
     const size_t i = static_cast<size_t>(m_buttonCount);
     const IntrusivePtr<GUIComponent>& button = m_buttons[i];

@@ -12,7 +12,7 @@
 #include "game/client/GameClient.h"
 #include "game/client/MusicPlayer.h"
 #include "platform/hge/HgeTestDriver.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleLayoutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +64,12 @@ struct CostPreview
     bool showRemaining;
 };
 
-class GameToolbarTest : public testsupport::BattleFixture
+class GameToolbarTest : public testsupport::BattleLayoutFixture
 {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        m_screen = MakeIntrusive<Screen>();
-        ASSERT_TRUE(m_screen->LoadLayout("/gui/gamescreen.xml"));
-        ScreenManager::Instance().AddScreen(m_screen, 0);
-        Advance(10);
+        BattleLayoutFixture::SetUp();
         OwnPlayerData::Instance().SetOwnPlayer(kOwnPlayer, "Tester");
         BattleLink::Instance().SetCurrentTurnPlayer(kOwnPlayer);
         m_toolbar = MakeIntrusive<GameToolbar>(
@@ -96,11 +92,7 @@ protected:
     {
         m_unit.Reset();
         m_toolbar.Reset();
-        m_screen.Reset();
-        ScreenManager::DestroyInstance();
-        MusicPlayer::DestroyInstance();
-        GameClient::DestroyInstance();
-        BattleFixture::TearDown();
+        BattleLayoutFixture::TearDown();
     }
 
     /// An own soldier with 6 common and 2 movement points holding the Kestrel (item 10) in hand 1,
@@ -128,6 +120,21 @@ protected:
         m_container->AddStuff(stuff, -1);
     }
 
+    /// The stim pack (a stack of 2), the trauma kit, the field kit (3), three tripwires, the snare,
+    /// the clapper, the Owl and the Hawk scope: nine entries of the item buttons.
+    void HoldEveryMedkitTrapAndSecondOptic()
+    {
+        Hold(20, kStimPack, 2);
+        Hold(21, kTraumaKit);
+        Hold(22, kFieldKit, 3);
+        for (uint64_t id = 30; id < 33; ++id)
+            Hold(id, kTripwire);
+        Hold(33, kSnare);
+        Hold(34, kClapper);
+        Hold(40, kOwlScope);
+        Hold(41, kHawkScope);
+    }
+
     std::vector<uint16_t> ButtonPrototypes() const
     {
         std::vector<uint16_t> ids;
@@ -149,7 +156,6 @@ protected:
 
     static size_t Glyphs(const IntrusivePtr<Node>& text) { return text->GetChildren() ? text->GetChildren()->size() : 0; }
 
-    IntrusivePtr<Screen> m_screen;
     IntrusivePtr<GameToolbar> m_toolbar;
     IntrusivePtr<BattleUnit> m_unit;
     IntrusivePtr<GameContainer> m_container;
@@ -245,15 +251,7 @@ TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndSto
     m_rifle->SetInstalledUpgrade(1, kFalconScope);
     m_rifle->SetInstalledUpgrade(2, kHornet);
     m_rifle->SetInstalledUpgrade(3, kBayonetKnife);
-    Hold(20, kStimPack, 2);
-    Hold(21, kTraumaKit);
-    Hold(22, kFieldKit, 3);
-    for (uint64_t id = 30; id < 33; ++id)
-        Hold(id, kTripwire);
-    Hold(33, kClapper);
-    Hold(34, kSnare);
-    Hold(40, kHawkScope);
-    Hold(41, kOwlScope);
+    HoldEveryMedkitTrapAndSecondOptic();
     Hold(42, kFalconScope);
 
     m_toolbar->Fill(unit);
@@ -286,6 +284,16 @@ TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndSto
     m_toolbar->Fill(unit);
     EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kTraumaKit});
     EXPECT_FALSE(m_toolbar->GetButton(1)->GetVisibleFlag());
+}
+
+TEST_F(GameToolbarTest, AnUpgradeOfUnknownPrototypeGetsNoButton)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(1, 60000);
+    m_rifle->SetInstalledUpgrade(2, kHornet);
+    m_rifle->SetInstalledUpgrade(3, 60001);
+    m_toolbar->Fill(unit);
+    EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kHornet});
 }
 
 TEST_F(GameToolbarTest, CountsShowForHeldTrapsAndStacksAboveOne)
@@ -512,40 +520,35 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     unit->GetUnit()->SetEquippedId(2, 11);
     Hold(12, 1301, 30);
     Hold(13, kGrenades, 4);
-    Hold(20, kStimPack, 2);
-    Hold(21, kTraumaKit);
-    Hold(22, kFieldKit, 3);
-    for (uint64_t id = 30; id < 33; ++id)
-        Hold(id, kTripwire);
-    Hold(33, kSnare);
-    Hold(34, kClapper);
-    Hold(40, kOwlScope);
-    Hold(41, kHawkScope);
+    HoldEveryMedkitTrapAndSecondOptic();
     unit->GetStats().stats[4] = 6.0f;
     unit->GetStats().stats[5] = 3.0f;
 
-    m_toolbar->Update(unit);
-    m_toolbar->ShowActionPoints(unit, 1, 3);
-    m_toolbar->ShowSecondWeaponSlot(unit, true);
-    EXPECT_EQ(m_toolbar->GetButtonCount(), 10);
+    // The soldier selected on the map, under the battle screen.
+    unit->SetCell(CellPoint(5, 5));
+    ASSERT_TRUE(unit->GetView());
+    unit->GetView()->SetSelected(true);
+    // The fixture's bare layout leaves: the battle screen brings its own.
+    ScreenManager::Instance().RemoveScreen(m_screen);
+    m_toolbar.Reset();
+    m_screen.Reset();
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ScreenManager::Instance().AddScreen(screen, 0);
+    BattleGame::Instance().SetGameScreen(screen);
+    screen->UpdateUnitPanel(unit);
+    screen->ShowActionPoints(unit, 1, 3);
+    screen->ShowSecondWeaponSlot(true);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(toolbar.GetButtonCount(), 10);
 
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 100; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(100);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     // Each item button's light rim where the layout puts it.
-    const Vector3 origin = m_toolbar->GetToolbar()->GetSceneNode()->GetWorldPosition();
+    const Vector3 origin = toolbar.GetToolbar()->GetSceneNode()->GetWorldPosition();
     for (int i = 0; i < 10; ++i)
     {
-        const Vector3 at = m_toolbar->GetButton(i)->GetSceneNode()->GetWorldPosition();
+        const Vector3 at = toolbar.GetButton(i)->GetSceneNode()->GetWorldPosition();
         EXPECT_FLOAT_EQ(at.x, origin.x + 210.0f + 42.0f * static_cast<float>(i));
         const int x = static_cast<int>(at.x + 400.0f - 18.0f);
         const int y = static_cast<int>(at.y + 300.0f);
@@ -554,6 +557,8 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     }
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-toolbar.png"));
+    BattleGame::Instance().SetGameScreen(nullptr);
+    ScreenManager::Instance().RemoveScreen(screen);
 }
 
 } // namespace
