@@ -29,8 +29,10 @@ class PathFinder;
 class Stuff;
 class StuffPrototype;
 class Timer;
+class MapItem;
 class TrapManager;
 class WayPointManager;
+class WeaponPrototype;
 
 /// The battle game: the client's model and controller of the one battle that may be running. The
 /// server's battle messages are queued (in the battle link) while a battle runs and played back
@@ -233,6 +235,10 @@ public:
     bool OnPlayerQuit(uint64_t playerId);
     bool OnWeaponSwitched(uint64_t unitId);
     void RemoveDeadUnits();
+    /// Puts the bags whose dead owner's grave has faded (system-timer ms) on the map.
+    void PlaceDueBags();
+    /// Bags reported on a fresh grave, waiting for it to fade.
+    [[nodiscard]] size_t GetWaitingBagCount() const { return m_waitingBags.size(); }
 
     // ---- State ------------------------------------------------------------------------------
 
@@ -281,6 +287,20 @@ private:
     BattleGame();
     ~BattleGame();
 
+    /// An own unit's shot: its action points, ammunition and weapon wear, and the labels they raise.
+    void PayForShot(const IntrusivePtr<BattleUnit>& unit, const WeaponPrototype& used, uint64_t ammoId);
+    /// One record of a map objects message for a container or a door.
+    struct MapObjectFlags;
+    void OnContainerObject(const MapDynamicObject& object, MapObjectFlags& flags);
+    void OnDoorObject(const MapDynamicObject& object, MapObjectFlags& flags);
+
+    struct WaitingBag
+    {
+        IntrusivePtr<MapItem> item;
+        /// System-timer ms at which the bag goes on the map.
+        int64_t due = 0;
+    };
+
     bool m_pathInReach = false;
     uint64_t m_clickGuardTime = 0;
     CellPoint m_cursorCell{-1, -1};
@@ -320,6 +340,7 @@ private:
     /// Game-timer ms of the automatic end of turn's last check.
     uint64_t m_lastAutoEndTurnCheck = 0;
     IntrusivePtr<Timer> m_gameTimer;
+    std::vector<WaitingBag> m_waitingBags;
 };
 
 /// The colour (ARGB) of a participant's colour slot 0..13; 0xFFFFFFFF for a slot outside the table.
