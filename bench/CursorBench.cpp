@@ -3,7 +3,7 @@
 // with its figure) for the own selected unit in its turn, against reading the path finder's path for
 // the same cells alone, measured in the same run. The counter "ratio_cursor_to_path" tells whether
 // moving the mouse over the map stays cheap next to the path search it needs anyway.
-#include "bench/LargestMapSetting.h"
+#include "bench/BattleBench.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Matrix.h"
@@ -45,48 +45,16 @@ constexpr int kEnemies = 9;
 constexpr int kMoves = 64;
 constexpr uint16_t kRifle = 1101;
 
-void DestroySingletons()
-{
-    BattleGame::DestroyInstance();
-    BattleLink::DestroyInstance();
-    OwnPlayerData::DestroyInstance();
-    ScreenManager::DestroyInstance();
-    MapView::DestroyInstance();
-    MapPrototypeRepository::DestroyInstance();
-    UnitFaceRepository::DestroyInstance();
-    PrototypeRepository::DestroyInstance();
-    NodeManager::DestroyInstance();
-    SoundManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
-}
-
 /// The own soldier with the rifle, selected in its turn on a generated map of the largest setting,
 /// among enemies on free cells; the cells the mouse will pass over.
 struct CursorBattle
 {
     CursorBattle()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        std::filesystem::current_path(TARVIK_BIN_DIR); // where the data set lies
-        EngineConfig::Instance().GetSettings().fullscreen = 0;
-        if (!Application::Instance().IsInitialized())
-            return;
-        PrototypeRepository::Instance().LoadAll();
-        const IntrusivePtr<MapSetting> setting = LargestMapSetting();
-        if (!setting)
-            return;
         Rng rng;
-        rng.SetSeed(11);
-        std::vector<IntrusivePtr<MapDynamicObject>> dynamicObjects;
-        map = GenerateMap(*setting, rng, dynamicObjects);
+        map = MakeLargestBattleMap(11, rng);
         if (!map)
             return;
-        MapView::Instance().SetMap(map->GetWidth(), map->GetHeight(), nullptr);
         (void)ScreenManager::Instance();
         BattleGame& game = BattleGame::Instance();
         game.SetMinimap(MakeIntrusive<Minimap>(map));
@@ -114,7 +82,7 @@ struct CursorBattle
         soldier->GetCondition().hitPoints = 50;
         soldier->GetCondition().commonPoints = 8;
         soldier->GetCondition().movePoints = 4;
-        soldier->SetCell(FreeCell(rng));
+        soldier->SetCell(FreeBattleCell(*map, rng));
         units.push_back(soldier);
         for (int i = 0; i < kEnemies; ++i)
         {
@@ -122,7 +90,7 @@ struct CursorBattle
             enemy->SetUnit(MakeIntrusive<Unit>(2000 + static_cast<uint64_t>(i), 200));
             enemy->SetTeam(2);
             enemy->GetCondition().hitPoints = 50;
-            enemy->SetCell(FreeCell(rng));
+            enemy->SetCell(FreeBattleCell(*map, rng));
             units.push_back(enemy);
         }
         game.SetUnitList(MakeIntrusive<BattleUnitList>(units));
@@ -139,18 +107,7 @@ struct CursorBattle
         ready = true;
     }
 
-    ~CursorBattle() { DestroySingletons(); }
-
-    CellPoint FreeCell(Rng& rng) const
-    {
-        for (;;)
-        {
-            const CellPoint cell(static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetWidth())),
-                                 static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetHeight())));
-            if (map->GetCellValue(cell) == 0)
-                return cell;
-        }
-    }
+    ~CursorBattle() { DestroyBattleSingletons(); }
 
     IntrusivePtr<Map> map;
     std::vector<CellPoint> moves;
