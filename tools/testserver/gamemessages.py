@@ -642,23 +642,6 @@ def decode_client_message(payload):
     return entry
 
 
-def encode_map_objects(objects):
-    """The body of message 210: an s16 count and the records {"kind" (u8: 1 door, 2 container, 3 trap,
-    4 unit), "state" (i8), "cell" ([x, y]), "id" (u64, unless kind 0), and for traps and units
-    "owner" (u8, the side), "radius" (float, view radius), "power" (u8), "threshold" (u8)}."""
-    out = struct.pack("<h", len(objects))
-    for entry in objects:
-        kind = int(entry.get("kind", 0))
-        x, y = entry.get("cell", (0, 0))
-        out += struct.pack("<Bbhh", kind, int(entry.get("state", 0)), x, y)
-        if kind != 0:
-            out += struct.pack("<Q", int(entry.get("id", 0)))
-        if kind in (3, 4):
-            out += struct.pack("<BfBB", int(entry.get("owner", 0)), float(entry.get("radius", 0.0)),
-                               int(entry.get("power", 1)), int(entry.get("threshold", 1)))
-    return out
-
-
 def encode_server_message(message_id, values):
     """The payload of a server message from its field values (missing ones are 0 or empty)."""
     if message_id not in SERVER_MESSAGES:

@@ -364,17 +364,17 @@ def answer_request(conn, message_id, words):
     unit = fields.get("unit", 0)
     if message_id == 208:
         if not silent:
-            send_message(conn, 210, {"objects": gm.encode_map_objects([{
-                "kind": 4, "state": 0, "cell": fields["cell"], "id": unit, "owner": given.get("side", 1),
-                "radius": given.get("radius", 3.0)}]).hex()})
+            send_message(conn, 210, {"objects": [{
+                "kind": 4, "state": 0, "cell": fields["cell"], "id": unit, "side": given.get("side", 1),
+                "radius": given.get("radius", 3.0)}]})
     elif message_id == 213:
-        send_message(conn, 210, {"objects": gm.encode_map_objects([{
-            "kind": 1, "state": given.get("state", 1), "cell": fields["cell"], "id": given.get("door", 0)}]).hex()})
+        send_message(conn, 210, {"objects": [{
+            "kind": 1, "state": given.get("state", 1), "cell": fields["cell"], "id": given.get("door", 0)}]})
         send_message(conn, 206, {"unit": unit, "first": given.get("move", 0), "second": given.get("common", 0)})
     elif message_id == 214:
         send_message(conn, 216, {"unit": unit, "target": fields["object"], "container": given.get("container", {})})
     elif message_id == 219:
-        send_message(conn, 209, {"effect": given.get("effect", "")})
+        send_message(conn, 209, {"effect": given.get("effect", "00" * 31)})
         send_message(conn, 207, {"unit": given.get("target", unit), "condition": given.get("condition", {}),
                                  "first": given.get("first", 0), "second": given.get("second", 0)})
     elif message_id == 218:

@@ -17,6 +17,7 @@
 #include "game/client/GameClient.h"
 #include "game/client/LauncherStarter.h"
 #include "game/model/map/Map.h"
+#include "game/model/map/MapDynamicObject.h"
 #include "game/model/map/MapObject.h"
 #include "game/model/map/PathFinder.h"
 #include "game/model/faces/UnitFaces.h"
@@ -841,6 +842,38 @@ TEST_F(BattleGameActionsTest, PictureOfPathAndShotZone)
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-aim.png"));
+}
+
+/// The server's report of units on cells (message 210 as the battle plays it).
+void Report(const std::vector<std::pair<uint64_t, CellPoint>>& units, uint8_t side)
+{
+    BattleOperations::MapObjectList objects;
+    for (const auto& [id, cell] : units)
+    {
+        IntrusivePtr<MapDynamicObject> object = MakeIntrusive<MapDynamicObject>(4, int8_t{0}, cell, id);
+        object->SetOwner(id < kOtherPlayer ? uint8_t{1} : side);
+        objects.push_back(object);
+    }
+    BattleGame::Instance().OnMapObjects(objects);
+}
+
+TEST_F(BattleGameActionsTest, ReportOfTheStepWalksOnUntilAnEnemyComesIntoSight)
+{
+    AddUnit(604, kOtherPlayer, CellPoint(-1000, -1000)); // not seen yet
+    BattleGame& game = BattleGame::Instance();
+    (void)game.SelectUnit(501);
+    Click(CellPoint(4, 7));
+    ASSERT_EQ(m_calls, (std::vector<std::string>{"208 501 4,5"}));
+
+    Advance(300); // past the map report's command window
+    Report({{501, CellPoint(4, 5)}}, 2);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"208 501 4,5", "208 501 4,6"})) << "the report steps the walk on";
+
+    // The next report also shows an enemy coming out of the dark: the walk ends there.
+    Advance(300);
+    Report({{501, CellPoint(4, 6)}, {604, CellPoint(9, 6)}}, 2);
+    EXPECT_EQ(m_calls.size(), 2u);
+    EXPECT_FALSE(game.HasPendingWayPoints());
 }
 
 } // namespace
