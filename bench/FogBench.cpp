@@ -4,7 +4,7 @@
 // filling the same three textures with one colour, measured in the same run. The counters
 // "ratio_fog_to_fill" and "ratio_view_to_fill" tell whether the turn change and the minimap panel
 // stay cheap on a shared, noisy machine.
-#include "bench/LargestMapSetting.h"
+#include "bench/BattleBench.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Rng.h"
@@ -43,47 +43,16 @@ constexpr int kZoneMarks = 12;
 /// How far the own side's units see (cells), as the map's zone sources carry it.
 constexpr float kSight = 10.0f;
 
-void DestroySingletons()
-{
-    BattleGame::DestroyInstance();
-    BattleLink::DestroyInstance();
-    OwnPlayerData::DestroyInstance();
-    MapView::DestroyInstance();
-    MapPrototypeRepository::DestroyInstance();
-    UnitFaceRepository::DestroyInstance();
-    PrototypeRepository::DestroyInstance();
-    NodeManager::DestroyInstance();
-    SoundManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
-}
-
 /// A battle on a generated map of the largest setting: four players of three units each on free
 /// cells (the own player's team sees from its units), and a dozen optic marks.
 struct FogBattle
 {
     FogBattle()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        std::filesystem::current_path(TARVIK_BIN_DIR); // where the data set lies
-        EngineConfig::Instance().GetSettings().fullscreen = 0;
-        if (!Application::Instance().IsInitialized())
-            return;
-        PrototypeRepository::Instance().LoadAll();
-        const IntrusivePtr<MapSetting> setting = LargestMapSetting();
-        if (!setting)
-            return;
         Rng rng;
-        rng.SetSeed(7);
-        std::vector<IntrusivePtr<MapDynamicObject>> dynamicObjects;
-        map = GenerateMap(*setting, rng, dynamicObjects);
+        map = MakeLargestBattleMap(7, rng);
         if (!map)
             return;
-        MapView::Instance().SetMap(map->GetWidth(), map->GetHeight(), nullptr);
         BattleGame& game = BattleGame::Instance();
         game.SetMinimap(MakeIntrusive<Minimap>(map));
         game.SetOwnSide(1);
@@ -98,7 +67,7 @@ struct FogBattle
                 unit->SetUnit(MakeIntrusive<Unit>(owner * 10 + static_cast<uint64_t>(i), owner));
                 unit->SetTeam(static_cast<uint8_t>(player + 1));
                 unit->GetCondition().hitPoints = 50;
-                unit->SetCell(FreeCell(rng));
+                unit->SetCell(FreeBattleCell(*map, rng));
                 if (player == 0)
                     map->AddZoneSource(unit->GetCell(), kSight, 1);
                 units.push_back(unit);
@@ -107,24 +76,13 @@ struct FogBattle
         for (int i = 0; i < kZoneMarks; ++i)
         {
             const CellPoint from = units[static_cast<size_t>(i % kUnitsPerPlayer)]->GetCell();
-            const CellPoint to = FreeCell(rng);
+            const CellPoint to = FreeBattleCell(*map, rng);
             game.AddZoneMark(VisibilityArea{from, to.x, to.y, 2});
         }
         ready = true;
     }
 
-    ~FogBattle() { DestroySingletons(); }
-
-    CellPoint FreeCell(Rng& rng) const
-    {
-        for (;;)
-        {
-            const CellPoint cell(static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetWidth())),
-                                 static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetHeight())));
-            if (map->GetCellValue(cell) == 0)
-                return cell;
-        }
-    }
+    ~FogBattle() { DestroyBattleSingletons(); }
 
     /// The fog's three textures, each filled with one colour: what any fog update must at least do.
     void FillTextures() const

@@ -116,6 +116,9 @@ public:
     void ClearPendingObject();
     /// True while a move order walks its way points.
     [[nodiscard]] bool HasPendingWayPoints() const { return static_cast<bool>(m_pendingWayPoints); }
+    /// The walk of the last move order; null when none is pending. A report of an own unit's new
+    /// cell steps it on.
+    [[nodiscard]] const IntrusivePtr<WayPointManager>& GetPendingWayPoints() const { return m_pendingWayPoints; }
     /// Sends the weapon switch (218) for the selected unit when it may act: alive, own, own turn,
     /// at least one common point and an item in weapon slot 1 or 2. False when nothing was sent.
     bool RequestSwitchWeapon();
@@ -160,6 +163,11 @@ public:
     void ShowViewZone(CellPoint cell, const IntrusivePtr<StuffPrototype>& optic, bool ok);
     /// A null weapon only hides the shot zone.
     void ShowShotZone(CellPoint shooter, CellPoint target, const IntrusivePtr<Stuff>& weapon);
+    /// The zone shown now (view zone, blast, reach or cone) and the marks of the cells a shot would hit.
+    [[nodiscard]] const IntrusivePtr<Node>& GetZoneNode() const { return m_zoneNode; }
+    [[nodiscard]] const IntrusivePtr<Node>& GetDamagedCells() const { return m_damagedCells; }
+    /// The path preview's node (its lines and the preview figure); null while none is shown.
+    [[nodiscard]] const IntrusivePtr<Node>& GetPathView() const { return m_pathView; }
 
     // ---- Fog, minimap, path finder, action mode, exchange buttons ---------------------------
 

@@ -57,7 +57,7 @@ void PrintPaths(Map& map, uint32_t pathSeed)
         std::printf("%d %d %d %d :", sx, sy, tx, ty);
         for (const CellPoint cell : finder.GetPath(CellPoint(tx, ty)))
             std::printf(" %d,%d", cell.x, cell.y);
-        std::printf("\n");
+        std::printf(" | %s\n", finder.IsUnreachable(CellPoint(tx, ty)) ? "unreachable" : "reachable");
     }
 }
 

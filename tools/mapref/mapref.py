@@ -740,6 +740,12 @@ def find_path(grid, target):
     return result
 
 
+def unreachable(grid, cell):
+    """A cell the wave never entered: outside the grid, blocked, or not reached."""
+    x, y = cell
+    return not grid.inside(x, y) or grid.get(x, y) in (0, BLOCKED)
+
+
 # ---------------------------------------------------------------- output
 
 def dump(folder, setting_id, seed, path_seed=None):
@@ -777,8 +783,11 @@ def dump_paths(obstacle, path_seed, count=20):
         for y in range(obstacle.height):
             for x in range(obstacle.width):
                 grid.set(x, y, BLOCKED if obstacle.get(x, y) != 0 else 0)
-        path = find_path(wave(grid, start), target)
-        lines.append("%d %d %d %d :%s" % (start + target + ("".join(" %d,%d" % p for p in path),)))
+        waved = wave(grid, start)
+        path = find_path(waved, target)
+        lines.append("%d %d %d %d :%s | %s" % (start + target + ("".join(" %d,%d" % p for p in path),
+                                                                 "unreachable" if unreachable(waved, target)
+                                                                 else "reachable")))
     return lines
 
 

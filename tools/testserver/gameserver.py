@@ -30,6 +30,20 @@ without spaces, such as items=[{"id":7}], and records the server does not model 
   expect ID [NAME=VALUE ...]  take the next datagram; it must be message ID, read exactly to its
                           end, with the given field values
   reply ID [NAME=VALUE ...]   send server message ID (flags 7); missing fields are 0 or empty
+  answer ID [silent] [NAME=VALUE ...]
+                          take the next datagram; it must be battle request ID, read exactly to its
+                          end; then play the server's answer to it:
+                            208 move       210 with the unit (kind 4, state 0) on the asked cell,
+                                           owner=side (default 1), radius (default 3) - unless
+                                           "silent": a move can be left unanswered
+                            213 door       210 with the door (kind 1, id=door, state, default 1) on
+                                           the asked cell, then 206 with move= and common= points
+                            214 container  216 for the unit and the object, an empty container
+                                           (or container=JSON)
+                            219 attack     209 (effect=HEX, default zeros), then 207 for target=
+                                           (default the attacker) with condition=JSON
+                            218, 220-222   the same message back (220 with proto = the request's
+                                           value, 222 with owner=player and trap = the item id)
   kinds JSON              from now on read the items of these prototypes with their kind block,
                           e.g. kinds {"1101":"weapon","1201":"armor"}
   enter [NAME=VALUE ...]  the ticket exchange: expect message 17 (with --ticket, the ticket must
@@ -274,6 +288,8 @@ def run_step(conn, words):
         enter(conn, args)
     elif name == "kinds":
         set_item_kinds(args[0])
+    elif name == "answer":
+        answer_request(conn, parse_int(args[0]), args[1:])
     elif name == "sleep":
         time.sleep(parse_int(args[0]) / 1000.0)
     elif name == "wait-close":
@@ -337,8 +353,45 @@ def expect_message(conn, message_id, words):
 
 
 def reply_message(conn, message_id, words):
+    send_message(conn, message_id, parse_values(words))
+
+
+def answer_request(conn, message_id, words):
+    """Takes battle request `message_id` and sends what the server answers to it."""
+    silent = "silent" in words
+    given = parse_values([w for w in words if w != "silent"])
+    fields = expect_message(conn, message_id, [])["fields"]
+    unit = fields.get("unit", 0)
+    if message_id == 208:
+        if not silent:
+            send_message(conn, 210, {"objects": [{
+                "kind": 4, "state": 0, "cell": fields["cell"], "id": unit, "side": given.get("side", 1),
+                "radius": given.get("radius", 3.0)}]})
+    elif message_id == 213:
+        send_message(conn, 210, {"objects": [{
+            "kind": 1, "state": given.get("state", 1), "cell": fields["cell"], "id": given.get("door", 0)}]})
+        send_message(conn, 206, {"unit": unit, "first": given.get("move", 0), "second": given.get("common", 0)})
+    elif message_id == 214:
+        send_message(conn, 216, {"unit": unit, "target": fields["object"], "container": given.get("container", {})})
+    elif message_id == 219:
+        send_message(conn, 209, {"effect": given.get("effect", "00" * 31)})
+        send_message(conn, 207, {"unit": given.get("target", unit), "condition": given.get("condition", {}),
+                                 "first": given.get("first", 0), "second": given.get("second", 0)})
+    elif message_id == 218:
+        send_message(conn, 218, {"unit": unit})
+    elif message_id == 220:
+        send_message(conn, 220, {"unit": unit, "proto": fields["value"], "cell": fields["cell"]})
+    elif message_id == 221:
+        send_message(conn, 221, {"unit": unit, "id": fields["id"]})
+    elif message_id == 222:
+        send_message(conn, 222, {"owner": given.get("player", 0), "trap": fields["id"]})
+    else:
+        raise StepError("answer: no answer rule for message %d" % message_id)
+
+
+def send_message(conn, message_id, values):
     try:
-        payload = gm.encode_server_message(message_id, parse_values(words))
+        payload = gm.encode_server_message(message_id, values)
     except (gm.BodyError, ValueError, TypeError) as error:
         raise StepError(str(error)) from None
     conn.write(dg.encode(payload))

@@ -139,6 +139,51 @@ class Server(unittest.TestCase):
                 sock.sendall(dg.encode(bytes.fromhex("5500" "0200" "0700000000000000" "0800000000000000")))
             self.assertEqual(server.wait(timeout=20), 0)
 
+    def test_battle_requests_are_answered_by_their_rules(self):
+        # Each request is sent only once the answer to the one before has come, so the bytes of every
+        # answer can be told apart; the unanswered move is followed by a door request at once.
+        unit = "f501000000000000"
+        requests_and_answers = [
+            ("d000" + unit + "0300" "0400",  # move to (3, 4)
+             ["d200" "0100" "04" "00" "0300" "0400" + unit + "01" "00004040" "01" "01"]),
+            ("d000" + unit + "0500" "0400", []),  # move left unanswered
+            ("d500" + unit + "0400" "0300",  # use the door at (4, 3)
+             ["d200" "0100" "01" "01" "0400" "0300" "4d00000000000000",
+              "ce00" + unit + "02" "03"]),
+            ("d600" + unit + "2923000000000000",  # open container 9001
+             ["d800" + unit + "2923000000000000" "0000000000000000" "0000" "0000"]),
+            ("db00" + unit + "0700" "0400" "4d04",  # attack (7, 4) with 1101
+             ["d100" + "00" * 31, "cf00" "0900000000000000" + "00" * 18 + "00" "00"]),
+            ("dc00" + unit + "0900" "0400" "dd05",  # optic 1501 at (9, 4)
+             ["dc00" + unit + "dd05" "0900" "0400"]),
+            ("dd00" + unit + "0d00000000000000",  # medical kit 13
+             ["dd00" + unit + "0d00000000000000"]),
+            ("de00" + unit + "0e00000000000000",  # trap 14
+             ["de00" "f401000000000000" "0000" "0000" "0e00000000000000" "0000"]),
+            ("da00" + unit,  # weapon switch
+             ["da00" + unit]),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, _ = self.start(["answer 208", "answer 208 silent", "answer 213 door=77 move=2 common=3",
+                                          "answer 214", "answer 219 target=9", "answer 220", "answer 221",
+                                          "answer 222 player=500", "answer 218"], folder)
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                decoder = dg.Decoder()
+                for request, answers in requests_and_answers:
+                    sock.sendall(dg.encode(bytes.fromhex(request)))
+                    got = []
+                    while len(got) < len(answers):
+                        got += decoder.feed(sock.recv(4096))
+                    self.assertEqual([g.payload.hex() for g in got], answers)
+            self.assertEqual(server.wait(timeout=20), 0)
+
+    def test_answer_wants_the_request_it_names(self):
+        with tempfile.TemporaryDirectory() as folder:
+            server, port, _ = self.start(["answer 208"], folder)
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                sock.sendall(dg.encode(bytes.fromhex("d500" "f501000000000000" "0400" "0300")))
+                self.assertEqual(server.wait(timeout=20), 1)
+
     def test_serve_mode_answers_each_connection_and_ends_with_stdin(self):
         with tempfile.TemporaryDirectory() as folder:
             server, port, _ = self.start(["--serve", "--ticket", TICKET], folder)

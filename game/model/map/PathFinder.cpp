@@ -69,6 +69,14 @@ bool PathFinder::IsBlocked(CellPoint cell) const
     return !IsInside(cell) || m_wave->At(cell) == kBlocked;
 }
 
+bool PathFinder::IsUnreachable(CellPoint cell) const
+{
+    if (!IsInside(cell))
+        return true;
+    const int value = m_wave->At(cell);
+    return value == 0 || value == kBlocked;
+}
+
 std::vector<CellPoint> PathFinder::GetPath(CellPoint target) const
 {
     std::vector<CellPoint> reversed;

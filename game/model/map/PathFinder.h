@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool IsInside(CellPoint cell) const;
     /// Outside the grid, or holding kBlocked.
     [[nodiscard]] bool IsBlocked(CellPoint cell) const;
+    /// Outside the grid, or a cell that the wave never entered (not reached or kBlocked).
+    [[nodiscard]] bool IsUnreachable(CellPoint cell) const;
     /// The path from the start to the target, start first; empty when the target is not reached. A
     /// blocked target gives the path to the first cell next to it.
     [[nodiscard]] std::vector<CellPoint> GetPath(CellPoint target) const;

@@ -110,3 +110,23 @@ TEST(PathFinderTest, NoGridBuildsNothing)
 }
 
 } // namespace
+
+TEST(PathFinderTest, UnreachableCellsAreOutsideBlockedOrNeverReached)
+{
+    const IntrusivePtr<Matrix> grid = Grid({".....", "..###", "..#.#", "..###"});
+    const PathFinder finder(grid.Get(), CellPoint(0, 0));
+    const struct
+    {
+        CellPoint cell;
+        bool unreachable;
+    } cases[] = {
+        {{0, 0}, false}, {{4, 0}, false}, {{1, 3}, false}, // the start and cells reached
+        {{2, 1}, true},  {{4, 3}, true},                   // blocked
+        {{3, 2}, true},                                    // enclosed, never reached
+        {{-1, 0}, true}, {{5, 0}, true}, {{0, 4}, true},   // outside
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(finder.IsUnreachable(c.cell), c.unreachable) << c.cell.x << "," << c.cell.y;
+    const PathFinder none(nullptr, CellPoint(0, 0));
+    EXPECT_TRUE(none.IsUnreachable(CellPoint(0, 0)));
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "bench/LargestMapSetting.h"
+#include "engine/core/Core.h"
+#include "engine/core/EngineConfig.h"
+#include "engine/core/Rng.h"
+#include "engine/presentation/nodes/NodeManager.h"
+#include "engine/presentation/scene/Application.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/sound/SoundManager.h"
+#include "engine/presentation/text/IconManager.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "game/battle/BattleGame.h"
+#include "game/client/BattleLink.h"
+#include "game/client/OwnPlayerData.h"
+#include "game/model/faces/UnitFaceRepository.h"
+#include "game/model/map/LevelGenerator.h"
+#include "game/model/map/MapPrototypeRepository.h"
+#include "game/model/map/MapView.h"
+#include "game/model/prototypes/PrototypeRepository.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+// What the battle benchmarks share: a battle map of the data set's largest setting under SDL's dummy
+// driver, free cells on it, and the singletons let go in the end.
+
+/// The prototypes loaded and a map of the largest setting generated from `seed`, the map view sized
+/// to it; null without a display driver or a map setting in the data set beside the programs.
+inline IntrusivePtr<Map> MakeLargestBattleMap(uint32_t seed, Rng& rng)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::filesystem::current_path(TARVIK_BIN_DIR); // where the data set lies
+    EngineConfig::Instance().GetSettings().fullscreen = 0;
+    if (!Application::Instance().IsInitialized())
+        return nullptr;
+    PrototypeRepository::Instance().LoadAll();
+    const IntrusivePtr<MapSetting> setting = LargestMapSetting();
+    if (!setting)
+        return nullptr;
+    rng.SetSeed(seed);
+    std::vector<IntrusivePtr<MapDynamicObject>> dynamicObjects;
+    IntrusivePtr<Map> map = GenerateMap(*setting, rng, dynamicObjects);
+    if (map)
+        MapView::Instance().SetMap(map->GetWidth(), map->GetHeight(), nullptr);
+    return map;
+}
+
+/// A random cell that nothing on the map blocks.
+inline CellPoint FreeBattleCell(Map& map, Rng& rng)
+{
+    for (;;)
+    {
+        const CellPoint cell(static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map.GetWidth())),
+                             static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map.GetHeight())));
+        if (map.GetCellValue(cell) == 0)
+            return cell;
+    }
+}
+
+inline void DestroyBattleSingletons()
+{
+    BattleGame::DestroyInstance();
+    BattleLink::DestroyInstance();
+    OwnPlayerData::DestroyInstance();
+    ScreenManager::DestroyInstance();
+    MapView::DestroyInstance();
+    MapPrototypeRepository::DestroyInstance();
+    UnitFaceRepository::DestroyInstance();
+    PrototypeRepository::DestroyInstance();
+    NodeManager::DestroyInstance();
+    SoundManager::DestroyInstance();
+    LanguageManager::DestroyInstance();
+    IconManager::DestroyInstance();
+    Application::DestroyInstance();
+    EngineConfig::DestroyInstance();
+    Core::DestroyInstance();
+}
