@@ -68,6 +68,8 @@ void BattleGame::Update()
     if (MapView::HasInstance())
         MapView::Instance().UpdateScroll();
     (void)DispatchNextCommand();
+    // A bag left where a unit fell appears once its delay has passed, not only with the next 210.
+    PlaceDueBags();
     if (m_pendingWayPoints && m_pendingWayPoints->IsEmpty())
         ClearPendingObject();
     FinishMoveAnimations();

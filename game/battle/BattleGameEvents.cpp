@@ -571,8 +571,3 @@ bool BattleGame::OnWeaponSwitched(uint64_t unitId)
     RefreshSelectedUnit(0, 0);
     return true;
 }
-
-// The walk's steps belong to the move orders, which define this for real; until they land in the
-// same build this weak stand-in keeps the program linking (a pending walk cannot exist before them,
-// so it is never reached).
-[[gnu::weak]] void WayPointManager::Step() {}
