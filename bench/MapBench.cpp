@@ -3,6 +3,7 @@
 // "ratio_paths_to_bfs" (wave + path read-back / plain search, per path) and "ratio_generate_to_bfs"
 // (one generation / 1,000 plain searches) tell whether generation at battle start and the per-frame
 // path under the mouse stay cheap on a shared, noisy machine.
+#include "bench/LargestMapSetting.h"
 #include "engine/core/Matrix.h"
 #include "engine/core/Rng.h"
 #include "engine/presentation/nodes/NodeManager.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr int kPaths = 1000;
-
-IntrusivePtr<MapSetting> LargestSetting()
-{
-    MapPrototypeRepository& repository = MapPrototypeRepository::Instance();
-    repository.LoadAll();
-    IntrusivePtr<MapSetting> largest;
-    for (const IntrusivePtr<MapSetting>& setting : repository.GetSettings())
-        if (!largest || setting->GetWidth() * setting->GetHeight() > largest->GetWidth() * largest->GetHeight())
-            largest = setting;
-    return largest;
-}
 
 /// The grid the battle prepares for the path finder: every non-zero cell blocked.
 Matrix PathGrid(Map& map)
@@ -74,7 +64,7 @@ int PlainSearch(const Matrix& grid, CellPoint start, CellPoint target)
 void BM_GenerateAndFindPaths(benchmark::State& state)
 {
     std::filesystem::current_path(TARVIK_BIN_DIR); // where the data set lies
-    const IntrusivePtr<MapSetting> setting = LargestSetting();
+    const IntrusivePtr<MapSetting> setting = LargestMapSetting();
     if (!setting)
     {
         state.SkipWithError("no map setting in data/prototype");

@@ -252,7 +252,8 @@ public:
     [[nodiscard]] const IntrusivePtr<Map>& GetMap() const { return m_map; }
     /// The holder of the battle map and the minimap picture: every map query of the battle goes
     /// through it. Kept by the reset until the next battle replaces it. Setting it sets the map to
-    /// its map (null with it).
+    /// its map (null with it); another minimap drops the zone grid and the minimap's fog and markers,
+    /// so that the new map is unseen until its first fog update.
     [[nodiscard]] const IntrusivePtr<Minimap>& GetMinimap() const { return m_minimap; }
     void SetMinimap(IntrusivePtr<Minimap> minimap);
     [[nodiscard]] const IntrusivePtr<GameScreen>& GetGameScreen() const { return m_gameScreen; }

@@ -9,6 +9,7 @@
 #include "game/battle/BattleUnit.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/BattleUnitView.h"
+#include "game/battle/ExperienceBar.h"
 #include "game/battle/GameScreen.h"
 #include "game/battle/Minimap.h"
 #include "game/battle/Trap.h"
@@ -48,9 +49,6 @@ constexpr float kExchangeButtonDepth = -20.0f;
 constexpr const char* kExchangeButtonHint = "Change stuff";
 constexpr const char* kExchangeButtonCaption = "#{btn_change}";
 
-/// Bound to the exchange buttons' mouse-in and mouse-out: the buttons react to nothing but the click.
-void NoEffect(IntrusivePtr<GUIComponent> /*sender*/, int /*x*/, int /*y*/) {}
-
 /// A sprite node of `width` x `height` units anchored at its centre, showing the texture.
 IntrusivePtr<Node> MakeTextureNode(const IntrusivePtr<DynamicTexture>& texture, int width, int height)
 {
@@ -80,6 +78,14 @@ IntrusivePtr<DynamicTexture> BeginTexture(int width, int height, uint32_t argb)
 
 void BattleGame::SetMinimap(IntrusivePtr<Minimap> minimap)
 {
+    if (minimap != m_minimap)
+    {
+        // What the own side saw belongs to the old map: a new one starts unseen until its first fog
+        // update (the start sets the map, the first turn change brings the fog).
+        m_zoneGrid = nullptr;
+        m_minimapFog = nullptr;
+        m_minimapUnits = nullptr;
+    }
     m_minimap = std::move(minimap);
     m_map = m_minimap ? m_minimap->GetMap() : nullptr;
 }
@@ -113,15 +119,16 @@ void BattleGame::UpdateFog(bool clearZoneMarks)
     // The map darkness: black beyond the map, lightening in bands towards it, clear where seen.
     const int darkWidth = width + 2 * kDarknessMargin;
     const int darkHeight = height + 2 * kDarknessMargin;
-    const IntrusivePtr<Node>& overlay = MapView::HasInstance() ? MapView::Instance().GetOverlay() : nullptr;
+    const IntrusivePtr<Node> overlay = MapView::HasInstance() ? MapView::Instance().GetOverlay() : nullptr;
     if (overlay)
         if (IntrusivePtr<DynamicTexture> darkness = BeginTexture(darkWidth, darkHeight, kDarknessColor))
         {
+            // Band k lies k pixels inside the one before; the last one is the map itself.
             for (int k = 0; k < kDarknessBands; ++k)
             {
                 const uint32_t alpha = kDarknessFirstAlpha - kDarknessAlphaStep * static_cast<uint32_t>(k);
-                darkness->FillRect(alpha << 24, kDarknessBandInset + k, kDarknessBandInset + k,
-                                   width + 14 - 2 * k, height + 14 - 2 * k);
+                const int inset = kDarknessBandInset + k;
+                darkness->FillRect(alpha << 24, inset, inset, darkWidth - 2 * inset, darkHeight - 2 * inset);
             }
             for (int16_t y = 0; y < height; ++y)
                 for (int16_t x = 0; x < width; ++x)
@@ -282,8 +289,9 @@ bool BattleGame::UpdateExchangeButtons(bool hide)
         button->SetHandler(GUIEventClick, [](IntrusivePtr<GUIComponent> sender, int, int) {
             OnExchangeButtonClick(sender);
         });
-        button->SetHandler(GUIEventMouseIn, NoEffect);
-        button->SetHandler(GUIEventMouseOut, NoEffect);
+        // The buttons react to nothing but the click.
+        button->SetHandler(GUIEventMouseIn, IgnoreEvent);
+        button->SetHandler(GUIEventMouseOut, IgnoreEvent);
         button->SetParentNode(mate->GetView()->GetRoot());
         m_exchangeButtons[next++] = button;
     }

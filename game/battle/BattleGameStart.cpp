@@ -66,10 +66,14 @@ struct StartData
 /// Reads the start data in its order and stops at the first read past its end (which the message
 /// check then logs), so that a message cut short, or one announcing more records than it holds,
 /// starts the battle with what it did carry.
-StartData ReadStartData(const Command& command)
+StartData ReadStartData(const IntrusivePtr<Command>& command)
 {
     StartData data;
-    MemoryFile* body = RequireBody(command);
+    // A setup that did not come names no setting: the battle then has no map rather than one
+    // grown from the defaults of a new game.
+    data.setup.valueJ = 0;
+    data.setup.randomNumber = 0;
+    MemoryFile* body = command ? RequireBody(*command) : nullptr;
     if (!body)
         return data;
     GameSetup setup;
@@ -93,7 +97,7 @@ StartData ReadStartData(const Command& command)
         if (!body->IsOverrun())
             data.mapCheckValue = checkValue;
     }
-    (void)CheckStreamEnd(command);
+    (void)CheckStreamEnd(*command);
     return data;
 }
 
@@ -141,7 +145,7 @@ void BattleGame::Start()
     BattleLink& link = BattleLink::Instance();
     const IntrusivePtr<Command> command = link.GetStartData();
     link.SetStartData(nullptr);
-    StartData data = command ? ReadStartData(*command) : StartData{};
+    StartData data = ReadStartData(command);
     m_participants = data.participants;
     m_mapCheckValue = data.mapCheckValue;
     m_gameSetup = data.setup;

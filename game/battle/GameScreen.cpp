@@ -29,7 +29,6 @@
 #include "game/model/world/PlayerInfo.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -52,7 +51,6 @@ constexpr int kKeyDown = 127;
 
 constexpr int kConfirmBox = 1;
 constexpr int kGameMusic = 1;
-constexpr int kDisconnected = 2;
 
 constexpr float kDeadCornerLeft = -400.0f;
 constexpr float kDeadCornerRight = -200.0f;
@@ -68,11 +66,6 @@ constexpr int kCenterMessageLayer = 20;
 constexpr int kCountdownLayer = 50;
 constexpr float kCountdownY = -230.0f;
 
-/// Text colours of the players by their colour index.
-constexpr std::array<uint32_t, 14> kPlayerColors = {
-    0xFF00FF00u, 0xFF2C95FEu, 0xFFFFCC00u, 0xFFFE7474u, 0xFF66FFFFu, 0xFFCCCCCCu, 0xFFFF66FFu,
-    0xFFB4B401u, 0xFF0CFEB5u, 0xFF9933FFu, 0xFFFF0099u, 0xFF709A96u, 0xFF2525FEu, 0xFFE3FF1Eu,
-};
 
 /// The input step's memory from one step to the next. It belongs to the process, not to a screen:
 /// a key held while a new battle screen appears is not taken as pressed again.
@@ -103,11 +96,6 @@ bool IsControl(int modifier)
     return modifier == kKeyLControl || modifier == kKeyRControl;
 }
 
-/// The colour of a colour index; indexes outside the table are white.
-uint32_t PlayerColor(uint8_t index)
-{
-    return index < kPlayerColors.size() ? kPlayerColors[index] : 0xFFFFFFFFu;
-}
 
 /// The battle screen that owns a handler's sender.
 GameScreen* OwningScreen(const IntrusivePtr<GUIComponent>& sender)
@@ -329,7 +317,6 @@ void GameScreen::TickTurnTimer(uint64_t now)
     if (!participant)
         return;
 
-    // The first value of a participant is his remaining turn time in ms.
     int64_t remaining = static_cast<int64_t>(participant->GetRemainingTurnTime()) - static_cast<int64_t>(elapsed);
     std::string prefix;
     if (remaining < 0)
@@ -619,15 +606,14 @@ void GameScreen::UpdatePlayerList()
             if (playerId == turnPlayer)
                 m_turnLineIndex = static_cast<int>(m_playerLines.size());
             char color[24];
-            std::snprintf(color, sizeof color, "#{!0x%X}", PlayerColor(participant->GetByteL()));
+            std::snprintf(color, sizeof color, "#{!0x%X}", GetSlotColor(participant->GetByteL()));
             const std::string name = color + (player ? player->GetName() : std::string());
             std::string line = name;
             if (playerId != 0 && own.IsOwnPlayer(playerId))
                 line = "#{ownunit}" + name;
             else if (participant->GetTeam() == ownTeam)
                 line = "#{friendunit}" + name;
-            // The second value of a participant is his connection state.
-            if (participant->GetConnectionState() == kDisconnected)
+            if (participant->GetConnectionState() == GameParticipant::kDisconnected)
                 line = "(disconnected) " + line;
             m_playerLines.push_back(line);
         }

@@ -82,4 +82,13 @@ public:
     /// Opens the unit inventory screen for the own unit of squad slot 0..2 (the battle game has
     /// checked the unit).
     virtual void OpenUnitInventory(int slot) { (void)slot; }
+
+    // The screens the lobby lays over itself (and the options above); the screens that come later
+    // fill them.
+    /// The world map, to change worlds.
+    virtual void OpenWorldMap() {}
+    /// The unit storage screen for squad slot 0..2.
+    virtual void OpenUnitStorage(int slot) { (void)slot; }
+    /// The unit perk screen for squad slot 0..2.
+    virtual void OpenUnitPerks(int slot) { (void)slot; }
 };

@@ -264,6 +264,7 @@ int main(int argc, char** argv)
         !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
         !BuildPixmaps(art / "effect", output / "texture" / "effect") ||
         !BuildPixmaps(art / "battle", output / "texture" / "battle") ||
+        !BuildPixmaps(art / "worldmap", output / "texture" / "worldmap") ||
         !BuildSounds(dataSource, art / "sounds.txt", output))
         return 1;
     if (!datagen::BuildFigureSets(art / "figures.xml", output))

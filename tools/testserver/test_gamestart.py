@@ -44,6 +44,10 @@ class GameStart(unittest.TestCase):
     def test_message_from_json_in_a_step(self):
         payload = gm.encode_server_message(204, {"start": {"setup": SETUP, "check": 5}})
         self.assertEqual(payload.hex(), "cc00" + SETUP_HEX + "00000000" "0000" "05000000")
+        # As a script step writes it.
+        step = gm.parse_assignments(['start={"setup":{"setting":3,"seed":5},"check":7}'])
+        self.assertEqual(gm.encode_server_message(204, step)[-16:].hex(),
+                         "0300" "05000000" "00000000" "0000" "07000000")
 
     def test_check_value_of_the_generated_map(self):
         folder = os.environ.get("TARVIK_PROTOTYPES")

@@ -23,6 +23,7 @@
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/Unit.h"
 #include "platform/audio/AdrDevice.h"
+#include "platform/hge/HgeTestDriver.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "platform/os/Clock.h"
 #include "tests/engine/core/LogCapture.h"
@@ -155,6 +156,33 @@ protected:
     {
         const Vector2 point = MapView::Instance().CellToScreen(cell, false);
         return Vector3(point.x, point.y, -point.y);
+    }
+
+    /// Width and height of a captured frame.
+    static constexpr int kFrameWidth = 800;
+    static constexpr int kFrameHeight = 600;
+
+    /// Steps `frames` frames of 10 ms each, drawing them, and gives the last one's pixels (row by row,
+    /// kFrameWidth a row); empty, with a failure, when a frame failed or had another size.
+    [[nodiscard]] static std::vector<uint32_t> CaptureFrames(int frames)
+    {
+        hgetest::SetFrameCapture(true);
+        bool stopped = false;
+        for (int frame = 0; frame < frames && !stopped; ++frame)
+        {
+            Advance(10);
+            stopped = hgetest::StepFrame();
+        }
+        hgetest::SetFrameCapture(false);
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
+        if (stopped || width != kFrameWidth || height != kFrameHeight)
+        {
+            ADD_FAILURE() << "frame " << width << " x " << height << (stopped ? ", the program stopped" : "");
+            pixels.clear();
+        }
+        return pixels;
     }
 
     /// The colour of the last colour keyframe of `node`; 0 when it has none.

@@ -286,6 +286,27 @@ TEST_F(BattleGameFogTest, OpticMarksLastUntilTheTurnChange)
     EXPECT_EQ(Pixels(MapView::Instance().GetOverlay()).At(25, 25), 0x55000000u);
 }
 
+// The next battle's map is unseen until its first fog update, whatever the last battle saw.
+TEST_F(BattleGameFogTest, ANewMapStartsUnseen)
+{
+    UseMap(8, 8, [](Map& map) { map.AddZoneSource(CellPoint(2, 2), 2.0f, 1); });
+    BattleGame& game = BattleGame::Instance();
+    game.UpdateFog(true);
+    ASSERT_TRUE(game.IsCellSeen(CellPoint(2, 2)));
+    const IntrusivePtr<Minimap> kept = game.GetMinimap();
+    game.SetMinimap(kept);
+    EXPECT_TRUE(game.IsCellSeen(CellPoint(2, 2))) << "the same minimap keeps the fog";
+
+    UseMap(8, 8);
+    EXPECT_FALSE(game.IsCellSeen(CellPoint(2, 2)));
+    EXPECT_FALSE(game.GetZoneGrid());
+    EXPECT_FALSE(game.GetMinimapFog());
+    EXPECT_FALSE(game.GetMinimapUnits());
+    const IntrusivePtr<Node> view = game.BuildMinimapView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetChildren()->size(), 1u) << "the camera frame alone";
+}
+
 // A battle without a map (an unknown setting) or with an empty one: nothing reaching the map acts.
 TEST_F(BattleGameFogTest, WithoutAMapNothingIsBuilt)
 {
@@ -309,6 +330,19 @@ TEST_F(BattleGameFogTest, WithoutAMapNothingIsBuilt)
         game.RebuildPathFinder();
         EXPECT_FALSE(game.GetPathFinder()) << "no obstacle grid without a map";
     }
+
+    // A map long on one side only has no cell to see or mark: the fog is its frame alone.
+    game.SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(0, 5)));
+    game.UpdateFog(true);
+    const Pixels fog(game.GetMinimapFog());
+    ASSERT_EQ(fog.Width(), 2);
+    ASSERT_EQ(fog.Height(), 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(fog.At(x, y), 0xFFFFFFFFu) << x << "," << y;
+    EXPECT_FALSE(game.GetMinimapUnits());
+    EXPECT_FALSE(game.IsCellSeen(CellPoint(0, 0)));
+    EXPECT_TRUE(game.BuildMinimapView());
 }
 
 // The path finder blocks obstacles, every living unit and the traps of other sides that can go off.
@@ -511,6 +545,19 @@ TEST_F(BattleGameFogTest, ExchangeButtonsAndTheirRequest)
         exchangeButtons += child->GetCaption() == "#{btn_change}" ? 1 : 0;
     EXPECT_EQ(exchangeButtons, 1u) << "dropped buttons left the screen";
 
+    // Drawn over the squad mate's cell, 90 up, once its figure has faded in: the button's golden face
+    // beside its icon.
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const Vector2 point = MapView::Instance().CellToScreen(CellPoint(5, 3), true) + Vector2(-9.0f, -90.0f);
+    const uint32_t face =
+        pixels[static_cast<size_t>(static_cast<int>(point.y + 300.0f) * kFrameWidth + static_cast<int>(point.x + 400.0f))];
+    EXPECT_GT((face >> 16) & 0xFFu, 0x90u);
+    EXPECT_GT((face >> 16) & 0xFFu, (face >> 8) & 0xFFu);
+    EXPECT_GT((face >> 8) & 0xFFu, face & 0xFFu);
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-exchange.png"));
+
     button->FireEvent(GUIEventMouseIn, 0, 0);
     button->FireEvent(GUIEventClick, 0, 0);
     // A button whose slot is out of range (a changed layout) sends nothing.
@@ -528,6 +575,45 @@ TEST_F(BattleGameFogTest, ExchangeButtonsAndTheirRequest)
         "{\"body\": \"f501000000000000f701000000000000\", \"complete\": true, \"fields\": {\"object\": 503, "
         "\"unit\": 501}, \"id\": 214, \"name\": \"OpenContainer\"}"};
     EXPECT_EQ(lines, expected);
+}
+
+// The darkness over the battle map, drawn by the graphics layer over a green ground: clear where the
+// own side sees, a third darker over the rest of the map, darker bands beyond its edge, then black.
+// Kept as "screenshots/battle-fog.png".
+TEST_F(BattleGameFogTest, MapDarknessPixels)
+{
+    BattleGame& game = BattleGame::Instance();
+    IntrusivePtr<Map> map = MakeIntrusive<Map>(12, 12);
+    map->AddZoneSource(CellPoint(6, 6), 3.0f, 1);
+    MapView::Instance().SetMap(12, 12, CreateColoredBoxNode(3000.0f, 3000.0f, 0xFF30C060u));
+    game.SetMinimap(MakeIntrusive<Minimap>(map));
+    game.UpdateFog(true);
+
+    const std::vector<uint32_t> pixels = CaptureFrames(3);
+    ASSERT_FALSE(pixels.empty());
+    // The ground's colour under black of `alpha`, at the middle of the cell's diamond.
+    const auto expectAt = [&](CellPoint cell, uint32_t alpha) {
+        const Vector2 point = MapView::Instance().CellToScreen(cell, true);
+        const uint32_t actual =
+            pixels[static_cast<size_t>(static_cast<int>(point.y + 300.0f) * kFrameWidth +
+                                       static_cast<int>(point.x + 400.0f))];
+        for (const auto& [shift, ground] : {std::pair{16, 0x30}, std::pair{8, 0xC0}, std::pair{0, 0x60}})
+        {
+            const int expected = ground * static_cast<int>(255 - alpha) / 255;
+            EXPECT_NEAR(static_cast<int>((actual >> shift) & 0xFFu), expected, 3)
+                << "cell " << cell.x << "," << cell.y << " channel " << shift;
+        }
+    };
+    expectAt(CellPoint(6, 6), 0x00);
+    expectAt(CellPoint(4, 7), 0x00);
+    expectAt(CellPoint(1, 1), 0x55);
+    expectAt(CellPoint(11, 0), 0x55);
+    expectAt(CellPoint(6, -3), 0x94); // three cells beyond the edge: the fifth band
+    expectAt(CellPoint(13, 6), 0x6A); // one cell beyond: the seventh band
+    expectAt(CellPoint(9, -11), 0xFF); // beyond the bands
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-fog.png"));
 }
 
 // The minimap panel's picture: the map's walls, the fog's frame and shade, the unit markers and the
@@ -588,18 +674,9 @@ TEST_F(BattleGameFogTest, MinimapViewPixels)
     ground->SetLayer(kPanelLayer, true);
     ASSERT_TRUE(Application::Instance().AddToRenderList(ground, true, true));
     ASSERT_TRUE(Application::Instance().AddToRenderList(view, true, true));
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(3);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     const auto screenPixel = [&](float x, float y) {
         return pixels[static_cast<size_t>(static_cast<int>(300.0f + y) * width + static_cast<int>(400.0f + x))] &
                0x00FFFFFFu;

@@ -336,6 +336,17 @@ TEST_F(BattleStartTest, StartDataCutShortStartsWithWhatWasRead)
     EXPECT_TRUE(game.GetUnitList()->GetAll().empty());
     EXPECT_EQ(game.GetGameSetup().valueJ, 3);
     EXPECT_EQ(CountInFile("log.txt", "Stream read past its end: command 204"), 2);
+    game.Reset();
+
+    // Without the whole setup there is no setting to grow a map from: no map, and the check says so.
+    StartWith("cut_setup.bin");
+    ASSERT_TRUE(game.IsActive());
+    EXPECT_FALSE(game.GetMap());
+    EXPECT_TRUE(game.GetParticipants()->GetParticipants().empty());
+    EXPECT_EQ(game.GetGameSetup().valueJ, 0);
+    EXPECT_EQ(RunBattleSteps(2), 1);
+    EXPECT_EQ(CountInFile("game.txt", std::string(kCheckError) + "\nSetting id: 0, Gen: 0"), 1);
+    EXPECT_EQ(CountInFile("log.txt", "Stream read past its end: command 204"), 3);
 }
 
 // The game server's 204 goes through the client's dispatch: the switch holds the client from the

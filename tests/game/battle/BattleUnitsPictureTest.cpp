@@ -64,18 +64,9 @@ TEST_F(BattleUnitsPictureTest, TwoFiguresWithMarkersLifeBarsAndATrap)
     hint->SetPosition(Vector3(hintPoint.x, hintPoint.y, 0.0f), true);
     ASSERT_TRUE(Application::Instance().AddToRenderList(hint, true, true));
 
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 100; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(100);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     const auto pixel = [&](Vector2 point, float dx, float dy) {
         const int x = static_cast<int>(point.x + 400.0f + dx);
         const int y = static_cast<int>(point.y + 300.0f + dy);

@@ -1,396 +1,46 @@
-// The battle screen under SDL's dummy video driver over the data set's layout: its map input from
-// injected mouse and keys, the chat, the players' list with its turn timer and countdown, the
-// centre message, the confirmation boxes and their requests, and a picture of the screen.
-#include "game/battle/GameScreen.h"
-
-#include "engine/core/BaseFile.h"
-#include "engine/core/MemoryFile.h"
-#include "engine/presentation/gui/TextBox.h"
-#include "engine/presentation/scene/Keyframe.h"
-#include "engine/presentation/screens/MessageBoxScreen.h"
-#include "game/battle/BattleGame.h"
-#include "game/battle/Minimap.h"
-#include "game/client/BattleLink.h"
-#include "game/client/ClientScreens.h"
-#include "game/client/Command.h"
-#include "game/client/GameClient.h"
-#include "game/client/MessageIds.h"
-#include "game/client/MusicPlayer.h"
-#include "game/client/OwnPlayerData.h"
-#include "game/model/map/Map.h"
-#include "game/model/map/MapView.h"
-#include "game/model/world/GameParticipant.h"
-#include "game/model/world/GameParticipantList.h"
-#include "tests/engine/presentation/ScreenFixture.h"
-#include "tests/game/model/world/PlayerRecordBytes.h"
-#include "tests/game/model/world/WireBytes.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <utility>
-#include <vector>
+// The battle screen under SDL's dummy video driver over the data set's layout: the minimap panel,
+// floating chat lines, the players' list with its turn timer and countdown, the centre message,
+// the confirmation boxes and their requests, and a picture of the screen.
+#include "tests/game/battle/GameScreenFixture.h"
 
 namespace {
 
-using testsupport::PlayerRecordBytes;
-using testsupport::ScreenFixture;
-using testsupport::WireBytes;
+using testsupport::GameScreenDummyVideo;
+using testsupport::kFoeId;
+using testsupport::kFriendId;
+using testsupport::kOwnId;
+using testsupport::SentRequest;
 
-constexpr uint64_t kOwnId = 500;
-constexpr uint64_t kFriendId = 700;
-constexpr uint64_t kFoeId = 600;
-
-/// A sent request: its id and body bytes.
-struct SentRequest
+// The minimap panel: a fresh view of the battle's minimap at most every 20 ms, turned by -45 degrees
+// in the top-left corner, its longer side 120 units long; the previous view dies. Without a map
+// there is none.
+TEST_F(GameScreenDummyVideo, TheMinimapViewIsRefreshedPlacedTurnedAndScaled)
 {
-    int16_t id;
-    std::vector<uint8_t> body;
-};
+    BattleGame::Instance().SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{48}, int16_t{32})));
+    Advance(30);
+    m_screen->Update();
+    const IntrusivePtr<Node> first = m_screen->GetMinimapView();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetPosition(), Vector3(-300.0f, -200.0f, -1.0f));
+    EXPECT_FLOAT_EQ(first->GetRotation(), -0.7853982f);
+    EXPECT_EQ(first->GetScale(), Vector2(2.5f, 2.5f));
+    EXPECT_EQ(first->GetLayer(), m_screen->GetLayer());
 
-/// The two strings a chat request's body starts with: receiver and text.
-std::pair<std::string, std::string> ChatStrings(const std::vector<uint8_t>& bytes)
-{
-    MemoryFile body;
-    (void)body.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    body.Seek(0, BaseFile::Begin);
-    std::pair<std::string, std::string> strings;
-    ReadString(body, strings.first);
-    ReadString(body, strings.second);
-    return strings;
-}
+    Advance(20);
+    m_screen->Update();
+    EXPECT_EQ(m_screen->GetMinimapView(), first) << "within 20 ms";
+    Advance(1);
+    m_screen->Update();
+    ASSERT_TRUE(m_screen->GetMinimapView());
+    EXPECT_NE(m_screen->GetMinimapView(), first);
+    EXPECT_FALSE(first->IsAlive());
 
-/// Screens that write down the options screen being asked for.
-class RecordingScreens : public ClientScreens
-{
-public:
-    explicit RecordingScreens(int& optionsOpened) : m_optionsOpened(optionsOpened) {}
-    void OpenOptions() override { ++m_optionsOpened; }
-
-private:
-    int& m_optionsOpened;
-};
-
-/// A shown battle screen over a 64 x 64 map (no map picture), the own player "Me" (500) on team 1
-/// with the friend "Ally" (700) and the foe "Foe" (600, team 2, disconnected); requests are
-/// recorded instead of sent. The mouse starts in the middle of the screen.
-class GameScreenDummyVideo : public ScreenFixture
-{
-protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        ASSERT_TRUE(testsupport::EnterProgramFolder());
-        // The game client's strings carry 16-bit lengths.
-        BaseFile::SetShortStringLengths(true);
-        GameScreen::ResetInputMemory();
-        OwnPlayerData::Instance().SetOwnPlayer(kOwnId, "Me");
-        BattleLink::Instance().SetActive(true);
-        ClientScreens::Install(std::make_unique<RecordingScreens>(m_optionsOpened));
-        GameClient::Instance().m_sendHook = [this](const IntrusivePtr<Command>& command) {
-            std::vector<uint8_t> body;
-            if (const IntrusivePtr<MemoryFile>& file = command->GetBody())
-                body.assign(file->GetData(), file->GetData() + file->GetSize());
-            m_sent.push_back({command->GetId(), body});
-            return true;
-        };
-        BattleGame& game = BattleGame::Instance();
-        game.SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(int16_t{64}, int16_t{64})));
-        game.SetOwnSide(1);
-        SetParticipants(16000);
-        MapView::Instance().SetSize(64, 64);
-
-        m_screen = MakeIntrusive<GameScreen>();
-        ASSERT_TRUE(m_screen->IsReady());
-        ScreenManager::Instance().AddScreen(m_screen, 0);
-        MoveMouse(0, 0);
-    }
-
-    void TearDown() override
-    {
-        m_screen = nullptr;
-        BattleGame::DestroyInstance();
-        MapView::DestroyInstance();
-        MusicPlayer::DestroyInstance();
-        ClientScreens::Install(nullptr);
-        GameClient::DestroyInstance();
-        BattleLink::DestroyInstance();
-        OwnPlayerData::DestroyInstance();
-        GameScreen::ResetInputMemory();
-        BaseFile::SetShortStringLengths(false);
-        ScreenFixture::TearDown();
-    }
-
-    /// The three participants, each with `turnTime` ms of turn left; the foe's slot lies outside
-    /// the colour table.
-    static void SetParticipants(int32_t turnTime)
-    {
-        struct Row
-        {
-            uint64_t id;
-            const char* name;
-            uint8_t team;
-            uint8_t slot;
-            uint32_t connection;
-        };
-        WireBytes participants;
-        participants.U32(3);
-        for (const Row& row : {Row{kOwnId, "Me", 1, 0, 0}, Row{kFriendId, "Ally", 1, 1, 0}, Row{kFoeId, "Foe", 2, 20, 2}})
-        {
-            participants.U8(0).U8(row.team).U8(row.slot).U32(static_cast<uint32_t>(turnTime)).U32(row.connection).U8(0);
-            participants.Append(PlayerRecordBytes(row.id, row.name, {row.id + 1, row.id + 2, row.id + 3}, false)).U8(0);
-        }
-        BattleGame::Instance().SetParticipants(MakeIntrusive<GameParticipantList>(*participants.Stream()));
-    }
-
-    /// Moves the mouse to the screen point (origin at the centre) and steps a frame.
-    static void MoveMouse(int x, int y)
-    {
-        hgetest::InjectMouseMove(x + 400, y + 300);
-        Frame();
-    }
-
-    /// A key pressed in one frame and released in the next.
-    static void PressKey(SDL_Scancode scancode, SDL_Keycode keycode)
-    {
-        hgetest::InjectKey(scancode, keycode, true);
-        Frame();
-        hgetest::InjectKey(scancode, keycode, false);
-        Frame();
-    }
-
-    /// Puts the camera and its scroll target back on the map's centre.
-    static void CentreCamera()
-    {
-        MapView::Instance().SetCameraPosition(Vector2(0.0f, 0.0f));
-        ASSERT_TRUE(MapView::Instance().ScrollTo(Vector2(0.0f, 0.0f)));
-    }
-
-    [[nodiscard]] IntrusivePtr<GUIComponent> Component(const std::string& name) const
-    {
-        return m_screen->GetRootComponent()->FindChild(name);
-    }
-
-    [[nodiscard]] bool ChatInputOpen() const { return Component("inputbox")->IsVisible(); }
-    [[nodiscard]] bool ChatOpen() const { return Component("chatroot")->IsVisible(); }
-
-    [[nodiscard]] static IntrusivePtr<MessageBoxScreen> TopMessageBox()
-    {
-        return DynamicPointerCast<MessageBoxScreen>(ScreenManager::Instance().GetTopScreen());
-    }
-
-    /// Clicks the named button of the top message box and steps until the box is gone.
-    static void AnswerTopBox(const std::string& button)
-    {
-        const IntrusivePtr<MessageBoxScreen> box = TopMessageBox();
-        ASSERT_TRUE(box);
-        box->GetRootComponent()->FindChild(button)->Click(true);
-        for (int i = 0; i < 100 && TopMessageBox(); ++i)
-            Frame();
-        EXPECT_FALSE(TopMessageBox());
-    }
-
-    IntrusivePtr<GameScreen> m_screen;
-    std::vector<SentRequest> m_sent;
-    int m_optionsOpened = 0;
-};
-
-// The mouse at each point for a few frames, the camera resting at the map's centre: where the map
-// view is told to scroll to (the camera minus 7 times the mouse's distance past the margin, when
-// that is more than 3 units).
-TEST_F(GameScreenDummyVideo, TheMouseBeyondAnEdgeMarginScrollsTheMapOutsideTheDeadLength)
-{
-    struct Case
-    {
-        const char* name;
-        int x;
-        int y;
-        Vector2 target;
-    };
-    const std::vector<Case> cases = {
-        {"middle", 0, 0, {0.0f, 0.0f}},
-        {"left edge", -390, 0, {70.0f, 0.0f}},
-        {"left, within the dead length", -383, 0, {0.0f, 0.0f}},
-        {"left, just past the dead length", -384, 0, {28.0f, 0.0f}},
-        {"right edge", 395, 0, {-105.0f, 0.0f}},
-        {"top edge", 0, -299, {0.0f, 133.0f}},
-        {"top-right corner", 395, -295, {-105.0f, 105.0f}},
-        {"bottom edge below the toolbar", 0, 296, {0.0f, -112.0f}},
-        {"bottom edge over the first weapon slot", -330, 289, {0.0f, 0.0f}},
-        {"bottom edge beside the first weapon slot", -250, 289, {0.0f, -63.0f}},
-        {"inside the margins", 379, 279, {0.0f, 0.0f}},
-    };
-    for (const Case& c : cases)
-    {
-        CentreCamera();
-        MoveMouse(c.x, c.y);
-        Frame();
-        EXPECT_EQ(MapView::Instance().GetScrollTarget(), c.target) << c.name;
-        EXPECT_EQ(m_screen->GetMousePosition(), Vector2(static_cast<float>(c.x), static_cast<float>(c.y))) << c.name;
-    }
-}
-
-// Held arrow keys scroll by 30 per axis unless a chat line is being typed; the minimap under a
-// held left button moves the view to the cell shown there.
-TEST_F(GameScreenDummyVideo, ArrowKeysAndTheMinimapScrollTheMap)
-{
-    struct Case
-    {
-        const char* name;
-        SDL_Scancode scancode;
-        SDL_Keycode keycode;
-        bool chatOpen;
-        Vector2 target;
-    };
-    for (const Case& c : {Case{"left", SDL_SCANCODE_LEFT, SDLK_LEFT, false, {210.0f, 0.0f}},
-                          Case{"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, false, {-210.0f, 0.0f}},
-                          Case{"up", SDL_SCANCODE_UP, SDLK_UP, false, {0.0f, 210.0f}},
-                          Case{"down", SDL_SCANCODE_DOWN, SDLK_DOWN, false, {0.0f, -210.0f}},
-                          Case{"left while typing", SDL_SCANCODE_LEFT, SDLK_LEFT, true, {0.0f, 0.0f}}})
-    {
-        CentreCamera();
-        Component("inputbox")->SetVisible(c.chatOpen);
-        hgetest::InjectKey(c.scancode, c.keycode, true);
-        Frame();
-        Frame();
-        EXPECT_EQ(MapView::Instance().GetScrollTarget(), c.target) << c.name;
-        hgetest::InjectKey(c.scancode, c.keycode, false);
-        Frame();
-    }
-    Component("inputbox")->SetVisible(false);
-
-    // The minimap's centre shows the map's centre; 60 units right of it lies cell (54, 54), whose
-    // point is 1350 units right of the map's centre.
-    CentreCamera();
-    MoveMouse(-240, -200);
-    EXPECT_EQ(m_screen->GetMinimapCell(), (CellPoint{54, 54}));
-    EXPECT_EQ(MapView::Instance().GetScrollTarget(), Vector2(0.0f, 0.0f)) << "no button held";
-    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, true);
-    Frame();
-    EXPECT_EQ(MapView::Instance().GetScrollTarget(), Vector2(-1350.0f, 0.0f));
-    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, false);
-    Frame();
-}
-
-// The minimap's cells by hand: the map turned by -45 degrees with its longer side 120 units long.
-TEST_F(GameScreenDummyVideo, MinimapCellAtTurnsAndScalesThePointIntoTheMap)
-{
-    struct Case
-    {
-        int16_t width;
-        int16_t height;
-        Vector2 point;
-        CellPoint cell;
-    };
-    for (const Case& c : {
-             Case{64, 64, {-300.0f, -200.0f}, {32, 32}},
-             Case{64, 64, {-240.0f, -200.0f}, {54, 54}},
-             // Negative halves are taken one further before scaling.
-             Case{64, 64, {-300.0f, -140.0f}, {8, 54}},
-             Case{64, 64, {-360.0f, -200.0f}, {8, 8}},
-             Case{64, 32, {-300.0f, -200.0f}, {32, 16}},
-             Case{64, 32, {-300.0f, -260.0f}, {54, -7}},
-         })
-    {
-        BattleGame::Instance().SetMinimap(MakeIntrusive<Minimap>(MakeIntrusive<Map>(c.width, c.height)));
-        EXPECT_EQ(m_screen->MinimapCellAt(c.point), c.cell) << c.width << " x " << c.height << " at " << c.point.x
-                                                             << ", " << c.point.y;
-    }
-}
-
-// The dead corner under the minimap and the screen's components count as panel; the debug line
-// names the hovered cell.
-TEST_F(GameScreenDummyVideo, TheDeadCornerAndComponentsAreThePanelAndTheDebugLineNamesTheCell)
-{
-    struct Case
-    {
-        int x;
-        int y;
-        bool panel;
-    };
-    for (const Case& c : {Case{-300, 250, true}, Case{-400, 201, true}, Case{-201, 300, true}, Case{-200, 205, false}, Case{-201, 205, true},
-                          Case{-300, 200, false}, Case{100, -100, false}})
-    {
-        MoveMouse(c.x, c.y);
-        EXPECT_EQ(m_screen->IsMouseOverPanel(), c.panel) << c.x << ", " << c.y;
-    }
-    const IntrusivePtr<GUIComponent> end = Component("endbutton");
-    const Vector3 at = end->GetWorldPosition();
-    MoveMouse(static_cast<int>(at.x) + end->GetCenterOffset().first, static_cast<int>(at.y) + end->GetCenterOffset().second);
-    EXPECT_TRUE(m_screen->IsMouseOverPanel());
-
-    MoveMouse(100, -100);
-    const CellPoint cell = MapView::Instance().ScreenToCell(Vector2(100.0f, -100.0f), true);
-    EXPECT_EQ(Component("debugmsg")->GetCaption(), std::to_string(cell.x) + " : " + std::to_string(cell.y));
-}
-
-// The chat input's states: Return opens it (to all, or to the own side with Ctrl held) and sends
-// or closes it; keys of the battle do nothing while it is open; Escape closes it and the chat.
-TEST_F(GameScreenDummyVideo, ChatInputOpensSendsAndClosesByItsKeys)
-{
-    LanguageManager& language = LanguageManager::Instance();
-    const IntrusivePtr<GUIComponent> input = Component("inputbox");
-    const IntrusivePtr<GUIComponent> edit = input->FindChild("editbox");
-
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    ASSERT_TRUE(ChatInputOpen());
-    EXPECT_TRUE(m_screen->IsSayToAll());
-    EXPECT_EQ(input->GetCaption(), language.GetText("Screen.Game.saytoall"));
-    EXPECT_EQ(input->GetCaptionColor(), 0xFFFFFFFFu);
-    // An empty line closes the input without sending.
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    EXPECT_FALSE(ChatInputOpen());
-    EXPECT_TRUE(m_sent.empty());
-
-    // Opened with Ctrl: to the own side, in yellow; the line goes to "$".
-    hgetest::InjectKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
-    Frame();
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    hgetest::InjectKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
-    Frame();
-    ASSERT_TRUE(ChatInputOpen());
-    EXPECT_FALSE(m_screen->IsSayToAll());
-    EXPECT_EQ(input->GetCaption(), language.GetText("Screen.Game.saytofriend"));
-    EXPECT_EQ(input->GetCaptionColor(), 0xFFFFFF00u);
-
-    // With the input open, E, the grave key and I do nothing to the battle.
-    PressKey(SDL_SCANCODE_E, SDLK_e);
-    PressKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE);
-    PressKey(SDL_SCANCODE_I, SDLK_i);
-    EXPECT_FALSE(TopMessageBox());
-    EXPECT_FALSE(ChatOpen());
-
-    Advance(60000);
-    edit->SetCaption("hold the well");
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    EXPECT_FALSE(ChatInputOpen());
-    ASSERT_EQ(m_sent.size(), 1u);
-    EXPECT_EQ(m_sent[0].id, MessageId::kChat);
-    EXPECT_EQ(ChatStrings(m_sent[0].body), (std::pair<std::string, std::string>("$", "hold the well")));
-
-    // Opened to all, Ctrl held while sending: also to "$".
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    ASSERT_TRUE(m_screen->IsSayToAll());
-    Advance(60000);
-    edit->SetCaption("now");
-    hgetest::InjectKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
-    Frame();
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    hgetest::InjectKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
-    Frame();
-    ASSERT_EQ(m_sent.size(), 2u);
-    EXPECT_EQ(ChatStrings(m_sent[1].body).first, "$");
-
-    // The grave key (on release) toggles the chat while the input is closed; Escape closes both.
-    PressKey(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE);
-    EXPECT_TRUE(ChatOpen());
-    PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    ASSERT_TRUE(ChatInputOpen());
-    PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-    EXPECT_FALSE(ChatInputOpen());
-    EXPECT_FALSE(ChatOpen());
+    const IntrusivePtr<Node> last = m_screen->GetMinimapView();
+    BattleGame::Instance().SetMinimap(nullptr);
+    Advance(30);
+    m_screen->Update();
+    EXPECT_FALSE(m_screen->GetMinimapView());
+    EXPECT_FALSE(last->IsAlive());
 }
 
 // Lines float over the map while the chat is closed: the newest always at the same height, the
@@ -411,18 +61,23 @@ TEST_F(GameScreenDummyVideo, ChatLinesFloatOverTheMapWhileTheChatIsClosed)
     EXPECT_EQ(m_screen->GetFloatingLineCount(), 2);
     const std::vector<IntrusivePtr<HierarchyNode>> lines = root->GetChildSnapshot();
     ASSERT_EQ(lines.size(), 2u);
-    const auto worldY = [&](size_t i) {
-        return root->GetPosition().y + StaticPointerCast<Node>(lines[i])->GetPosition().y;
-    };
-    EXPECT_FLOAT_EQ(worldY(1), firstAt) << "the newest line where the first one was";
-    EXPECT_FLOAT_EQ(worldY(0), firstAt - 14.0f) << "the older line moved up";
+    // Lines stand 14 units apart on the root in the order they came; the root moves up by 14 each.
+    std::vector<float> local;
+    for (const IntrusivePtr<HierarchyNode>& line : lines)
+        local.push_back(StaticPointerCast<Node>(line)->GetPosition().y);
+    std::sort(local.begin(), local.end());
+    EXPECT_EQ(local, (std::vector<float>{0.0f, 14.0f}));
+    EXPECT_FLOAT_EQ(root->GetPosition().y + local[1], firstAt) << "the newest line where the first one was";
+    EXPECT_FLOAT_EQ(root->GetPosition().y + local[0], firstAt - 14.0f) << "the older line moved up";
     EXPECT_FLOAT_EQ(firstAt, 160.0f - 14.0f);
     EXPECT_EQ(root->GetLayer(), 5);
 
     Advance(7990);
-    EXPECT_TRUE(StaticPointerCast<Node>(lines[0])->IsAlive());
+    for (const IntrusivePtr<HierarchyNode>& line : lines)
+        EXPECT_TRUE(line->IsAlive());
     Advance(20);
-    EXPECT_FALSE(StaticPointerCast<Node>(lines[0])->IsAlive());
+    for (const IntrusivePtr<HierarchyNode>& line : lines)
+        EXPECT_FALSE(line->IsAlive());
 
     // Open chat: lines go to the box only.
     m_screen->ToggleChat();
@@ -434,6 +89,16 @@ TEST_F(GameScreenDummyVideo, ChatLinesFloatOverTheMapWhileTheChatIsClosed)
     // Its close button hides it again.
     Component("closechatbutton")->Click(true);
     EXPECT_FALSE(ChatOpen());
+
+    // The floating lines go with the screen.
+    m_screen->AddChatLine("last");
+    const IntrusivePtr<Node> kept = root;
+    ASSERT_TRUE(kept->IsAlive());
+    ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(m_screen));
+    m_screen = nullptr;
+    // The task kernel lets go of a removed screen at its next step.
+    Frame();
+    EXPECT_FALSE(kept->IsAlive());
 }
 
 // The players' list: colours by slot (white outside the table), the own and friend icons, the
@@ -625,15 +290,20 @@ TEST_F(GameScreenDummyVideo, SetOwnTurnSwitchesTheCinemaOverlay)
     EXPECT_TRUE(cinema->IsEnabled());
 }
 
-// The screen with the chat open, a few lines in it, the players' list and a centre message:
+// The screen with the chat open, a few lines in it, the players' list, the countdown and a centre
+// message:
 // "screenshots/battle-screen.png" for a person to look at.
 TEST_F(GameScreenDummyVideo, TheBattleScreenWithChatAndCentreMessageIsSavedAsAPicture)
 {
     IntrusivePtr<Node> ground = CreateColoredBoxNode(800.0f, 600.0f, 0xFF4A5A34u);
     ground->SetLayer(1, false);
     ASSERT_TRUE(Application::Instance().AddToRenderList(ground, true, true));
+    SetParticipants(12000);
     BattleLink::Instance().SetCurrentTurnPlayer(kOwnId);
     m_screen->UpdatePlayerList();
+    Advance(1000);
+    m_screen->Update();
+    ASSERT_TRUE(m_screen->GetCountdown());
     m_screen->ToggleChat();
     m_screen->AddChatLine("#{!0xFF00FF00}Me#{!0xFFFEFEBA}: flank them through the village");
     m_screen->AddChatLine("#{!0xFF2C95FE}Ally#{!0xFFFEFEBA}: I hold the fence");
@@ -661,6 +331,12 @@ TEST_F(GameScreenDummyVideo, TheBattleScreenWithChatAndCentreMessageIsSavedAsAPi
         for (int x = 680; x < 800; ++x)
             green += pixel(x, y) == 0x00FF00u;
     EXPECT_GT(green, 5) << "the own player's name";
+    // The countdown's red digits above the middle.
+    int red = 0;
+    for (int y = 300 - 260; y < 300 - 200; ++y)
+        for (int x = 400 - 40; x < 400 + 40; ++x)
+            red += (pixel(x, y) >> 16 & 0xFF) > 0xC0 && (pixel(x, y) >> 8 & 0xFF) < 0x60;
+    EXPECT_GT(red, 20) << "countdown";
     // The centre message's dark backing around the middle.
     EXPECT_LT(pixel(400, 300) >> 16 & 0xFF, 0x4Au);
 

@@ -13,6 +13,7 @@ no_own.bin          the village with the enemy's unit only (check value 0)
 unknown_setting.bin setting 999, which the data set does not have (check value 0)
 cut_short.bin       village.bin without its last 40 bytes (the last unit cut, no check value)
 absurd_counts.bin   a participant count of 100000 with one participant record and nothing after it
+cut_setup.bin       the village's game setup without its last 3 bytes, and nothing after it
 """
 
 import os
@@ -64,6 +65,7 @@ def main(argv):
         "cut_short.bin": village[:-40],
         "absurd_counts.bin": gm.encode_fields(gm.GAME_SETUP, setup) + struct.pack("<i", 100000)
         + gm.encode_participant(participants[0]),
+        "cut_setup.bin": gm.encode_fields(gm.GAME_SETUP, setup)[:-3],
     }
     os.makedirs(output, exist_ok=True)
     for name, data in files.items():

@@ -86,6 +86,22 @@ const LoaderCase kCases[] = {
 
 class LoaderScreenDummyVideo : public ScreensFixture, public ::testing::WithParamInterface<LoaderCase>
 {
+protected:
+    /// The first moment of the case not yet well past at `now` (the frames right after a moment
+    /// show what it changed): an event the case sets off or a transition it expects.
+    static int64_t NextMoment(const LoaderCase& c, int64_t now)
+    {
+        int64_t next = 70000;
+        const auto consider = [&](int64_t at) {
+            if (at > now - 30 && at < next)
+                next = at;
+        };
+        for (const int64_t at : {c.addressAt, c.answerAt, c.activeFrom})
+            consider(at);
+        for (const Transition& transition : c.transitions)
+            consider(transition.at);
+        return next;
+    }
 };
 
 // The enter answer as the server sends it: accepted, male, the server's file time.
@@ -147,6 +163,11 @@ TEST_P(LoaderScreenDummyVideo, PassesItsStatesAsTheTableSays)
         }
         if (c.activeFrom > 0 && now >= c.activeFrom)
             Core::Instance().SetActive(true);
+        // Between the moments of the case the clock jumps ahead (as on a slow machine), so that a
+        // minute of waiting takes a few frames: the scripted server's patience is real time.
+        const int64_t next = NextMoment(c, now);
+        if (next > now + 40)
+            s_ticks += next - now - 30;
         running = StepFrame();
         if (loader->GetState() != state)
         {

@@ -1,0 +1,479 @@
+// The battle toolbar over the battle screen's layout and the data set's items, on the fixture's
+// hand-stepped clock, with the battle's item use and cost preview recorded.
+#include "game/battle/GameToolbar.h"
+
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/screens/Screen.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/battle/BattleUnitList.h"
+#include "platform/hge/HgeTestDriver.h"
+#include "tests/game/battle/BattleFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kOwnPlayer = 100;
+constexpr uint16_t kKestrel = 1101;
+constexpr uint16_t kBayonetKnife = 1106;
+constexpr uint16_t kHornet = 1107;
+constexpr uint16_t kGrenades = 1303;
+constexpr uint16_t kFalconScope = 1501;
+constexpr uint16_t kOwlScope = 1502;
+constexpr uint16_t kHawkScope = 1503;
+constexpr uint16_t kTripwire = 1401;
+constexpr uint16_t kSnare = 1402;
+constexpr uint16_t kClapper = 1403;
+constexpr uint16_t kFieldKit = 1201;
+constexpr uint16_t kTraumaKit = 1202;
+constexpr uint16_t kStimPack = 1203;
+constexpr uint16_t kWasp = 1104;
+
+std::string Repeat(int times, const char* icon)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += icon;
+    return text;
+}
+
+int Occurrences(const std::string& text, const std::string& icon)
+{
+    int count = 0;
+    for (size_t at = text.find(icon); at != std::string::npos; at = text.find(icon, at + icon.size()))
+        ++count;
+    return count;
+}
+
+struct CostPreview
+{
+    Vector2 position;
+    int32_t kind;
+    int32_t cost;
+    bool showRemaining;
+};
+
+class GameToolbarTest : public testsupport::BattleFixture
+{
+protected:
+    void SetUp() override
+    {
+        BattleFixture::SetUp();
+        m_screen = MakeIntrusive<Screen>();
+        ASSERT_TRUE(m_screen->LoadLayout("/gui/gamescreen.xml"));
+        ScreenManager::Instance().AddScreen(m_screen, 0);
+        Advance(10);
+        OwnPlayerData::Instance().SetOwnPlayer(kOwnPlayer, "Tester");
+        BattleLink::Instance().SetCurrentTurnPlayer(kOwnPlayer);
+        m_toolbar = MakeIntrusive<GameToolbar>(
+            m_screen->FindComponent("toolbar"),
+            [this](IntrusivePtr<GUIComponent> sender, int, int) { OnToolbarButtonClick(*m_toolbar, sender); },
+            [this](IntrusivePtr<GUIComponent> sender, int x, int y) {
+                OnToolbarButtonMouseMove(*m_toolbar, sender, x, y);
+            });
+        m_toolbar->FindComponents(*m_screen);
+        m_toolbar->GetActions().useItem = [this](uint16_t prototypeId) {
+            m_used.push_back(prototypeId);
+            return true;
+        };
+        m_toolbar->GetActions().showCost = [this](Vector2 position, int32_t kind, int32_t cost, bool remaining) {
+            m_previews.push_back({position, kind, cost, remaining});
+        };
+    }
+
+    void TearDown() override
+    {
+        m_unit.Reset();
+        m_toolbar.Reset();
+        m_screen.Reset();
+        ScreenManager::DestroyInstance();
+        BattleFixture::TearDown();
+    }
+
+    /// An own soldier with 6 common and 2 movement points holding the Kestrel (item 10) in hand 1,
+    /// selected and alive on the battle's unit list.
+    IntrusivePtr<BattleUnit> Soldier()
+    {
+        m_unit = MakeUnit(1, kOwnPlayer);
+        m_unit->SetRelation(BattleUnit::RelationOwn);
+        m_unit->GetCondition().commonPoints = 6;
+        m_unit->GetCondition().movePoints = 2;
+        m_container = MakeIntrusive<GameContainer>(1, 40);
+        m_unit->SetContainer(m_container);
+        m_rifle = MakeStuff(10, kKestrel);
+        m_container->AddStuff(m_rifle, -1);
+        m_unit->GetUnit()->SetEquippedId(1, 10);
+        BattleGame::Instance().SetUnitList(MakeIntrusive<BattleUnitList>(BattleUnitList::Units{m_unit}));
+        BattleGame::Instance().SetSelectedUnitId(1);
+        return m_unit;
+    }
+
+    void Hold(uint64_t id, uint16_t prototypeId, uint16_t count = 1)
+    {
+        IntrusivePtr<Stuff> stuff = MakeStuff(id, prototypeId);
+        stuff->SetCount(count);
+        m_container->AddStuff(stuff, -1);
+    }
+
+    std::vector<uint16_t> ButtonPrototypes() const
+    {
+        std::vector<uint16_t> ids;
+        for (int i = 0; i < m_toolbar->GetButtonCount(); ++i)
+            ids.push_back(m_toolbar->GetButtonPrototype(i));
+        return ids;
+    }
+
+    /// The count text in a button's corner (the holder's child at depth -10.1); null without one.
+    IntrusivePtr<Node> CornerCount(int index) const
+    {
+        const IntrusivePtr<Node>& holder = m_toolbar->GetIconHolder(index)->GetSceneNode();
+        if (holder->GetChildren())
+            for (const IntrusivePtr<HierarchyNode>& child : *holder->GetChildren())
+                if (StaticPointerCast<Node>(child)->GetPosition().z == -10.1f)
+                    return StaticPointerCast<Node>(child);
+        return nullptr;
+    }
+
+    static size_t Glyphs(const IntrusivePtr<Node>& text) { return text->GetChildren() ? text->GetChildren()->size() : 0; }
+
+    IntrusivePtr<Screen> m_screen;
+    IntrusivePtr<GameToolbar> m_toolbar;
+    IntrusivePtr<BattleUnit> m_unit;
+    IntrusivePtr<GameContainer> m_container;
+    IntrusivePtr<Stuff> m_rifle;
+    std::vector<uint16_t> m_used;
+    std::vector<CostPreview> m_previews;
+};
+
+TEST(ActionPointMarkup, PreviewsSpendMovementPointsFirstAndNeverMoreThanThereIs)
+{
+    struct Case
+    {
+        int32_t common, move, lost, kind, cost;
+        std::string expected;
+        const char* why;
+    };
+    const std::string c = "#{ap_common}", ch = "#{ap_common_h}", m = "#{ap_move}", mh = "#{ap_move_h}",
+                      v = "#{ap_void}";
+    const Case cases[] = {
+        {3, 2, 1, 1, 4, c + ch + ch + mh + mh + v, "a move of 4: both move points, then 2 common"},
+        {3, 2, 0, 1, 6, c + c + c + m + m, "a move of 6 does not reach: no preview"},
+        {3, 2, 0, 1, 1, c + c + c + m + mh, "a move of 1 takes a move point"},
+        {3, 2, 0, 0, 5, ch + ch + ch + m + m, "a kind-0 cost above the common points"},
+        {3, 2, 0, 0, 1, c + c + ch + m + m, "the swap button hovered"},
+        {3, 2, 0, 0, 0, c + c + c + m + m, "the swap button left"},
+        {3, 2, 0, 0, -4, c + c + c + m + m, "a negative cost"},
+        {3, 2, 0, 2, 3, c + c + c + m + m, "another kind previews nothing"},
+        {0, 0, 2, 0, 3, v + v, "only lost points"},
+        {-3, 1, -2, 0, 0, m, "negative counts draw nothing"},
+        {300, 0, 0, 0, 0, Repeat(255, "#{ap_common}"), "at most 255 icons a counter"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(BuildActionPointMarkup(k.common, k.move, k.lost, k.kind, k.cost), k.expected) << k.why;
+}
+
+TEST_F(GameToolbarTest, TheRowShowsTheUnitsPointsWithTheLostOnesAndTheCounterOnlyInTheOwnTurn)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    unit->GetCondition().commonPoints = 3;
+    // apcommon + apmove of the stats: 6, of which 5 are left, so one is lost.
+    unit->GetStats().stats[4] = 4.0f;
+    unit->GetStats().stats[5] = 2.0f;
+    m_toolbar->ShowActionPoints(unit, 1, 4);
+    EXPECT_EQ(m_toolbar->GetActionPointsText()->GetCaption(),
+              "#{ap_common}#{ap_common_h}#{ap_common_h}#{ap_move_h}#{ap_move_h}#{ap_void}");
+    EXPECT_TRUE(m_toolbar->GetActionPointCounter()->GetVisibleFlag());
+
+    BattleLink::Instance().SetCurrentTurnPlayer(kOwnPlayer + 1);
+    m_toolbar->ShowActionPoints(unit, 0, 0);
+    EXPECT_FALSE(m_toolbar->GetActionPointCounter()->GetVisibleFlag());
+
+    const std::string before = m_toolbar->GetActionPointsText()->GetCaption();
+    m_toolbar->ShowActionPoints(nullptr, 0, 3);
+    EXPECT_EQ(m_toolbar->GetActionPointsText()->GetCaption(), before) << "nothing without a unit";
+}
+
+TEST_F(GameToolbarTest, TheSwapButtonSlidesTheSecondSlotAndPreviewsOnePoint)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    const IntrusivePtr<Node>& frame = m_screen->FindComponent("weaponslot2frame")->GetSceneNode();
+    const IntrusivePtr<Node>& hint = m_toolbar->GetSecondWeaponHint()->GetSceneNode();
+    const int64_t now = frame->GetTimerTime();
+
+    m_toolbar->ShowSecondWeaponSlot(unit, true);
+    EXPECT_EQ(Occurrences(m_toolbar->GetActionPointsText()->GetCaption(), "#{ap_common_h}"), 1);
+    ASSERT_EQ(frame->GetKeyframes().size(), 1u);
+    EXPECT_EQ(frame->GetKeyframes()[0]->GetTime(), now + 150);
+    EXPECT_FLOAT_EQ(frame->GetKeyframes()[0]->GetPosition().y, -82.0f);
+    EXPECT_FLOAT_EQ(frame->GetKeyframes()[0]->GetPosition().x, frame->GetPosition().x);
+    EXPECT_EQ(hint->GetAlpha(), 0);
+    int64_t fadeEnd = 0;
+    EXPECT_EQ(LastColorKeyframe(*hint, &fadeEnd), 0xFFFFFFFFu);
+    EXPECT_EQ(fadeEnd, hint->GetTimerTime() + 700);
+    EXPECT_TRUE(SoundManager::Instance().LoadSound("/sound/window_moves_in.ogg")->IsPlaying());
+
+    m_toolbar->ShowSecondWeaponSlot(unit, false);
+    EXPECT_EQ(Occurrences(m_toolbar->GetActionPointsText()->GetCaption(), "#{ap_common_h}"), 0);
+    ASSERT_EQ(frame->GetKeyframes().size(), 1u);
+    EXPECT_FLOAT_EQ(frame->GetKeyframes()[0]->GetPosition().y, -2.0f);
+    EXPECT_TRUE(hint->GetKeyframes().empty());
+
+    // Only for an own living unit.
+    unit->GetCondition().hitPoints = 0;
+    m_toolbar->ShowSecondWeaponSlot(unit, true);
+    EXPECT_FLOAT_EQ(frame->GetKeyframes()[0]->GetPosition().y, -2.0f);
+}
+
+// Upgrades first (blade, launcher, scope: slots 3, 2, 1), then optics, traps and medical kits held,
+// each kind in the repository's order; ten buttons at most.
+TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndStopsAtTen)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(1, kFalconScope);
+    m_rifle->SetInstalledUpgrade(2, kHornet);
+    m_rifle->SetInstalledUpgrade(3, kBayonetKnife);
+    Hold(20, kStimPack, 2);
+    Hold(21, kTraumaKit);
+    Hold(22, kFieldKit, 3);
+    for (uint64_t id = 30; id < 33; ++id)
+        Hold(id, kTripwire);
+    Hold(33, kClapper);
+    Hold(34, kSnare);
+    Hold(40, kHawkScope);
+    Hold(41, kOwlScope);
+    Hold(42, kFalconScope);
+
+    m_toolbar->Fill(unit);
+
+    std::vector<uint16_t> expected = {kBayonetKnife, kHornet, kFalconScope};
+    for (const int kind : {StuffKindOptic, StuffKindTrap, StuffKindMedkit})
+        for (const uint16_t id : PrototypeRepository::Instance().GetStuffList(kind))
+            if (m_container->FindByPrototype(id))
+                expected.push_back(id);
+    ASSERT_EQ(expected.size(), 12u) << "the fixture holds two entries more than there are buttons";
+    expected.resize(10);
+    EXPECT_EQ(ButtonPrototypes(), expected);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(m_toolbar->GetButton(i)->GetVisibleFlag()) << i;
+    EXPECT_EQ(m_toolbar->GetButtonPrototype(10), 0);
+    EXPECT_EQ(m_toolbar->GetButtonPrototype(-1), 0);
+
+    // Adding an eleventh changes nothing.
+    m_toolbar->AddButton(unit, MakeStuff(50, kWasp), 1, false);
+    EXPECT_EQ(m_toolbar->GetButtonCount(), 10);
+    EXPECT_EQ(ButtonPrototypes(), expected);
+
+    // A refill with fewer items hides the buttons no longer in use.
+    m_rifle->SetInstalledUpgrade(3, 0);
+    m_rifle->SetInstalledUpgrade(2, 0);
+    m_rifle->SetInstalledUpgrade(1, 0);
+    m_container->Clear();
+    m_container->AddStuff(m_rifle, -1);
+    Hold(21, kTraumaKit);
+    m_toolbar->Fill(unit);
+    EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kTraumaKit});
+    EXPECT_FALSE(m_toolbar->GetButton(1)->GetVisibleFlag());
+}
+
+TEST_F(GameToolbarTest, CountsShowForHeldTrapsAndStacksAboveOne)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    for (uint64_t id = 30; id < 33; ++id)
+        Hold(id, kTripwire);
+    Hold(21, kTraumaKit);
+    Hold(22, kFieldKit, 2);
+    Hold(23, kFieldKit, 9);
+    Hold(40, kOwlScope);
+    Hold(41, kOwlScope);
+    m_toolbar->Fill(unit);
+
+    std::vector<uint16_t> ids = ButtonPrototypes();
+    const auto indexOf = [&ids](uint16_t id) { return static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin()); };
+    ASSERT_EQ(ids.size(), 4u);
+    // Three tripwires: "3"; the field kits' 2 + 9 rounds: "11", two digits; one trauma kit and the
+    // optics (shown once whatever is held): no number.
+    const IntrusivePtr<Node> traps = CornerCount(indexOf(kTripwire));
+    ASSERT_TRUE(traps);
+    const IntrusivePtr<Node> kits = CornerCount(indexOf(kFieldKit));
+    ASSERT_TRUE(kits);
+    EXPECT_EQ(Glyphs(kits), 2 * Glyphs(traps));
+    EXPECT_FALSE(CornerCount(indexOf(kTraumaKit)));
+    EXPECT_FALSE(CornerCount(indexOf(kOwlScope)));
+    EXPECT_FALSE(m_toolbar->GetButton(indexOf(kTraumaKit))->GetHint().empty());
+}
+
+TEST_F(GameToolbarTest, ALauncherWithoutGrenadesOrAnItemBeyondThePointsIsDisabled)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(2, kHornet);
+    Hold(21, kTraumaKit);
+    m_toolbar->Fill(unit);
+    ASSERT_EQ(ButtonPrototypes(), (std::vector<uint16_t>{kHornet, kTraumaKit}));
+    EXPECT_FALSE(m_toolbar->GetButton(0)->GetEnabledFlag()) << "no grenades";
+    EXPECT_TRUE(m_toolbar->GetButton(1)->GetEnabledFlag());
+    EXPECT_FALSE(CornerCount(0));
+
+    Hold(24, kGrenades, 3);
+    Hold(25, kGrenades, 4);
+    m_toolbar->Fill(unit);
+    EXPECT_TRUE(m_toolbar->GetButton(0)->GetEnabledFlag());
+    EXPECT_TRUE(CornerCount(0)) << "7 grenades";
+
+    // The trauma kit costs 3 and the launcher 4 common points: with 3 left only the kit can be used.
+    unit->GetCondition().commonPoints = 3;
+    m_toolbar->Fill(unit);
+    EXPECT_FALSE(m_toolbar->GetButton(0)->GetEnabledFlag());
+    EXPECT_TRUE(m_toolbar->GetButton(1)->GetEnabledFlag());
+}
+
+TEST_F(GameToolbarTest, WithoutACurrentWeaponTheButtonsStayHiddenAndTheErrorIsLogged)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    Hold(21, kTraumaKit);
+    m_toolbar->Fill(unit);
+    ASSERT_EQ(m_toolbar->GetButtonCount(), 1);
+    unit->SetContainer(nullptr);
+    m_toolbar->Fill(unit);
+    EXPECT_EQ(m_toolbar->GetButtonCount(), 0);
+    EXPECT_FALSE(m_toolbar->GetButton(0)->GetVisibleFlag());
+    EXPECT_EQ(CountLogged("Cannot get current weapon"), 1);
+}
+
+TEST_F(GameToolbarTest, AClickUsesTheButtonsItemAndAMouseMovePreviewsItsCost)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    Hold(21, kTraumaKit);
+    Hold(22, kFieldKit, 3);
+    m_toolbar->Fill(unit);
+    const std::vector<uint16_t> ids = ButtonPrototypes();
+    ASSERT_EQ(ids.size(), 2u);
+
+    m_toolbar->GetButton(1)->Click(true);
+    EXPECT_EQ(m_used, std::vector<uint16_t>{ids[1]});
+
+    m_toolbar->GetButton(0)->FireEvent(GUIEventMouseMove, 120, 250);
+    ASSERT_EQ(m_previews.size(), 1u);
+    EXPECT_EQ(m_previews[0].position, Vector2(90.0f, 248.0f));
+    EXPECT_EQ(m_previews[0].kind, 0);
+    EXPECT_EQ(m_previews[0].cost, ids[0] == kTraumaKit ? 3 : 2);
+    EXPECT_FALSE(m_previews[0].showRemaining);
+
+    // No preview for a button out of use, nor while no selected unit stands alive.
+    m_toolbar->GetButton(5)->FireEvent(GUIEventMouseMove, 120, 250);
+    BattleGame::Instance().SetSelectedUnitId(7);
+    m_toolbar->GetButton(0)->FireEvent(GUIEventMouseMove, 120, 250);
+    EXPECT_EQ(m_previews.size(), 1u);
+}
+
+TEST_F(GameToolbarTest, UpdateShowsBothWeaponsAndTheCounterForAnOwnLivingUnitOnly)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    IntrusivePtr<Stuff> launcher = MakeStuff(11, kWasp);
+    m_container->AddStuff(launcher, -1);
+    unit->GetUnit()->SetEquippedId(2, 11);
+    Hold(21, kTraumaKit);
+
+    const auto childCount = [](const IntrusivePtr<GUIComponent>& component) {
+        const IntrusivePtr<NodeChildren> children = component->GetSceneNode()->GetChildren();
+        return children ? children->size() : size_t{0};
+    };
+    const std::vector<IntrusivePtr<GUIComponent>> slots = {m_toolbar->GetWeaponSlot(1), m_toolbar->GetWeaponSlot(2),
+                                                           m_toolbar->GetSecondWeaponHint(),
+                                                           m_toolbar->GetSecondWeaponIcon()};
+    std::vector<size_t> layoutChildren;
+    for (const IntrusivePtr<GUIComponent>& component : slots)
+        layoutChildren.push_back(childCount(component));
+
+    m_toolbar->Update(unit);
+    EXPECT_TRUE(m_toolbar->GetToolbar()->GetVisibleFlag());
+    EXPECT_TRUE(m_toolbar->GetEndButton()->GetVisibleFlag());
+    EXPECT_EQ(m_toolbar->GetActionPointCounter()->GetCaption(), "8");
+    EXPECT_FALSE(m_toolbar->GetWeaponSlot(1)->GetHint().empty());
+    for (size_t i = 0; i < slots.size(); ++i)
+        EXPECT_EQ(childCount(slots[i]), layoutChildren[i] + 1) << slots[i]->GetName();
+    EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kTraumaKit});
+
+    // Updating again replaces the views rather than adding to them, and keeps the slots' own frames;
+    // not the own turn: no end button.
+    BattleLink::Instance().SetCurrentTurnPlayer(kOwnPlayer + 1);
+    m_toolbar->Update(unit);
+    for (size_t i = 0; i < slots.size(); ++i)
+        EXPECT_EQ(childCount(slots[i]), layoutChildren[i] + 1) << slots[i]->GetName();
+    EXPECT_FALSE(m_toolbar->GetEndButton()->GetVisibleFlag());
+
+    // A foreign, a dead and no unit hide the toolbar.
+    unit->SetRelation(BattleUnit::RelationEnemy);
+    m_toolbar->Update(unit);
+    EXPECT_FALSE(m_toolbar->GetToolbar()->GetVisibleFlag());
+    unit->SetRelation(BattleUnit::RelationOwn);
+    m_toolbar->Update(unit);
+    EXPECT_TRUE(m_toolbar->GetToolbar()->GetVisibleFlag());
+    unit->GetCondition().hitPoints = 0;
+    m_toolbar->Update(unit);
+    EXPECT_FALSE(m_toolbar->GetToolbar()->GetVisibleFlag());
+    m_toolbar->Update(nullptr);
+    EXPECT_FALSE(m_toolbar->GetToolbar()->GetVisibleFlag());
+}
+
+// The battle screen's panel with a selected soldier: the Kestrel with its Hornet launcher in hand 1,
+// the Wasp in hand 2 slid up, and a full row of item buttons, drawn under the dummy driver and kept
+// as "screenshots/battle-toolbar.png" for a person to look at.
+TEST_F(GameToolbarTest, PictureOfAFullToolbar)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(1, kFalconScope);
+    m_rifle->SetInstalledUpgrade(2, kHornet);
+    Hold(11, kWasp);
+    unit->GetUnit()->SetEquippedId(2, 11);
+    Hold(12, 1301, 30);
+    Hold(13, kGrenades, 4);
+    Hold(20, kStimPack, 2);
+    Hold(21, kTraumaKit);
+    Hold(22, kFieldKit, 3);
+    for (uint64_t id = 30; id < 33; ++id)
+        Hold(id, kTripwire);
+    Hold(33, kSnare);
+    Hold(34, kClapper);
+    Hold(40, kOwlScope);
+    Hold(41, kHawkScope);
+    unit->GetStats().stats[4] = 6.0f;
+    unit->GetStats().stats[5] = 3.0f;
+
+    m_toolbar->Update(unit);
+    m_toolbar->ShowActionPoints(unit, 1, 3);
+    m_toolbar->ShowSecondWeaponSlot(unit, true);
+    EXPECT_EQ(m_toolbar->GetButtonCount(), 10);
+
+    hgetest::SetFrameCapture(true);
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        Advance(10);
+        ASSERT_FALSE(hgetest::StepFrame());
+    }
+    hgetest::SetFrameCapture(false);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // Each item button's light rim where the layout puts it.
+    const Vector3 origin = m_toolbar->GetToolbar()->GetSceneNode()->GetWorldPosition();
+    for (int i = 0; i < 10; ++i)
+    {
+        const Vector3 at = m_toolbar->GetButton(i)->GetSceneNode()->GetWorldPosition();
+        EXPECT_FLOAT_EQ(at.x, origin.x + 210.0f + 42.0f * static_cast<float>(i));
+        const int x = static_cast<int>(at.x + 400.0f - 18.0f);
+        const int y = static_cast<int>(at.y + 300.0f);
+        const uint32_t rim = pixels[static_cast<size_t>(y * width + x)] & 0x00FFFFFFu;
+        EXPECT_GT((rim >> 16) & 0xFFu, 0x60u) << "button " << i << std::hex << " " << rim;
+    }
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-toolbar.png"));
+}
+
+} // namespace
