@@ -46,6 +46,10 @@ namespace {
 constexpr const char* kScriptVariable = "CORE_STEP_SCRIPT";
 constexpr int kFailureExitCode = 3;
 constexpr int kLeftButton = 1;
+// The screens' component coordinates count from the centre of the 800 x 600 view, the window's
+// from its top left corner.
+constexpr int kViewCentreX = 400;
+constexpr int kViewCentreY = 300;
 
 // The keys a script may press, as the graphics layer's window events carry them: the scancode (the
 // key's position, by the USB keyboard usage table) and the key code (the character it types).
@@ -290,8 +294,8 @@ bool CoreStepScript::Run(const CoreStep& step)
                     return false;
                 }
                 const Vector3 position = component->GetWorldPosition();
-                x = static_cast<int>(position.x) + component->GetCenterOffset().first;
-                y = static_cast<int>(position.y) + component->GetCenterOffset().second;
+                x = kViewCentreX + static_cast<int>(position.x) + component->GetCenterOffset().first;
+                y = kViewCentreY + static_cast<int>(position.y) + component->GetCenterOffset().second;
             }
             hgetest::InjectMouseMove(x, y);
         }
