@@ -405,9 +405,11 @@ def run_connection(sock, recorder, options, steps):
     return status
 
 
-def serve_forever(listener, recorder, options, steps):
-    """Accepts connections until standard input closes, each in its own thread."""
+def serve_connections(listener, recorder, handle):
+    """Accepts connections until standard input closes and runs handle(sock) on each in its own
+    thread; returns the threads."""
     listener.settimeout(None)
+    threads = []
 
     def accept_loop():
         while True:
@@ -416,14 +418,23 @@ def serve_forever(listener, recorder, options, steps):
             except OSError:
                 return
             recorder.say("connection from %s:%d" % address[:2])
-            thread = threading.Thread(target=lambda: recorder.say(
-                "connection closed (steps %s)" % ("done" if run_connection(sock, recorder, options, steps) == 0
-                                                   else "failed")), daemon=True)
+            thread = threading.Thread(target=handle, args=(sock,), daemon=True)
+            threads.append(thread)
             thread.start()
 
     threading.Thread(target=accept_loop, daemon=True).start()
     serverbase.wait_for_stdin_close()
     listener.close()
+    return list(threads)
+
+
+def serve_forever(listener, recorder, options, steps):
+    """Runs the steps on every connection until standard input closes."""
+    def handle(sock):
+        status = run_connection(sock, recorder, options, steps)
+        recorder.say("connection closed (steps %s)" % ("done" if status == 0 else "failed"))
+
+    serve_connections(listener, recorder, handle)
     return 0
 
 
@@ -469,25 +480,9 @@ def serve_world(listener, recorder, options):
     world = worldmodule.World(ticket=options.ticket, name=options.player, areas=options.areas,
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting)
-    listener.settimeout(None)
-
-    def accept_loop():
-        while True:
-            try:
-                sock, address = listener.accept()
-            except OSError:
-                return
-            recorder.say("connection from %s:%d" % address[:2])
-            thread = threading.Thread(target=run_world_connection, args=(sock, recorder, options, world), daemon=True)
-            threads.append(thread)
-            thread.start()
-
-    threads = []
-    threading.Thread(target=accept_loop, daemon=True).start()
-    serverbase.wait_for_stdin_close()
-    listener.close()
+    threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
-    for thread in list(threads):
+    for thread in threads:
         thread.join(options.timeout)
     expected = [int(i) for i in options.expect_ids.split(",") if i] if options.expect_ids is not None else None
     problems = world.check(expected)
