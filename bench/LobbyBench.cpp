@@ -5,6 +5,7 @@
 //   whether the lists add much to the text building they cannot avoid.
 // - "ratio_to_empty_screen": process CPU time of 200 frames with the lobby open and nothing
 //   happening, against 200 frames of a screen without components.
+#include "bench/HeadlessEnvironment.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
@@ -36,7 +37,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -56,13 +56,7 @@ void Prepare()
     if (prepared)
         return;
     prepared = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("CI", "1", 1);
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "tarvik-bench-lobby";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    const std::filesystem::path home = PrepareHeadlessEnvironment("tarvik-bench-lobby");
     Core::Instance().SetStoragePath(home.string() + "/");
     std::filesystem::current_path(TARVIK_BIN_DIR);
     EngineConfig::Instance().GetSettings().fullscreen = 0;

@@ -8,6 +8,7 @@
 #include "game/client/ClientScreens.h"
 #include "game/client/ClientStartup.h"
 #include "game/client/GameClient.h"
+#include "game/screens/GameClientScreens.h"
 #include "game/screens/LoaderScreen.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ void InstallGameLayers()
     GameClient& client = GameClient::Instance();
     client.m_battleUpdate = [] { BattleGame::Instance().Update(); };
     client.m_battleReset = [] { BattleGame::Instance().Reset(); };
+    ClientScreens::Install(std::make_unique<GameClientScreens>());
     ClientStartup::SetLoaderHook([] {
         ScreenManager::Instance().AddScreen(MakeIntrusive<LoaderScreen>(), 0);
         // The window stands and the main loop is next: a test's step script can drive it from here.

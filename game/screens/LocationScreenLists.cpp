@@ -24,6 +24,11 @@
 #include "game/model/world/PlayerInfo.h"
 #include "game/screens/LobbyRows.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t kRowTextColor = 0xFFFFFFFFu;
@@ -94,15 +99,18 @@ void LocationScreen::RefreshPlayerList()
     if (!players || !m_playerList)
         return;
     const int firstRow = m_playerList->GetFirstVisibleRow();
-    m_playerList->Clear();
     // Without the time taken on entering the game server nobody shows as silenced: no silence ends
     // after the last moment.
     const IntrusivePtr<ServerTimeSync>& sync = GameClient::Instance().GetServerTimeSync();
     const uint64_t serverNow = sync ? sync->ToServerTime(GetFileTimeNow(true)) : UINT64_MAX;
+    // All rows at once: appended one by one, every row would rebuild the visible cells.
+    std::vector<IntrusivePtr<ListBoxItem>> rows;
+    rows.reserve(static_cast<size_t>(players->GetCount()));
     for (const auto& [key, player] : players->GetPlayers())
-        m_playerList->AddItem(MakeIntrusive<IconListItem>(
+        rows.push_back(MakeIntrusive<IconListItem>(
             MakeRowNode(GetPlayerDisplayName(*player, 0, 100, true), Vector3(-54.0f, -8.0f, -0.2f)),
             GetPlayerRowHint(*player, serverNow), 0));
+    m_playerList->SetItems(std::move(rows));
     if (m_playerList->IsValidIndex(firstRow))
         m_playerList->SetFirstVisibleRow(firstRow);
 }

@@ -9,11 +9,13 @@
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
 #include "game/client/PlayerHandlers.h"
+#include "tests/engine/presentation/TextureFixture.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -214,6 +216,38 @@ TEST_P(LoaderScreenDummyVideo, PassesItsStatesAsTheTableSays)
     {
         EXPECT_EQ(server.Finish(), 0) << "the ticket was sent as message 17";
     }
+}
+
+// Every ".png" and ".dds" below "data/texture" is loaded and counted; one that does not load is
+// logged and left out, and the preload goes on.
+class LoaderTexturesDummyVideo : public ScreensFixture
+{
+};
+
+TEST_F(LoaderTexturesDummyVideo, CountsTheTexturesThatLoad)
+{
+    // A folder of the test's own instead of the data set.
+    std::filesystem::current_path(m_folder);
+    const std::string textures = m_folder + "/data/texture";
+    ASSERT_TRUE(presentationtest::WriteSolidDds(textures + "/deep/good.dds", 4, 4, 0xFF336699u));
+    ASSERT_TRUE(testsupport::WriteTextFile(textures + "/bad.png", "not a picture"));
+    ASSERT_TRUE(testsupport::WriteTextFile(textures + "/notes.txt", "not a texture"));
+    const IntrusivePtr<LoaderScreen> loader = MakeIntrusive<LoaderScreen>();
+    ScreenManager::Instance().AddScreen(loader, 0);
+    ASSERT_TRUE(StepFor(120));
+    EXPECT_EQ(loader->GetState(), LoaderScreen::kWaitingForAddress);
+    EXPECT_EQ(loader->GetTextureCount(), 1);
+    EXPECT_TRUE(Logged("Error: Can't load texture: data/texture/bad.png"));
+    EXPECT_FALSE(Logged("notes.txt"));
+    EXPECT_TRUE(Logged("Hint: Textures loaded (total: 1)"));
+    EXPECT_TRUE(Logged("Hint: Preload succeeded."));
+
+    std::filesystem::remove_all(textures);
+    const IntrusivePtr<LoaderScreen> empty = MakeIntrusive<LoaderScreen>();
+    ScreenManager::Instance().AddScreen(empty, 0);
+    ASSERT_TRUE(StepFor(120));
+    EXPECT_EQ(empty->GetTextureCount(), 0);
+    EXPECT_TRUE(Logged("Hint: Textures loaded (total: 0)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoaderScreenDummyVideo, ::testing::ValuesIn(kCases),

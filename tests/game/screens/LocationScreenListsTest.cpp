@@ -316,8 +316,16 @@ TEST_F(LobbyFixture, AreaButtonsShowTheWorldsAreasWithCountsLocksAndTheCurrentOn
     EXPECT_FLOAT_EQ(at.x, -100.0f);
     EXPECT_FLOAT_EQ(at.y, -75.0f);
 
-    // A click on the location page enters the area of the button.
+    // On the location page: the pictures see-through over the world when open, dark when locked,
+    // yellow under the mouse; a click enters the area of the button.
     lobby->SelectTab(1);
+    const auto tint = [&](int index) { return lobby->GetAreaButton(index)->GetSceneNode()->GetSpriteInfo().colors[0]; };
+    EXPECT_EQ(tint(1), 0x00FFFFFFu);
+    EXPECT_EQ(tint(2), 0xAA000000u);
+    lobby->GetAreaButton(1)->FireEvent(GUIEventMouseIn, 0, 0);
+    EXPECT_EQ(tint(1), 0x77FFFF00u);
+    lobby->GetAreaButton(1)->FireEvent(GUIEventMouseOut, 0, 0);
+    EXPECT_EQ(tint(1), 0x00FFFFFFu);
     lobby->GetAreaButton(1)->Click(true);
     ASSERT_EQ(SentIds(), std::vector<int>{51});
     const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();

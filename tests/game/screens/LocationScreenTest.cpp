@@ -3,6 +3,7 @@
 #include "game/screens/LocationScreen.h"
 
 #include "engine/core/BaseFile.h"
+#include "engine/core/Core.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
@@ -28,6 +29,7 @@
 #include "game/model/world/PlayerInfo.h"
 #include "tests/game/screens/LobbyFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -137,6 +139,30 @@ TEST_F(LobbyFixture, ChatMessagesAreShownOnePerFrame)
     EXPECT_EQ(chat.GetLineCount(), lines);
 }
 
+TEST_F(LobbyFixture, EnterSaysTheInputLine)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    // Past the chat's pause after the start.
+    Advance(5000);
+    GUIComponent& input = *lobby->FindComponent("inputbox");
+    input.Focus();
+    input.SetCaption("hello all");
+    hgetest::InjectKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+    Frame();
+    hgetest::InjectKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    Frame();
+    ASSERT_EQ(SentIds(), std::vector<int>{54});
+    std::string receiver;
+    std::string text;
+    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+    body->Seek(0, BaseFile::Begin);
+    *body >> receiver >> text;
+    EXPECT_EQ(receiver, "");
+    EXPECT_EQ(text, "hello all");
+    EXPECT_EQ(input.GetCaption(), "");
+}
+
 TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
 {
     const IntrusivePtr<LocationScreen> lobby = OpenLobby();
@@ -150,6 +176,35 @@ TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
     chat.AddLine("said in area 2");
     lobby->Refresh();
     EXPECT_EQ(chat.GetLineCount(), 1);
+}
+
+TEST_F(LobbyFixture, QuittingAsksFirstAndEndsTheProgramOnYesOnly)
+{
+    int asked = 0;
+    Core::Instance().m_quitHook = [&] {
+        ++asked;
+        return false;
+    };
+    const IntrusivePtr<LocationScreen> opened = OpenLobby();
+    const IntrusivePtr<Screen> lobby = opened;
+    Frame();
+    const auto answer = [&](const char* button) {
+        lobby->FindComponent("quitbutton")->Click(true);
+        const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
+        EXPECT_NE(box, lobby);
+        // The confirm layout's own question stands.
+        EXPECT_EQ(box->FindComponent("messagetext")->GetCaption(), "Are you sure?");
+        box->FindComponent(button)->Click(true);
+        for (int frame = 0; frame < 50 && ScreenManager::Instance().GetTopScreen() != lobby; ++frame)
+            Frame();
+        EXPECT_EQ(ScreenManager::Instance().GetTopScreen(), lobby);
+    };
+    answer("nobutton");
+    EXPECT_EQ(asked, 0);
+    answer("yesbutton");
+    EXPECT_EQ(asked, 1);
+    Core::Instance().m_quitHook = nullptr;
+    EXPECT_TRUE(m_sent.empty());
 }
 
 // The test button is not in the shipped layout: a layout of the test's own carries it.

@@ -6,12 +6,15 @@
 #include "engine/presentation/sound/SoundManager.h"
 #include "game/battle/BattleGame.h"
 #include "game/client/BattleLink.h"
+#include "game/client/ChatMessageQueue.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MusicPlayer.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/prototypes/PrototypeRepository.h"
+#include "game/model/world/ClanRepository.h"
+#include "game/model/world/LocationManager.h"
 #include "tests/game/client/ClientFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,24 +51,27 @@ protected:
         UnitFaceRepository::DestroyInstance();
         PrototypeRepository::DestroyInstance();
         MapPrototypeRepository::DestroyInstance();
+        LocationManager::DestroyInstance();
+        ClanRepository::DestroyInstance();
+        ChatMessageQueue::DestroyInstance();
         ClientFixture::TearDown();
     }
 
     /// The system timer's now, in ms.
     [[nodiscard]] static uint64_t Now() { return Core::Instance().GetSystemTimer()->GetTime(); }
 
-    /// One frame 10 ms after the previous one; false once the core has shut down.
-    [[nodiscard]] static bool StepFrame()
+    /// One frame `ms` after the previous one; false once the core has shut down.
+    [[nodiscard]] static bool StepFrame(uint64_t ms = 10)
     {
-        s_ticks += 10;
+        s_ticks += static_cast<int64_t>(ms);
         return !hgetest::StepFrame();
     }
 
-    /// Frames until `ms` have passed.
-    static bool StepFor(uint64_t ms)
+    /// Frames `frameMs` apart until `ms` have passed.
+    static bool StepFor(uint64_t ms, uint64_t frameMs = 10)
     {
-        for (uint64_t passed = 0; passed < ms; passed += 10)
-            if (!StepFrame())
+        for (uint64_t passed = 0; passed < ms; passed += frameMs)
+            if (!StepFrame(frameMs))
                 return false;
         return true;
     }
