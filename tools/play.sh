@@ -14,7 +14,8 @@
 #
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
-# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png) go to DIR, by default
+# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
+# lobby-squad.png) go to DIR, by default
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
@@ -48,7 +49,7 @@ done
 shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby.png
+rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -110,8 +111,9 @@ cp -r "$bin/data" "$root/release/data"
 (cd "$root/release" && ./tarvik -mk "$root/update") >"$logs/pack.txt" 2>&1 || fail "packing the release; see $logs/pack.txt"
 echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $root/update")"
 
-# The world: a dozen players online besides "tester", a few open games.
+# The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
+  --greeting "Welcome to the test world" \
   --expect-ids 17,15,18 --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -170,8 +172,12 @@ fi
   if [ "$lobby_built" = 1 ]; then
     echo "wait-screen LocationScreen"
     echo "wait-log Game list recieved"
-    echo "frames 2"
+    echo "wait-log ----- Command: 54,"
+    echo "frames 3"
     echo "shot $shots/lobby.png"
+    echo "click unitsbutton"
+    echo "frames 3"
+    echo "shot $shots/lobby-squad.png"
   else
     echo "wait-log ----- Command: 102,"
   fi
@@ -244,7 +250,7 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png)
-[ "$lobby_built" = 1 ] && expected_shots+=(lobby.png)
+[ "$lobby_built" = 1 ] && expected_shots+=(lobby.png lobby-squad.png)
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"
 done

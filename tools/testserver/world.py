@@ -20,6 +20,7 @@ import gamemessages as gm
 LEAVE_SHOP_AREA = 0xFFFF
 # Faults the world applies to every message of an id it sends, on request.
 FAULTS = ("cut", "overlong")
+# Prototypes and face elements of the game's data set that the squad wears.
 ARMOR_PROTO = 1001
 WEAPON_PROTO = 1101
 
@@ -90,13 +91,21 @@ class World:
             armor, weapon = unit_id * 10 + 1, unit_id * 10 + 2
             squad.append({
                 "unit": {"id": unit_id, "owner": player["id"], "name": "Unit%d" % (slot + 1),
-                         "equipped": [armor, weapon, 0],
+                         "equipped": [armor, weapon, 0], "face": {"permanent": self._face(slot)},
                          "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
                 "container": {"owner": unit_id, "capacity": 10, "items": [
                     {"id": armor, "proto": ARMOR_PROTO, "armor": {}},
                     {"id": weapon, "proto": WEAPON_PROTO, "weapon": {}}]}})
         return gm.encode_player_data({"player": player, "storage": {"owner": player["id"], "capacity": 50},
                                       "squad": squad})
+
+    @staticmethod
+    def _face(slot):
+        """The permanent face elements of a man by appearance slot: body, face, eyes, hair (one of
+        three by squad slot), undershirt, shoes and pants; the other slots stay empty."""
+        face = [0] * gm.FACE_SLOTS
+        face[0], face[1], face[2], face[6], face[7], face[9], face[10] = 1, 11, 15, 61 + slot % 3, 16, 18, 17
+        return face
 
     # ---- Sessions ----
 
