@@ -145,12 +145,6 @@ SCRIPT
 
 # The client's steps. An intro ends early when Space is down once it has stood a second; Space goes
 # up as soon as the next intro is made, so each shot finds its screen standing (its transition done).
-# The lobby needs its layout and its opener (the switch that the location answer starts); a client
-# built without them ends its road at the location answer, after the game list.
-lobby_built=0
-if [ -f "$bin/data/gui/locationscreen.xml" ] && grep -q LocationScreenOpener "$bin/core"; then
-  lobby_built=1
-fi
 {
   echo "timeout 40"
   echo "wait-screen LoaderScreen"
@@ -169,18 +163,14 @@ fi
   echo "key-down space"
   echo "wait-log Location info received"
   echo "key-up space"
-  if [ "$lobby_built" = 1 ]; then
-    echo "wait-screen LocationScreen"
-    echo "wait-log Game list recieved"
-    echo "wait-log ----- Command: 54,"
-    echo "frames 3"
-    echo "shot $shots/lobby.png"
-    echo "click unitsbutton"
-    echo "frames 3"
-    echo "shot $shots/lobby-squad.png"
-  else
-    echo "wait-log ----- Command: 102,"
-  fi
+  echo "wait-screen LocationScreen"
+  echo "wait-log Game list recieved"
+  echo "wait-log ----- Command: 54,"
+  echo "frames 3"
+  echo "shot $shots/lobby.png"
+  echo "click unitsbutton"
+  echo "frames 3"
+  echo "shot $shots/lobby-squad.png"
   echo "quit"
 } >"$root/core-steps.txt"
 
@@ -243,24 +233,19 @@ grep "Step script" "$client_log" 2>/dev/null | grep -v "Step script started\|Ste
 if grep -q "Stream has unprocessed data\|Trying to read data out file bounds" "$client_log" 2>/dev/null; then
   report "the client read a message of the world short or long; see $client_log"
 fi
-if [ "$lobby_built" = 1 ] && grep -q "Recieved game list unprocessed" "$client_log" 2>/dev/null; then
+if grep -q "Recieved game list unprocessed" "$client_log" 2>/dev/null; then
   report "the lobby did not take the world's game list; see $client_log"
 fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png)
-[ "$lobby_built" = 1 ] && expected_shots+=(lobby.png lobby-squad.png)
+expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"
 done
 [ "$game_status" = 0 ] || report "the world server's checks failed: $(grep '^world:' "$logs/game.err" | tr '\n' ' ')"
 [ "$problems" = 0 ] || exit 1
 
-if [ "$lobby_built" = 1 ]; then
-  echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-else
-  echo "core received the location and the game list (this client has no lobby yet) and quit; shots in $shots: ${expected_shots[*]}"
-fi
+echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
 echo "The world server received, in order: ticket, player selection, logout"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
