@@ -1,6 +1,7 @@
 #include "game/app/GameComposition.h"
 
 #include "engine/presentation/screens/ScreenManager.h"
+#include "game/app/CoreStepScript.h"
 #include "game/battle/BattleGame.h"
 #include "game/battle/BattleGameOperations.h"
 #include "game/client/BattleOperations.h"
@@ -19,7 +20,11 @@ void InstallGameLayers()
     client.m_battleUpdate = [] { BattleGame::Instance().Update(); };
     client.m_battleReset = [] { BattleGame::Instance().Reset(); };
     ClientScreens::Install(std::make_unique<GameClientScreens>());
-    ClientStartup::SetLoaderHook([] { ScreenManager::Instance().AddScreen(MakeIntrusive<LoaderScreen>(), 0); });
+    ClientStartup::SetLoaderHook([] {
+        ScreenManager::Instance().AddScreen(MakeIntrusive<LoaderScreen>(), 0);
+        // The window stands and the main loop is next: a test's step script can drive it from here.
+        CoreStepScript::InstallFromEnvironment();
+    });
 }
 
 void UninstallGameLayers()

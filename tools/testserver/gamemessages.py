@@ -603,10 +603,53 @@ def encode_map_objects(objects):
     return struct.pack("<h", len(objects)) + b"".join(encode_map_object(o) for o in objects)
 
 
+# ---- The lobby's records ------------------------------------------------------------------------
+
+# An entry of the location's online players: the name is the list's key; flags 0x40 or 0x80 mark a
+# moderator; "silenced" is the end of the player's chat silence in server time.
+ONLINE_PLAYER = [("name", "string"), ("level", "u8"), ("clan", "u16"), ("male", "u8"), ("flags", "u8"),
+                 ("byte_e", "u8"), ("silenced", "u64")]
+
+
+def encode_online_player(player):
+    return encode_fields(ONLINE_PLAYER, {"male": 1, "level": 1, **player})
+
+
+def encode_online_players(players):
+    """The location's online players: an unsigned 16-bit count and the entries, in the given order
+    (the client orders them itself)."""
+    return struct.pack("<H", len(players)) + b"".join(encode_online_player(p) for p in players)
+
+
+def encode_game_list(games):
+    """The open games: an s16 count, then per game its record and a byte, not 0 when the game asks
+    for a password ("locked")."""
+    out = struct.pack("<h", len(games))
+    for game in games:
+        out += encode_fields(GAME_INFO, {"turn_time": 60000, "value": 0xFFFF, **game})
+        out += struct.pack("<B", 1 if game.get("locked") else 0)
+    return out
+
+
+def encode_player_data(data):
+    """The own player's data: the player record ("player"), the storage container ("storage") and
+    for each of the three squad slots the unit record and its container ("squad": a list of
+    {"unit", "container"}; missing slots are empty units with empty containers)."""
+    squad = list(data.get("squad", []))[:3]
+    squad += [{}] * (3 - len(squad))
+    out = encode_player_record(data.get("player", {})) + encode_container(data.get("storage") or {})
+    for slot in squad:
+        out += encode_unit(slot.get("unit", {})) + encode_container(slot.get("container") or {})
+    return out
+
+
 RECORDS = {
     "gamestart": (encode_game_start, None),
     "effect": (encode_effect, None),
     "mapobjects": (encode_map_objects, None),
+    "onlineplayers": (encode_online_players, None),
+    "gamelist": (encode_game_list, None),
+    "playerdata": (encode_player_data, None),
     "battleunit": (encode_battle_unit, decode_battle_unit),
     "battleunits": (encode_battle_units, decode_battle_units),
     "unit": (encode_unit, decode_unit),

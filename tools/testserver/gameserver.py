@@ -6,7 +6,12 @@ listens (serverbase.py). By default it accepts one connection and runs its scrip
 it, while a reader thread decodes every frame the client sends and records it. With --serve it
 accepts any number of connections, one after another or at once, runs the script on each (by
 default "enter": the ticket exchange) and ends when its standard input closes: the run command's
-game server. Steps come from the command line (one argument each) and/or a script file (one step
+game server. With --world it keeps a world instead of running steps (world.py): it takes the ticket,
+offers the player, answers the player's selection with his data, his location's online players, the
+areas' counters and the open games, answers area changes and chat, and records the rest; it sends
+keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
+standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 
 Framing steps (HEX is a byte string in hexadecimal, FLAGS a number such as 7 or 0x80):
@@ -88,6 +93,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 import serverbase  # noqa: E402
+import world as worldmodule  # noqa: E402
 
 
 class StepError(Exception):
@@ -452,9 +458,11 @@ def run_connection(sock, recorder, options, steps):
     return status
 
 
-def serve_forever(listener, recorder, options, steps):
-    """Accepts connections until standard input closes, each in its own thread."""
+def serve_connections(listener, recorder, handle):
+    """Accepts connections until standard input closes and runs handle(sock) on each in its own
+    thread; returns the threads."""
     listener.settimeout(None)
+    threads = []
 
     def accept_loop():
         while True:
@@ -463,15 +471,79 @@ def serve_forever(listener, recorder, options, steps):
             except OSError:
                 return
             recorder.say("connection from %s:%d" % address[:2])
-            thread = threading.Thread(target=lambda: recorder.say(
-                "connection closed (steps %s)" % ("done" if run_connection(sock, recorder, options, steps) == 0
-                                                   else "failed")), daemon=True)
+            thread = threading.Thread(target=handle, args=(sock,), daemon=True)
+            threads.append(thread)
             thread.start()
 
     threading.Thread(target=accept_loop, daemon=True).start()
     serverbase.wait_for_stdin_close()
     listener.close()
+    return list(threads)
+
+
+def serve_forever(listener, recorder, options, steps):
+    """Runs the steps on every connection until standard input closes."""
+    def handle(sock):
+        status = run_connection(sock, recorder, options, steps)
+        recorder.say("connection closed (steps %s)" % ("done" if status == 0 else "failed"))
+
+    serve_connections(listener, recorder, handle)
     return 0
+
+
+def run_world_connection(sock, recorder, options, world):
+    """Feeds what one client sends to the world until the client closes."""
+    conn = Connection(sock, recorder, options.timeout, options.hold_reading, options.ticket,
+                      max(1, options.read_size))
+    session = world.connect(lambda payload: conn.write(dg.encode(payload)))
+    stop = threading.Event()
+    threading.Thread(target=keepalive_loop, args=(conn, options.keepalive_ms or 10000, stop), daemon=True).start()
+    while True:
+        # Answers are written outside the reader's lock: a client slow to read must not stop it.
+        with conn._state:
+            while conn.consumed == len(conn.received) and not conn.closed:
+                conn._state.wait(1.0)
+            payloads = [d.payload for d in conn.received[conn.consumed:]]
+            conn.consumed = len(conn.received)
+            closed = conn.closed
+        for payload in payloads:
+            world.receive(session, payload)
+        if closed and not payloads:
+            break
+    world.disconnect(session)
+    stop.set()
+    try:
+        sock.close()
+    except OSError:
+        pass
+
+
+def parse_faults(words):
+    faults = {}
+    for word in words:
+        kind, _, message_id = word.partition(":")
+        if kind not in worldmodule.FAULTS or not message_id.isdigit():
+            raise ValueError("a fault is cut:ID or overlong:ID, not %r" % word)
+        faults[int(message_id)] = kind
+    return faults
+
+
+def serve_world(listener, recorder, options):
+    """Serves the world until standard input closes; 1 when a check failed."""
+    world = worldmodule.World(ticket=options.ticket, name=options.player, areas=options.areas,
+                              fillers=options.players, games=options.games, faults=parse_faults(options.fault),
+                              unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting)
+    threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
+    # What a client sent before it closed counts: each connection works off its last messages.
+    for thread in threads:
+        thread.join(options.timeout)
+    expected = [int(i) for i in options.expect_ids.split(",") if i] if options.expect_ids is not None else None
+    problems = world.check(expected)
+    for problem in problems:
+        print("world: %s" % problem, file=sys.stderr, flush=True)
+    if not problems:
+        print("world: checks passed", file=sys.stderr, flush=True)
+    return 1 if problems else 0
 
 
 def main():
@@ -483,6 +555,19 @@ def main():
     parser.add_argument("--ticket", help="the only ticket the enter step accepts")
     parser.add_argument("--serve", action="store_true",
                         help="accept connections until standard input closes (steps default to \"enter\")")
+    parser.add_argument("--world", action="store_true", help="keep a world and answer the clients (see above)")
+    parser.add_argument("--player", default="tester", help="world: the name of the first client's player")
+    parser.add_argument("--areas", type=lambda t: [int(a) for a in t.split(",") if a], default=[1, 2, 3, 4],
+                        help="world: the known area ids, the start area first (default 1,2,3,4)")
+    parser.add_argument("--players", type=int, default=0, help="world: more players online in the start area")
+    parser.add_argument("--games", type=int, default=0, help="world: open games in the game list")
+    parser.add_argument("--fault", action="append", default=[], metavar="KIND:ID",
+                        help="world: cut:ID drops the last byte of every message ID sent, overlong:ID adds one")
+    parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
+    parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
+    parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
+    parser.add_argument("--expect-ids", metavar="IDS",
+                        help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
     parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
     parser.add_argument("--read-size", type=int, default=65536, help="most bytes taken per read")
@@ -496,16 +581,22 @@ def main():
     except OSError as error:
         print("cannot read script: %s" % error, file=sys.stderr)
         return 2
+    try:
+        parse_faults(options.fault)
+    except ValueError as error:
+        parser.error(str(error))
     if options.serve and not steps:
         steps = [["enter"]]
 
-    listener = serverbase.listen(options.port, backlog=8 if options.serve else 1,
+    listener = serverbase.listen(options.port, backlog=8 if options.serve or options.world else 1,
                                  receive_buffer=options.receive_buffer)
     listener.settimeout(options.timeout)
     serverbase.announce(listener.getsockname()[1])
 
-    recorder = Recorder(options.record, options.messages, echo=options.serve)
+    recorder = Recorder(options.record, options.messages, echo=options.serve or options.world)
     try:
+        if options.world:
+            return serve_world(listener, recorder, options)
         if options.serve:
             return serve_forever(listener, recorder, options, steps)
         try:

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/IntrusivePtr.h"
+#include "engine/core/Task.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class StepScriptLog;
+
+/// One step of the client's test step script.
+struct CoreStep
+{
+    enum class EKind
+    {
+        WaitScreen, ///< wait until the named screen is the top screen
+        WaitLog,    ///< wait until a log line holding the text is written
+        Timeout,    ///< later waits give up after this many seconds
+        ClickAt,    ///< left click at a window point
+        ClickOn,    ///< left click at the centre of a component of the top screen, by name
+        Key,        ///< press and release a key
+        KeyDown,    ///< press a key and keep it down
+        KeyUp,      ///< release a key
+        Frames,     ///< let this many frames pass
+        Shot,       ///< save the last drawn frame as a PNG file
+        Quit        ///< end the program as its quit button would (exit code 0)
+    };
+
+    EKind kind = EKind::Quit;
+    std::string text; ///< screen, log text, component, key name or file
+    int x = 0;        ///< point, seconds or frame count
+    int y = 0;
+};
+
+/// The client's test-only step script: a file named by the environment variable CORE_STEP_SCRIPT
+/// drives the running client as a person would, for the end-to-end test and the headless run
+/// command. One step a line ("#" starts a comment):
+///   wait-screen NAME      wait until the screen of that name is on top (its transition done)
+///   wait-log TEXT         wait for a log line holding TEXT, written after the line the previous
+///                         wait-log matched (lines from the script's start count)
+///   timeout SECONDS       the limit of the waits after it (default 60)
+///   click X Y | click NAME   left click at a point, or on the centre of a top-screen component
+///   key NAME              press and release a key: space, escape, enter, tab, backspace, a-z, 0-9
+///   key-down NAME | key-up NAME   press a key and hold it down, release it
+///   frames N              let N frames pass
+///   shot FILE             save the last frame as PNG (a relative name lies beside the script)
+///   quit                  shut the client down with exit code 0
+/// A wait that runs out, or a step that cannot run, logs the reason and shuts the client down with
+/// exit code 3. Without the variable nothing is installed.
+class CoreStepScript : public Task
+{
+public:
+    /// Reads the steps of a script's text; false with `error` naming the first bad line.
+    [[nodiscard]] static bool Parse(const std::string& text, std::vector<CoreStep>& steps, std::string& error);
+
+    /// When CORE_STEP_SCRIPT names a readable, valid script: adds its task (every frame), its log
+    /// watch and the frame capture. Else nothing, or a logged error and a shut-down with code 3 for
+    /// a script that cannot be read.
+    static void InstallFromEnvironment();
+
+    CoreStepScript(std::vector<CoreStep> steps, std::string folder);
+    ~CoreStepScript() override;
+
+    [[nodiscard]] bool Init() override;
+    void Execute() override;
+    void OnRemove() override;
+
+private:
+    /// True when the current step is done.
+    [[nodiscard]] bool Run(const CoreStep& step);
+    /// Fails the script when the wait that began with the step has run out.
+    void CheckTimeout(const CoreStep& step);
+    void Fail(const std::string& why);
+
+    std::vector<CoreStep> m_steps;
+    std::string m_folder;
+    IntrusivePtr<StepScriptLog> m_log;
+    std::size_t m_next = 0;
+    /// Frames spent in the current step (the phases of a click or a key).
+    int m_phase = 0;
+    uint64_t m_stepStart = 0;
+    int m_timeoutSeconds = 60;
+    std::size_t m_logCursor = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,117 @@
+#include "engine/core/Core.h"
+#include "engine/core/Log.h"
+#include "engine/core/TaskManager.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "game/app/CoreStepScript.h"
+#include "tests/engine/presentation/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The script drives a screen of two buttons under SDL's dummy video driver, on the hand-stepped
+// clock: "go" (100 x 40 around the point 150 right of and 100 above the screen's centre, which is
+// (400, 300)) and "hot" (no area, only the E key as its hot key).
+class CoreStepScriptRun : public testsupport::ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        WriteLayout("steps.xml",
+                    Layout("<type>panel</type>" + QuadEvent("create", 0, 0, 1, 1, "0xFF000000"),
+                           Component("<name>go</name><type>button</type><width>100</width><height>40</height>" +
+                                     QuadEvent("create", 150, -100, 100, 40, "0xFFFF0000")) +
+                               Component("<name>hot</name><type>button</type><hotkey>KEY_E</hotkey>" +
+                                         QuadEvent("create", 0, 0, 1, 1, "0xFF00FF00"))));
+        m_screen = Load("steps.xml");
+        ASSERT_TRUE(m_screen);
+        for (const char* name : {"go", "hot"})
+            m_screen->FindComponent(name)->SetHandler(GUIEventClick, [this, name](IntrusivePtr<GUIComponent>, int, int) {
+                m_clicks.push_back(name);
+                *GetLog() << LogLevel::Hint << name << " clicked" << LogEnd();
+            });
+        ScreenManager::Instance().AddScreen(m_screen, 0);
+    }
+
+    /// Runs the script's task until the client shuts down, at most `frames` frames of 10 ms; the
+    /// core's exit code, or -100 when it still runs.
+    int Run(const std::string& script, int frames = 300)
+    {
+        std::vector<CoreStep> steps;
+        std::string error;
+        EXPECT_TRUE(CoreStepScript::Parse(script, steps, error)) << error;
+        EXPECT_TRUE(Core::Instance().GetTaskManager()->AddTask(
+            MakeIntrusive<CoreStepScript>(std::move(steps), m_folder + "/shots/"), 0));
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            s_ticks += 10;
+            if (hgetest::StepFrame())
+                return Core::Instance().m_exitCode;
+        }
+        return -100;
+    }
+
+    IntrusivePtr<testsupport::TestScreen> m_screen;
+    std::vector<std::string> m_clicks;
+};
+
+TEST_F(CoreStepScriptRun, ClicksKeysWaitsShotsAndQuits)
+{
+    std::filesystem::create_directories(m_folder + "/shots");
+    const int exitCode = Run("wait-screen Test\n"
+                             "click go\n"
+                             "wait-log go clicked\n"
+                             "click 550 200\n"   // the same button by its point
+                             "click 100 100\n"   // beside every button
+                             "key e\n"
+                             "wait-log hot clicked\n"
+                             "frames 2\n"
+                             "shot screen.png\n"
+                             "quit\n");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(m_clicks, (std::vector<std::string>{"go", "go", "hot"}));
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(m_folder + "/shots/screen.png", error), 0u) << error.message();
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    std::filesystem::copy_file(m_folder + "/shots/screen.png", TARVIK_SCREENSHOT_DIR "/step-script.png",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    EXPECT_TRUE(Logged("Step script: quit"));
+}
+
+TEST_F(CoreStepScriptRun, AFailedStepEndsTheClientWithCode3)
+{
+    struct Case
+    {
+        const char* script;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"timeout 1\nwait-screen Elsewhere\nquit\n", "step 2: waited 1 s in vain for \"Elsewhere\""},
+        {"timeout 1\nwait-log never written\nquit\n", "step 2: waited 1 s in vain for \"never written\""},
+        {"click nothing\nquit\n", "step 1: no component \"nothing\" on the top screen"},
+        {"frames 1\nshot missing/folder/x.png\nquit\n", "step 2: cannot save the frame"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Run(c.script), 3);
+        EXPECT_TRUE(Logged(c.logged));
+        EXPECT_FALSE(Logged("Step script: quit"));
+    }
+}
+
+TEST_F(CoreStepScriptRun, WaitsOnlyAsLongAsItsTimeout)
+{
+    // 1 s of waiting is 100 frames of 10 ms: the client still runs after 95 of them.
+    EXPECT_EQ(Run("timeout 1\nwait-screen Elsewhere\n", 95), -100);
+    EXPECT_FALSE(Logged("in vain"));
+}
+
+} // namespace

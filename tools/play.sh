@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# The whole road from the launcher to the lobby: starts the local web host, update, authorization
+# and world game servers on loopback ports, packs an update from a build with the launcher's
+# maintenance mode "mk", and runs `tarvik` on a fresh installation, which updates it, logs in and
+# starts `core`; `core` shows the loader and the intro screens and reaches the lobby from the world
+# server's answers.
+#
+#   tools/play.sh [--interactive] [--shots DIR] BIN ROOT [tarvik arguments...]
+#
+# Without --interactive nobody takes part: `tarvik` follows its form script (update, login
+# "tester") and `core` inherits the step script CORE_STEP_SCRIPT, which saves a shot of the loader,
+# each intro and the lobby and quits the client there. With --interactive a person clicks and
+# closes the client's window. Without a display (DISPLAY unset) it runs under an Xvfb of its own.
+#
+# BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
+# installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
+# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
+# lobby-squad.png) go to DIR, by default
+# ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
+# `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
+# what it received in order (ticket, player selection, logout).
+# Used by the end-to-end CTest and by tools/run.sh.
+set -euo pipefail
+
+shots=
+interactive=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --shots) shots=$2; shift 2 ;;
+    --interactive) interactive=1; shift ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 2 ] || { echo "usage: $0 [--interactive] [--shots DIR] BIN ROOT [tarvik arguments...]" >&2; exit 2; }
+bin=$(cd "$1" && pwd)
+mkdir -p "$2"
+root=$(cd "$2" && pwd)
+shift 2
+servers="$(cd "$(dirname "$0")" && pwd)/testserver"
+logs="$root/logs"
+for part in release update install web runtime config share cache form-script.txt core-steps.txt keepalive; do
+  rm -rf "${root:?}/$part"
+done
+mkdir -p "$logs"
+for log in pack.txt programs.txt xvfb-display xvfb.err game.out game.err auth.out auth.err update.out update.err \
+           web.out web.err game-messages.jsonl auth-messages.jsonl; do
+  rm -f "$logs/$log"
+done
+shots=${shots:-$root/screenshots}
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
+rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png
+mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
+         "$root/runtime"
+chmod 700 "$root/runtime"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# The programs keep their files (log.txt, config.xml, user.cfg, the single-instance blocks) in
+# folders of this run alone.
+export XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/share" XDG_CACHE_HOME="$root/cache" \
+       XDG_RUNTIME_DIR="$root/runtime"
+client_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/log.txt"
+client_block="$XDG_RUNTIME_DIR/TarvikCore"
+ticket=01234567-89AB-CDEF-0123-456789ABCDEF
+
+# The servers read their standard input until it closes: a FIFO that only this script holds open
+# for writing. Each prints "PORT <n>" first; start_server leaves it in $port.
+pids=()
+client_pid=
+cleanup() {
+  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+mkfifo "$root/keepalive"
+exec {keepalive}<>"$root/keepalive"
+start_server() {
+  local name=$1
+  shift
+  python3 "$servers/$1" "${@:2}" <"$root/keepalive" >"$logs/$name.out" 2>"$logs/$name.err" {keepalive}>&- &
+  pids+=($!)
+  eval "${name}_pid=$!"
+  for _ in $(seq 200); do
+    grep -q '^PORT ' "$logs/$name.out" 2>/dev/null && break
+    sleep 0.05
+  done
+  port=$(sed -n 's/^PORT //p' "$logs/$name.out" | head -n1)
+  [ -n "$port" ] || fail "the $name server did not start; see $logs/$name.err"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || fail "no display and no Xvfb"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/xvfb-display" 2>"$logs/xvfb.err" {keepalive}>&- &
+  pids+=($!)
+  for _ in $(seq 200); do
+    [ -s "$logs/xvfb-display" ] && break
+    sleep 0.05
+  done
+  [ -s "$logs/xvfb-display" ] || fail "Xvfb did not start; see $logs/xvfb.err"
+  export DISPLAY=":$(head -n1 "$logs/xvfb-display")"
+  echo "No display: Xvfb on $DISPLAY"
+fi
+
+# The release the update server offers, packed by the launcher itself.
+cp "$bin/core" "$bin/tarvik" "$root/release/"
+cp -r "$bin/data" "$root/release/data"
+(cd "$root/release" && ./tarvik -mk "$root/update") >"$logs/pack.txt" 2>&1 || fail "packing the release; see $logs/pack.txt"
+echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $root/update")"
+
+# The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
+start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
+  --greeting "Welcome to the test world" \
+  --expect-ids 17,15,18 --timeout 60 --messages "$logs/game-messages.jsonl"
+game_port=$port
+start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
+auth_port=$port
+start_server update updateserver.py --root "$root/update"
+update_port=$port
+cat >"$root/web/tarvik/loader/index.html" <<HTML
+<html><body><h2>Tarvik</h2><p>The local stand-in of the game's web host.</p></body></html>
+HTML
+printf 'http://127.0.0.1:%s/update/\r\n' "$update_port" >"$root/web/tarvik/updateserverip.txt"
+printf '127.0.0.1\r\n%s\r\n' "$auth_port" >"$root/web/tarvik/authserverip.txt"
+start_server web webhost.py --root "$root/web"
+web_port=$port
+echo "Servers up on 127.0.0.1: web host $web_port, update $update_port, authorization $auth_port, world $game_port"
+
+# A fresh installation: the launcher alone, pointed at the local web host.
+cp "$bin/tarvik" "$root/install/"
+printf 'webhost=http://127.0.0.1:%s\n' "$web_port" >"$root/install/tarvik.cfg"
+
+cat >"$root/form-script.txt" <<SCRIPT
+wait update
+shot $shots/launcher-1-update-offered.png
+click update
+wait login
+shot $shots/launcher-2-login.png
+login tester secret1
+click enter
+SCRIPT
+
+# The client's steps. An intro ends early when Space is down once it has stood a second; Space goes
+# up as soon as the next intro is made, so each shot finds its screen standing (its transition done).
+{
+  echo "timeout 40"
+  echo "wait-screen LoaderScreen"
+  echo "frames 2"
+  echo "shot $shots/loader.png"
+  echo "wait-log Intro screen N 1 created"
+  echo "wait-screen IntroScreen"
+  echo "frames 2"
+  echo "shot $shots/intro-1.png"
+  echo "key-down space"
+  echo "wait-log Intro screen N 2 created"
+  echo "key-up space"
+  echo "wait-screen IntroScreen"
+  echo "frames 2"
+  echo "shot $shots/intro-2.png"
+  echo "key-down space"
+  echo "wait-log Location info received"
+  echo "key-up space"
+  echo "wait-screen LocationScreen"
+  echo "wait-log Game list recieved"
+  echo "wait-log ----- Command: 54,"
+  echo "frames 3"
+  echo "shot $shots/lobby.png"
+  echo "click unitsbutton"
+  echo "frames 3"
+  echo "shot $shots/lobby-squad.png"
+  echo "quit"
+} >"$root/core-steps.txt"
+
+cd "$root/install"
+status=0
+if [ "$interactive" = 1 ]; then
+  echo "Running the launcher: click UPDATE, then log in with any name and a password of 6 or more characters"
+  ./tarvik "$@" {keepalive}>&- >"$logs/programs.txt" 2>&1 || status=$?
+else
+  echo "Running the launcher, driven by $root/form-script.txt; core by $root/core-steps.txt"
+  env TARVIK_FORM_SCRIPT="$root/form-script.txt" CORE_STEP_SCRIPT="$root/core-steps.txt" ./tarvik -showlog "$@" \
+    {keepalive}>&- >"$logs/programs.txt" 2>&1 || status=$?
+fi
+[ "$status" = 0 ] || fail "tarvik ended with exit code $status; see $logs/programs.txt"
+grep -q '"id": 7' "$logs/auth-messages.jsonl" 2>/dev/null || fail "no login reached the authorization server"
+
+# The client's single-instance block names its process (window id, then process id, little-endian).
+for _ in $(seq 100); do
+  if [ -s "$client_block" ]; then
+    pid=$(od -An -tu4 -j4 -N4 "$client_block" | tr -d ' ')
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/install/core" ]; then
+      client_pid=$pid
+      break
+    fi
+  fi
+  sleep 0.1
+done
+[ -n "$client_pid" ] || fail "core did not start; see $logs/programs.txt"
+echo "core started (process $client_pid)"
+if [ "$interactive" = 1 ]; then
+  echo "core is running; close its window to end the run."
+  while kill -0 "$client_pid" 2>/dev/null; do sleep 0.2; done
+  client_pid=
+  echo "core ended. Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
+  exit 0
+fi
+# The script quits the client; its own waits give up after 40 s each.
+for _ in $(seq 1200); do
+  kill -0 "$client_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$client_pid" 2>/dev/null; then
+  fail "core did not end by itself within two minutes; see $client_log"
+fi
+client_pid=
+
+# The world server checks what it received once its standard input closes.
+exec {keepalive}>&-
+game_status=0
+wait "$game_pid" || game_status=$?
+
+problems=0
+report() {
+  echo "FAILED: $*" >&2
+  problems=1
+}
+grep -q "Step script: quit" "$client_log" 2>/dev/null || report "core did not run its step script to the end; see $client_log"
+grep "Step script" "$client_log" 2>/dev/null | grep -v "Step script started\|Step script: saved\|Step script: quit" >&2 || true
+# Every message of the world was read exactly to its end.
+if grep -q "Stream has unprocessed data\|Trying to read data out file bounds" "$client_log" 2>/dev/null; then
+  report "the client read a message of the world short or long; see $client_log"
+fi
+if grep -q "Recieved game list unprocessed" "$client_log" 2>/dev/null; then
+  report "the lobby did not take the world's game list; see $client_log"
+fi
+if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
+  report "a sanitizer reported; see $logs/programs.txt"
+fi
+expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+for shot in "${expected_shots[@]}"; do
+  [ -s "$shots/$shot" ] || report "no shot $shots/$shot"
+done
+[ "$game_status" = 0 ] || report "the world server's checks failed: $(grep '^world:' "$logs/game.err" | tr '\n' ' ')"
+[ "$problems" = 0 ] || exit 1
+
+echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
+echo "The world server received, in order: ticket, player selection, logout"
+echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

@@ -1,0 +1,242 @@
+"""Checks of the world mode: the lobby's records against hand-computed bytes, the world's answers to
+what a client sends, its faults and checks, and the server's --world mode over a socket
+(python3 -m unittest)."""
+
+import os
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import datagram as dg  # noqa: E402
+import gamemessages as gm  # noqa: E402
+import world as wm  # noqa: E402
+
+TICKET = "01234567-89AB-CDEF-0123-456789ABCDEF"
+TICKET_BYTES = bytes.fromhex("00" "67452301" "ab89" "efcd" "0123" "456789abcdef")
+NOW = 0x0102030405060708
+
+
+def message(message_id, body=b""):
+    return struct.pack("<h", message_id) + body
+
+
+def ids(payloads):
+    return [struct.unpack_from("<h", p)[0] for p in payloads]
+
+
+class Records(unittest.TestCase):
+    def test_online_players_and_game_list(self):
+        players = gm.encode_online_players([{"name": "Al", "level": 3, "clan": 2, "male": 0, "flags": 0x40,
+                                             "byte_e": 1, "silenced": 5}])
+        self.assertEqual(players.hex(), "0100" "0200" "416c" "03" "0200" "00" "40" "01" "0500000000000000")
+        games = gm.encode_game_list([{"id": 9, "type": 1, "turn_time": 40000, "host": "H", "title": "T",
+                                      "locked": True}, {"id": 10}])
+        first = "0900000000000000" "00" "01000000" "409c0000" "0100" "48" "0100" "54" "00" "ffff" "01"
+        second = "0a00000000000000" "00" "00000000" "60ea0000" "0000" "0000" "00" "ffff" "00"
+        self.assertEqual(games.hex(), "0200" + first + second)
+
+    def test_player_data_is_player_storage_and_three_slots(self):
+        unit = {"id": 5, "owner": 4, "name": "U"}
+        body = gm.encode_player_data({"player": {"id": 4, "name": "P"}, "storage": {"owner": 4, "capacity": 7},
+                                      "squad": [{"unit": unit, "container": {"owner": 5, "capacity": 2}}]})
+        empty_slot = gm.encode_unit({}) + bytes.fromhex("0000000000000000" "0000" "0000")
+        expected = (gm.encode_player_record({"id": 4, "name": "P"})
+                    + bytes.fromhex("0400000000000000" "0700" "0000")
+                    + gm.encode_unit(unit) + bytes.fromhex("0500000000000000" "0200" "0000")
+                    + empty_slot * 2)
+        self.assertEqual(body, expected)
+        # A unit record: ids, name, three equipped ids, the 208-byte face, details omitted.
+        self.assertEqual(len(gm.encode_unit(unit)), 16 + 3 + 24 + 208 + 1)
+
+
+class Client:
+    """A session of a world with the payloads it was sent since any client of the world last sent."""
+
+    def __init__(self, world, others=None):
+        self.sent = []
+        self.session = world.connect(self.sent.append)
+        self.world = world
+        self.everyone = others if others is not None else []
+        self.everyone.append(self)
+
+    def send(self, message_id, body=b""):
+        for client in self.everyone:
+            del client.sent[:]
+        self.world.receive(self.session, message(message_id, body))
+        return self.sent
+
+    def enter(self):
+        self.send(17, TICKET_BYTES)
+        player_id = self.session.player["id"]
+        return self.send(15, struct.pack("<Q", player_id))
+
+
+def make_world(**options):
+    return wm.World(ticket=TICKET, clock=lambda: NOW, **options)
+
+
+class WorldAnswers(unittest.TestCase):
+    def test_entry_offers_the_player_and_opens_the_lobby(self):
+        world = make_world(fillers=2, games=3)
+        client = Client(world)
+        answers = client.send(17, TICKET_BYTES)
+        self.assertEqual(answers[0], bytes.fromhex("1100" "01" "01") + struct.pack("<Q", NOW))
+        self.assertEqual(answers[1], gm.encode_server_message(9, {"players": [{"id": 100, "name": "tester",
+                                                                                 "level": 2}]}))
+        lobby = client.send(15, struct.pack("<Q", 100))
+        self.assertEqual(ids(lobby), [16, 51, 55, 102])
+        self.assertEqual(lobby[0][2:], world.player_data(client.session))
+        area, count = struct.unpack_from("<HH", lobby[1], 2)
+        self.assertEqual((area, count), (1, 3))  # the player and two fillers
+        self.assertEqual(lobby[2], gm.encode_server_message(55, {"areas": [
+            {"area": 1, "players": 3}, {"area": 2}, {"area": 3}, {"area": 4}]}))
+        self.assertEqual(struct.unpack_from("<h", lobby[3], 2)[0], 3)
+        self.assertEqual(world.check([17, 15]), [])
+
+    def test_refused_ticket_and_requests_out_of_order(self):
+        cases = [
+            ("wrong ticket", [(17, TICKET_BYTES[:-1] + b"\x00")], [[17]], "message 15 before the ticket"),
+            ("second ticket", [(17, TICKET_BYTES), (17, TICKET_BYTES)], [[17, 9], []], "a second ticket"),
+            ("other player", [(17, TICKET_BYTES), (15, struct.pack("<Q", 7))], [[17, 9], []], "selected player 7"),
+            ("short body", [(17, TICKET_BYTES), (15, b"\x01")], [[17, 9], []], "not read exactly"),
+            ("long body", [(17, TICKET_BYTES), (51, b"\x01\x00\x00")], [[17, 9], []], "not read exactly"),
+            ("area before player", [(17, TICKET_BYTES), (51, b"\x02\x00")], [[17, 9], []], "before selecting"),
+        ]
+        for name, sends, answer_ids, problem in cases:
+            with self.subTest(name):
+                world = make_world()
+                client = Client(world)
+                got = [ids(client.send(i, body)) for i, body in sends]
+                if name == "wrong ticket":
+                    self.assertEqual(client.sent, [bytes.fromhex("1100" "00")])
+                    client.send(15, struct.pack("<Q", 100))
+                    got.append(ids(client.sent))
+                    answer_ids = answer_ids + [[]]
+                self.assertEqual(got, answer_ids)
+                self.assertTrue(any(problem in p for p in world.check()), world.check())
+
+    def test_areas_move_players_between_lists(self):
+        world = make_world()
+        first = Client(world)
+        second = Client(world, first.everyone)
+        first.enter()
+        joined = second.enter()
+        self.assertEqual(second.session.player["name"], "tester2")
+        self.assertEqual(ids(first.sent), [52])
+        self.assertEqual(first.sent[0][2:], gm.encode_online_player(world._online_entry(second.session.player)))
+        self.assertEqual(struct.unpack_from("<HH", joined[1], 2), (1, 2))
+        moved = second.send(51, struct.pack("<H", 3))
+        self.assertEqual(ids(moved), [51, 55])
+        self.assertEqual(first.sent, [gm.encode_server_message(53, {"name": "tester2"})])
+        self.assertEqual(struct.unpack_from("<HH", moved[0], 2), (3, 1))
+        self.assertEqual(ids(second.send(51, struct.pack("<H", 0xFFFF))), [51, 55])
+        self.assertEqual(struct.unpack_from("<H", second.sent[0], 2)[0], 3)
+        self.assertEqual(second.send(51, struct.pack("<H", 9)), [])
+        self.assertEqual(world.check(), ["connection 2: asked for the unknown area 9"])
+        second.send(18)
+        self.assertEqual(first.sent, [])  # no longer in the first one's area
+        first.send(18)
+        self.assertEqual(world.check([17, 15, 18])[1:], ["connection 2: sent 17,15,51,51,51,18, expected 17,15,18"])
+
+    def test_chat_to_the_area_and_to_one_player(self):
+        world = make_world()
+        first = Client(world)
+        second = Client(world, first.everyone)
+        first.enter()
+        second.enter()
+        said = gm.put_string("") + gm.put_string("hi")
+        line = gm.encode_server_message(54, {"sender": "tester", "receiver": "", "text": "hi"})
+        self.assertEqual(first.send(54, said), [line])
+        self.assertEqual(second.sent, [line])
+        whisper = gm.put_string("tester2") + gm.put_string("psst")
+        line = gm.encode_server_message(54, {"sender": "tester", "receiver": "tester2", "text": "psst"})
+        self.assertEqual(first.send(54, whisper), [line])
+        self.assertEqual(second.sent, [line])
+        self.assertEqual(world.check(), [])
+
+    def test_faults_unknown_area_invitation_and_greeting(self):
+        world = make_world(faults={16: "cut", 51: "overlong"}, unknown_area=77, invite="Bob", greeting="welcome")
+        client = Client(world)
+        lobby = client.enter()
+        self.assertEqual(ids(lobby), [16, 51, 55, 102, 54, 76])
+        self.assertEqual(lobby[0][2:], world.player_data(client.session)[:-1])
+        self.assertEqual(lobby[1][-1:], b"\x00")
+        self.assertEqual(len(lobby[1]), 2 + 2 + 2 + len(gm.encode_online_player(
+            world._online_entry(client.session.player))) + 1)
+        self.assertIn(struct.pack("<Hhh", 77, 1, 0), lobby[2])
+        self.assertEqual(lobby[4], gm.encode_server_message(54, {"sender": "server", "receiver": "",
+                                                                 "text": "welcome"}))
+        self.assertEqual(lobby[5], gm.encode_server_message(76, {"partner": "Bob"}))
+
+    def test_fillers_and_games_vary(self):
+        world = make_world(fillers=40, games=12)
+        self.assertEqual(len({f["name"] for f in world.fillers}), 40)
+        self.assertTrue(any(f["flags"] for f in world.fillers))
+        self.assertTrue(any(f["silenced"] > NOW for f in world.fillers))
+        self.assertTrue(any(g["locked"] for g in world.games) and not all(g["locked"] for g in world.games))
+        self.assertEqual({g["type"] for g in world.games}, {0, 1})
+
+
+class WorldServer(unittest.TestCase):
+    def run_server(self, arguments, talk):
+        with tempfile.TemporaryDirectory() as folder:
+            server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--world",
+                                       "--ticket", TICKET, "--messages", os.path.join(folder, "m.jsonl")]
+                                      + arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True)
+            try:
+                port = int(server.stdout.readline().split()[1])
+                with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                    talk(sock)
+                server.stdin.close()
+                status = server.wait(timeout=20)
+                return status, server.stderr.read()
+            finally:
+                if server.poll() is None:
+                    server.kill()
+                    server.wait()
+                server.stdout.close()
+                server.stderr.close()
+
+    @staticmethod
+    def receive(sock, decoder, count):
+        got = []
+        while len(got) < count:
+            data = sock.recv(65536)
+            if not data:
+                break
+            got += [d for d in decoder.feed(data) if not d.keepalive]
+        return [d.payload for d in got]
+
+    def entry(self, sock):
+        decoder = dg.Decoder()
+        sock.sendall(dg.encode(message(17, TICKET_BYTES)))
+        self.assertEqual(ids(self.receive(sock, decoder, 2)), [17, 9])
+        sock.sendall(dg.encode(message(15, struct.pack("<Q", 100))))
+        self.assertEqual(ids(self.receive(sock, decoder, 4)), [16, 51, 55, 102])
+        sock.sendall(dg.encode(message(18)))
+
+    def test_entry_over_a_socket_passes_its_check(self):
+        status, errors = self.run_server(["--expect-ids", "17,15,18", "--players", "3"], self.entry)
+        self.assertEqual(status, 0, errors)
+        self.assertIn("world: checks passed", errors)
+
+    def test_unmet_expectation_fails(self):
+        status, errors = self.run_server(["--expect-ids", "17,15,51,18"], self.entry)
+        self.assertEqual(status, 1)
+        self.assertIn("sent 17,15,18, expected 17,15,51,18", errors)
+
+    def test_bad_fault_is_a_usage_error(self):
+        result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--fault", "cut:x"],
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
