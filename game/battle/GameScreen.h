@@ -4,6 +4,7 @@
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/presentation/screens/Screen.h"
+#include "game/battle/GameToolbar.h"
 
 #include <cstdint>
 #include <string>
@@ -58,6 +59,8 @@ public:
     void ShowActionPoints(const IntrusivePtr<BattleUnit>& unit, int32_t kind, int32_t cost);
     /// Slides the second weapon's slot out (true) or back (false).
     void ShowSecondWeaponSlot(bool show);
+    /// The unit panel's item buttons, weapon slots and action point row; made on first use.
+    [[nodiscard]] GameToolbar& GetToolbar();
 
     /// Rebuilds the players' list from the battle's participants, marking whose turn it is.
     void UpdatePlayerList();
@@ -126,6 +129,7 @@ private:
     IntrusivePtr<TextBox> m_playerList;
     IntrusivePtr<Node> m_minimapView;
     IntrusivePtr<Node> m_countdown;
+    IntrusivePtr<GameToolbar> m_toolbar;
 };
 
 /// Pops a large message up in the middle of the screen after `delay` ms; it stays 2.4 s and shrinks

@@ -334,7 +334,8 @@ void GameToolbar::Fill(const IntrusivePtr<BattleUnit>& unit)
 void GameToolbar::AddButton(const IntrusivePtr<BattleUnit>& unit, const IntrusivePtr<Stuff>& stuff, int count,
                             bool weaponUpgrade)
 {
-    if (m_buttonCount >= kMaxButtons || !unit || !stuff || !m_buttons[0])
+    // An upgrade id from the server that names no prototype has nothing to show or use.
+    if (m_buttonCount >= kMaxButtons || !unit || !stuff || !stuff->GetPrototype() || !m_buttons[0])
         return;
     const size_t i = static_cast<size_t>(m_buttonCount);
     const IntrusivePtr<GUIComponent>& button = m_buttons[i];

@@ -53,8 +53,9 @@ public:
     /// traps and medical kits held, each kind in the prototype repository's order. Without a current
     /// weapon "Cannot get current weapon" is logged and the buttons stay hidden.
     void Fill(const IntrusivePtr<BattleUnit>& unit);
-    /// Fills the next free button (none once ten are in use). `count` above 1 is shown in the
-    /// corner; `weaponUpgrade` shows the upgrade's toolbar mark instead of the item's icon.
+    /// Fills the next free button (none once ten are in use, none for an item of unknown prototype).
+    /// `count` above 1 is shown in the corner; `weaponUpgrade` shows the upgrade's toolbar mark
+    /// instead of the item's icon.
     void AddButton(const IntrusivePtr<BattleUnit>& unit, const IntrusivePtr<Stuff>& stuff, int count,
                    bool weaponUpgrade);
     /// The prototype id shown by button `index`; 0 outside the buttons in use.

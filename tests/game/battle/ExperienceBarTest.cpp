@@ -211,18 +211,9 @@ TEST_F(ExperienceBarTest, PictureOfABarHalfWayThroughLevelTwo)
     IntrusivePtr<ExperienceBar> bar = MakeIntrusive<ExperienceBar>(m_screen->GetRootComponent());
     bar->SetPosition(Vector3(0.0f, 0.0f, -5.0f));
     bar->SetExperience(2040);
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 30; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     const Vector3 at = bar->GetRoot()->GetWorldPosition();
     const auto pixel = [&](float dx, float dy) {
         const int x = static_cast<int>(at.x + 400.0f + dx);
@@ -233,8 +224,12 @@ TEST_F(ExperienceBarTest, PictureOfABarHalfWayThroughLevelTwo)
     const uint32_t filled = pixel(-50.0f, -2.0f);
     EXPECT_GT((filled >> 16) & 0xFFu, 0xC0u) << std::hex << filled;
     EXPECT_LT(filled & 0xFFu, 0x60u) << std::hex << filled;
-    const uint32_t empty = pixel(50.0f, 0.0f);
-    EXPECT_LT((empty >> 16) & 0xFFu, 0x40u) << std::hex << empty;
+    EXPECT_EQ(pixel(50.0f, 0.0f), 0x101018u) << "the groove";
+    // The notch under the value, pointing at the gauge's end.
+    EXPECT_EQ(pixel(0.0f, -17.5f), 0xF0E0A0u);
+    // The frame's light rim at both ends of the gauge.
+    EXPECT_EQ(pixel(-kBarWidth / 2.0f + 0.5f, 0.0f), 0xE0D090u);
+    EXPECT_EQ(pixel(kBarWidth / 2.0f - 1.5f, 0.0f), 0xE0D090u);
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/experience-bar.png"));

@@ -6,12 +6,18 @@
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
+#include "game/battle/GameScreen.h"
+#include "game/battle/BattleGameOperations.h"
+#include "game/client/Command.h"
+#include "game/client/GameClient.h"
+#include "game/client/MusicPlayer.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +98,8 @@ protected:
         m_toolbar.Reset();
         m_screen.Reset();
         ScreenManager::DestroyInstance();
+        MusicPlayer::DestroyInstance();
+        GameClient::DestroyInstance();
         BattleFixture::TearDown();
     }
 
@@ -118,6 +126,21 @@ protected:
         IntrusivePtr<Stuff> stuff = MakeStuff(id, prototypeId);
         stuff->SetCount(count);
         m_container->AddStuff(stuff, -1);
+    }
+
+    /// The stim pack (a stack of 2), the trauma kit, the field kit (3), three tripwires, the snare,
+    /// the clapper, the Owl and the Hawk scope: nine entries of the item buttons.
+    void HoldEveryMedkitTrapAndSecondOptic()
+    {
+        Hold(20, kStimPack, 2);
+        Hold(21, kTraumaKit);
+        Hold(22, kFieldKit, 3);
+        for (uint64_t id = 30; id < 33; ++id)
+            Hold(id, kTripwire);
+        Hold(33, kSnare);
+        Hold(34, kClapper);
+        Hold(40, kOwlScope);
+        Hold(41, kHawkScope);
     }
 
     std::vector<uint16_t> ButtonPrototypes() const
@@ -237,15 +260,7 @@ TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndSto
     m_rifle->SetInstalledUpgrade(1, kFalconScope);
     m_rifle->SetInstalledUpgrade(2, kHornet);
     m_rifle->SetInstalledUpgrade(3, kBayonetKnife);
-    Hold(20, kStimPack, 2);
-    Hold(21, kTraumaKit);
-    Hold(22, kFieldKit, 3);
-    for (uint64_t id = 30; id < 33; ++id)
-        Hold(id, kTripwire);
-    Hold(33, kClapper);
-    Hold(34, kSnare);
-    Hold(40, kHawkScope);
-    Hold(41, kOwlScope);
+    HoldEveryMedkitTrapAndSecondOptic();
     Hold(42, kFalconScope);
 
     m_toolbar->Fill(unit);
@@ -278,6 +293,16 @@ TEST_F(GameToolbarTest, FillPutsTheWeaponsUpgradesFirstThenHeldItemsByKindAndSto
     m_toolbar->Fill(unit);
     EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kTraumaKit});
     EXPECT_FALSE(m_toolbar->GetButton(1)->GetVisibleFlag());
+}
+
+TEST_F(GameToolbarTest, AnUpgradeOfUnknownPrototypeGetsNoButton)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(1, 60000);
+    m_rifle->SetInstalledUpgrade(2, kHornet);
+    m_rifle->SetInstalledUpgrade(3, 60001);
+    m_toolbar->Fill(unit);
+    EXPECT_EQ(ButtonPrototypes(), std::vector<uint16_t>{kHornet});
 }
 
 TEST_F(GameToolbarTest, CountsShowForHeldTrapsAndStacksAboveOne)
@@ -420,6 +445,78 @@ TEST_F(GameToolbarTest, UpdateShowsBothWeaponsAndTheCounterForAnOwnLivingUnitOnl
     EXPECT_FALSE(m_toolbar->GetToolbar()->GetVisibleFlag());
 }
 
+// The battle screen drives its toolbar: the unit panel, the swap button's hover and the item buttons.
+TEST_F(GameToolbarTest, TheBattleScreensUnitPanelReachesItsToolbar)
+{
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    Hold(21, kTraumaKit);
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ASSERT_TRUE(screen->IsReady());
+    ScreenManager::Instance().AddScreen(screen, 0);
+    Advance(10);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(&screen->GetToolbar(), &toolbar) << "one toolbar per screen";
+    std::vector<uint16_t> used;
+    toolbar.GetActions().useItem = [&used](uint16_t prototypeId) {
+        used.push_back(prototypeId);
+        return true;
+    };
+
+    screen->UpdateUnitPanel(unit);
+    EXPECT_TRUE(toolbar.GetToolbar()->GetVisibleFlag());
+    ASSERT_EQ(toolbar.GetButtonCount(), 1);
+    EXPECT_EQ(toolbar.GetActionPointsText()->GetCaption(), Repeat(6, "#{ap_common}") + Repeat(2, "#{ap_move}"));
+
+    screen->FindComponent("swapweaponbutton")->FireEvent(GUIEventMouseIn, 0, 0);
+    EXPECT_EQ(Occurrences(toolbar.GetActionPointsText()->GetCaption(), "#{ap_common_h}"), 1);
+    screen->FindComponent("swapweaponbutton")->FireEvent(GUIEventMouseOut, 0, 0);
+    EXPECT_EQ(Occurrences(toolbar.GetActionPointsText()->GetCaption(), "#{ap_common_h}"), 0);
+
+    toolbar.GetButton(0)->Click(true);
+    EXPECT_EQ(used, std::vector<uint16_t>{kTraumaKit});
+
+    screen->UpdateUnitPanel(nullptr);
+    EXPECT_FALSE(toolbar.GetToolbar()->GetVisibleFlag());
+    ScreenManager::Instance().RemoveScreen(screen);
+}
+
+// An inventory update (217) as the test game server codes it: the battle takes the new container
+// and the battle screen's panel shows it.
+TEST_F(GameToolbarTest, AnInventoryUpdateFromTheServerRefillsThePanel)
+{
+    BattleOperations::Install(std::make_unique<BattleGameOperations>());
+    BattleLink::Instance().SetActive(true);
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    OwnPlayerData::Instance().SetSquadUnit(0, unit->GetUnit(), m_container);
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ScreenManager::Instance().AddScreen(screen, 0);
+    BattleGame::Instance().SetGameScreen(screen);
+    screen->UpdateUnitPanel(unit);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(toolbar.GetButtonCount(), 0);
+
+    ASSERT_TRUE(GameClient::Instance().ProcessCommand(Command::Unpack(Records("inventory.bin"))));
+    Advance(10);
+    EXPECT_TRUE(BattleGame::Instance().DispatchNextCommand());
+
+    ASSERT_TRUE(unit->GetContainer());
+    EXPECT_EQ(unit->GetContainer()->GetCount(), 7);
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < toolbar.GetButtonCount(); ++i)
+        ids.push_back(toolbar.GetButtonPrototype(i));
+    EXPECT_EQ(ids, (std::vector<uint16_t>{kHornet, kTripwire, kTraumaKit}));
+    EXPECT_TRUE(toolbar.GetButton(0)->GetEnabledFlag()) << "the grenades came along";
+    const IntrusivePtr<Stuff> second = unit->GetWeapon(2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetPrototypeId(), kWasp);
+    EXPECT_FALSE(toolbar.GetWeaponSlot(1)->GetHint().empty());
+
+    BattleGame::Instance().SetGameScreen(nullptr);
+    ScreenManager::Instance().RemoveScreen(screen);
+    BattleOperations::Install(nullptr);
+    BattleLink::Instance().SetActive(false);
+}
+
 // The battle screen's panel with a selected soldier: the Kestrel with its Hornet launcher in hand 1,
 // the Wasp in hand 2 slid up, and a full row of item buttons, drawn under the dummy driver and kept
 // as "screenshots/battle-toolbar.png" for a person to look at.
@@ -432,40 +529,35 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     unit->GetUnit()->SetEquippedId(2, 11);
     Hold(12, 1301, 30);
     Hold(13, kGrenades, 4);
-    Hold(20, kStimPack, 2);
-    Hold(21, kTraumaKit);
-    Hold(22, kFieldKit, 3);
-    for (uint64_t id = 30; id < 33; ++id)
-        Hold(id, kTripwire);
-    Hold(33, kSnare);
-    Hold(34, kClapper);
-    Hold(40, kOwlScope);
-    Hold(41, kHawkScope);
+    HoldEveryMedkitTrapAndSecondOptic();
     unit->GetStats().stats[4] = 6.0f;
     unit->GetStats().stats[5] = 3.0f;
 
-    m_toolbar->Update(unit);
-    m_toolbar->ShowActionPoints(unit, 1, 3);
-    m_toolbar->ShowSecondWeaponSlot(unit, true);
-    EXPECT_EQ(m_toolbar->GetButtonCount(), 10);
+    // The soldier selected on the map, under the battle screen.
+    unit->SetCell(CellPoint(5, 5));
+    ASSERT_TRUE(unit->GetView());
+    unit->GetView()->SetSelected(true);
+    // The fixture's bare layout leaves: the battle screen brings its own.
+    ScreenManager::Instance().RemoveScreen(m_screen);
+    m_toolbar.Reset();
+    m_screen.Reset();
+    IntrusivePtr<GameScreen> screen = MakeIntrusive<GameScreen>();
+    ScreenManager::Instance().AddScreen(screen, 0);
+    BattleGame::Instance().SetGameScreen(screen);
+    screen->UpdateUnitPanel(unit);
+    screen->ShowActionPoints(unit, 1, 3);
+    screen->ShowSecondWeaponSlot(true);
+    GameToolbar& toolbar = screen->GetToolbar();
+    EXPECT_EQ(toolbar.GetButtonCount(), 10);
 
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 100; ++frame)
-    {
-        Advance(10);
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = CaptureFrames(100);
+    ASSERT_FALSE(pixels.empty());
+    const int width = kFrameWidth;
     // Each item button's light rim where the layout puts it.
-    const Vector3 origin = m_toolbar->GetToolbar()->GetSceneNode()->GetWorldPosition();
+    const Vector3 origin = toolbar.GetToolbar()->GetSceneNode()->GetWorldPosition();
     for (int i = 0; i < 10; ++i)
     {
-        const Vector3 at = m_toolbar->GetButton(i)->GetSceneNode()->GetWorldPosition();
+        const Vector3 at = toolbar.GetButton(i)->GetSceneNode()->GetWorldPosition();
         EXPECT_FLOAT_EQ(at.x, origin.x + 210.0f + 42.0f * static_cast<float>(i));
         const int x = static_cast<int>(at.x + 400.0f - 18.0f);
         const int y = static_cast<int>(at.y + 300.0f);
@@ -474,6 +566,8 @@ TEST_F(GameToolbarTest, PictureOfAFullToolbar)
     }
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-toolbar.png"));
+    BattleGame::Instance().SetGameScreen(nullptr);
+    ScreenManager::Instance().RemoveScreen(screen);
 }
 
 } // namespace

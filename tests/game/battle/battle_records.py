@@ -6,6 +6,9 @@ coders (tools/testserver/gamemessages.py), apart from the client's readers:
 two_units.bin   an s16 count of 2 and two battle unit records
 cut_short.bin   the same, its second record cut 5 bytes before its end
 long_name.bin   an s16 count of 1 and a unit whose name is 300 letters long
+inventory.bin   the payload of an inventory update (217) for unit 1: the Kestrel (10) with the Hornet
+                launcher in upgrade slot 2 in hand 1, the Wasp (11) in hand 2, 30 rounds, 4 grenades,
+                two tripwires and a trauma kit
 """
 
 import os
@@ -41,6 +44,20 @@ def main(argv):
         "long_name.bin": gm.encode_battle_units([{"stats": {"hp": 50}, "condition": {"hp": 50}, "team": 3,
                                                   "unit": {"id": 5, "owner": 300, "name": "N" * 300}}]),
     }
+    inventory = {
+        "unit": 1,
+        "equipped": [{"id": 0}, {"id": 10}, {"id": 11}],
+        "container": {"owner": 1, "capacity": 20, "items": [
+            {"id": 10, "proto": 1101, "attrition": 300, "weapon": {"upgrades": [0, 0, 1107, 0, 0]}},
+            {"id": 11, "proto": 1104, "attrition": 80, "weapon": {}},
+            {"id": 12, "proto": 1301, "count": 30},
+            {"id": 13, "proto": 1303, "count": 4},
+            {"id": 14, "proto": 1401},
+            {"id": 15, "proto": 1401},
+            {"id": 16, "proto": 1202},
+        ]},
+    }
+    files["inventory.bin"] = gm.encode_server_message(217, inventory)
     for name, data in files.items():
         with open(os.path.join(output, name), "wb") as f:
             f.write(data)
