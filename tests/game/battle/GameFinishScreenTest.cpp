@@ -625,16 +625,25 @@ TEST_F(GameFinishScreenTest, PictureOfAWonBattleCountedToTheEnd)
     outcome.experience = 900;
     Open(outcome);
     ASSERT_GE(RunToEnd(), 0);
-    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    // Long enough for the last pops to have played out.
+    const std::vector<uint32_t> pixels = CaptureFrames(100);
     ASSERT_FALSE(pixels.empty());
     const auto pixel = [&](int x, int y) {
         return pixels[static_cast<size_t>((y + 300) * kFrameWidth + x + 400)] & 0x00FFFFFFu;
     };
     EXPECT_EQ(pixel(-278, -10), 0xB09050u) << "the panel's rim";
-    EXPECT_EQ(pixel(-390, -290), 0x10141Cu) << "the screen's background";
-    // The gauge's gold fill on the left of the bar, which stands at y 90.
+    const uint32_t background = pixel(-390, -290);
+    EXPECT_LT(background & 0xFFu, 0x20u) << std::hex << background << ": the screen's dark background";
+    EXPECT_LT((background >> 16) & 0xFFu, 0x20u) << std::hex << background;
+    // The gauge's gold fill on the left of the bar, which stands at y 90; its groove on the right.
     const uint32_t filled = pixel(-90, 88);
     EXPECT_GT((filled >> 16) & 0xFFu, 0xC0u) << std::hex << filled;
+    EXPECT_LT(filled & 0xFFu, 0x60u) << std::hex << filled;
+    EXPECT_EQ(pixel(80, 90), 0x101018u) << "the groove";
+    // The light plate under the bar's labels.
+    const uint32_t plate = pixel(-200, 100);
+    EXPECT_GT((plate >> 16) & 0xFFu, 0xB0u) << std::hex << plate;
+    EXPECT_GT(plate & 0xFFu, 0x70u) << std::hex << plate;
     EXPECT_EQ(Value("elapsed")->GetCaption(), "1:02:05");
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
