@@ -3,6 +3,7 @@
 // window, game entry task), against a bare SDL window's first presented frame, both under SDL's
 // dummy video driver, measured in the same run: the "ratio_to_bare_window" counter says what the
 // client's start costs on top of opening a window at all.
+#include "bench/HeadlessEnvironment.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
 #include "engine/core/DatagramManager.h"
@@ -41,17 +42,7 @@ void PrepareEnvironment()
     if (prepared)
         return;
     prepared = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("CI", "1", 1);
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "tarvik-bench-core-start";
-    std::filesystem::remove_all(home);
-    for (const char* sub : {"config", "share", "run"})
-        std::filesystem::create_directories(home / sub);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    (void)PrepareHeadlessEnvironment("tarvik-bench-core-start");
     std::filesystem::current_path(TARVIK_BIN_ROOT);
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringConversions.h"
 #include "engine/presentation/gui/GUIHint.h"
-#include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/scene/Node.h"
@@ -197,8 +196,6 @@ void GameToolbar::FindComponents(const Screen& screen)
     m_swapWeaponButton = find("swapweaponbutton");
     m_secondWeaponIcon = find("secondweaponicon");
     m_inventoryButton = find("inventorybutton");
-    m_inputBox = find("inputbox");
-    m_cinema = find("cinema");
 }
 
 const IntrusivePtr<GUIComponent>& GameToolbar::GetWeaponSlot(int hand) const
@@ -214,16 +211,6 @@ const IntrusivePtr<GUIComponent>& GameToolbar::GetButton(int index) const
 const IntrusivePtr<GUIComponent>& GameToolbar::GetIconHolder(int index) const
 {
     return m_iconHolders.at(static_cast<size_t>(index));
-}
-
-void GameToolbar::SetPlayerList(IntrusivePtr<TextBox> list)
-{
-    m_playerList = std::move(list);
-}
-
-void GameToolbar::SetMinimapNode(IntrusivePtr<Node> node)
-{
-    m_minimapNode = std::move(node);
 }
 
 uint16_t GameToolbar::GetButtonPrototype(int index) const

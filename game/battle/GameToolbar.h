@@ -15,7 +15,6 @@ class BattleUnit;
 class Node;
 class Screen;
 class Stuff;
-class TextBox;
 
 /// The lower panel of the battle screen for the selected own unit: its action points, the weapon in
 /// each hand and up to ten item buttons for what it can use now (its weapon's upgrades, then the
@@ -42,8 +41,9 @@ public:
     ~GameToolbar() override;
 
     /// Takes the panel's components by their names in the battle screen's layout ("value_ap",
-    /// "value_ap_counter", the weapon slots, the end, swap and inventory buttons, the second weapon's
-    /// icon, the chat input and the cinema); a missing one is logged and left null.
+    /// "value_ap_counter", the weapon slots, the end, swap and inventory buttons and the second
+    /// weapon's icon); a missing one is logged and left null. The chat input, the cinema, the
+    /// players' list and the minimap stay with the screen, which drives them.
     void FindComponents(const Screen& screen);
 
     /// Weapon slots, end turn button, counter and item buttons for `unit`; a null, dead or foreign
@@ -81,12 +81,6 @@ public:
     [[nodiscard]] const IntrusivePtr<GUIComponent>& GetEndButton() const { return m_endButton; }
     [[nodiscard]] const IntrusivePtr<GUIComponent>& GetSwapWeaponButton() const { return m_swapWeaponButton; }
     [[nodiscard]] const IntrusivePtr<GUIComponent>& GetInventoryButton() const { return m_inventoryButton; }
-    [[nodiscard]] const IntrusivePtr<GUIComponent>& GetInputBox() const { return m_inputBox; }
-    [[nodiscard]] const IntrusivePtr<GUIComponent>& GetCinema() const { return m_cinema; }
-    [[nodiscard]] const IntrusivePtr<TextBox>& GetPlayerList() const { return m_playerList; }
-    void SetPlayerList(IntrusivePtr<TextBox> list);
-    [[nodiscard]] const IntrusivePtr<Node>& GetMinimapNode() const { return m_minimapNode; }
-    void SetMinimapNode(IntrusivePtr<Node> node);
 
     [[nodiscard]] Actions& GetActions() { return m_actions; }
     [[nodiscard]] const Actions& GetActions() const { return m_actions; }
@@ -106,10 +100,6 @@ private:
     std::array<uint16_t, kMaxButtons> m_buttonPrototypes{};
     std::array<IntrusivePtr<GUIComponent>, kMaxButtons> m_buttons;
     std::array<IntrusivePtr<GUIComponent>, kMaxButtons> m_iconHolders;
-    IntrusivePtr<GUIComponent> m_inputBox;
-    IntrusivePtr<GUIComponent> m_cinema;
-    IntrusivePtr<TextBox> m_playerList;
-    IntrusivePtr<Node> m_minimapNode;
     Actions m_actions;
     // The weapon views, hint and icon the last update added to the slots.
     std::vector<IntrusivePtr<Node>> m_slotNodes;

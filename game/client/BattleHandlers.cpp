@@ -8,6 +8,7 @@
 #include "game/client/Command.h"
 #include "game/client/MessageIds.h"
 #include "game/client/OwnPlayerData.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/map/MapDynamicObject.h"
@@ -255,9 +256,9 @@ bool InventoryUpdate(const IntrusivePtr<Command>& command)
         Ops::Get().OnSquadInventoryChanged(slot, unitId);
     }
     ClientScreens& screens = ClientScreens::Get();
-    if (screens.IsOpen(ClientScreens::kUnitInventoryScreen))
+    if (screens.IsOpen(ScreenName(ScreenNameTable::kUnitInventoryScreen)))
         screens.RefreshUnitInventory();
-    else if (!screens.IsOpen(ClientScreens::kChangeStuffScreen))
+    else if (!screens.IsOpen(ScreenName(ScreenNameTable::kChangeStuffScreen)))
         Ops::Get().CloseTaskScreens();
     return true;
 }

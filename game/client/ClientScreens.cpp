@@ -2,8 +2,6 @@
 
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
-#include "game/client/BattleLink.h"
-#include "game/client/OwnPlayerData.h"
 
 namespace {
 
@@ -29,13 +27,6 @@ void ClientScreens::Install(std::unique_ptr<ClientScreens> screens)
 bool ClientScreens::IsOpen(const std::string& name) const
 {
     return ScreenManager::HasInstance() && ScreenManager::Instance().FindScreen(name) != nullptr;
-}
-
-void ClientScreens::UpdatePlayerPanel()
-{
-    const OwnPlayerData& ownData = OwnPlayerData::Instance();
-    if (ownData.m_updatePlayerPanel)
-        ownData.m_updatePlayerPanel();
 }
 
 bool ClientScreens::SetTradeOwnContainer(const IntrusivePtr<GameContainer>& /*container*/)

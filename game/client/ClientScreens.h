@@ -12,7 +12,8 @@ struct PlayerDetailsData;
 struct PreGameSlots;
 
 /// What the game server's message handlers ask of the screens: whether a screen of a name stands,
-/// the refreshes of the lobby, shop, trade and room screens, and the switches to them.
+/// the refreshes of the lobby, shop, trade and room screens, and the switches to them. Screens are
+/// found by the names of ScreenNameTable.
 ///
 /// The screens install their implementation (`Install`); until they do, the default one answers
 /// screen questions from the screen manager and does nothing else, so a handler applies its message
@@ -20,15 +21,6 @@ struct PreGameSlots;
 class ClientScreens
 {
 public:
-    // Names of the screens as the screen manager knows them.
-    static constexpr const char* kLocationScreen = "LocationScreen";
-    static constexpr const char* kShopScreen = "ShopScreen";
-    static constexpr const char* kTradeScreen = "TradeScreen";
-    static constexpr const char* kPreGameScreen = "PreGameScreen";
-    static constexpr const char* kPlayerInfoScreen = "PlayerInfoScreen";
-    static constexpr const char* kChangeStuffScreen = "ChangeStuffScreen";
-    static constexpr const char* kUnitInventoryScreen = "UnitInventoryScreen";
-
     virtual ~ClientScreens() = default;
 
     /// The installed screens, or the default ones.
@@ -41,8 +33,9 @@ public:
 
     // The lobby (LocationScreen).
     virtual void RefreshLocation() {}
-    /// Also runs the battle link's player panel hook when one is installed.
-    virtual void UpdatePlayerPanel();
+    /// The lobby's player panel, only while the lobby stands: the one path by which the squad and
+    /// the player's values reach it.
+    virtual void UpdatePlayerPanel() {}
     /// The area buttons with the sum of all areas' players.
     virtual void UpdateAreas(int onlineCount) { (void)onlineCount; }
     virtual void OnTradeRequest(const std::string& partnerName) { (void)partnerName; }
@@ -89,4 +82,13 @@ public:
     /// Opens the unit inventory screen for the own unit of squad slot 0..2 (the battle game has
     /// checked the unit).
     virtual void OpenUnitInventory(int slot) { (void)slot; }
+
+    // The screens the lobby lays over itself (and the options above); the screens that come later
+    // fill them.
+    /// The world map, to change worlds.
+    virtual void OpenWorldMap() {}
+    /// The unit storage screen for squad slot 0..2.
+    virtual void OpenUnitStorage(int slot) { (void)slot; }
+    /// The unit perk screen for squad slot 0..2.
+    virtual void OpenUnitPerks(int slot) { (void)slot; }
 };

@@ -13,7 +13,6 @@
 #include "engine/presentation/text/Languages.h"
 #include "game/client/AutorizationClient.h"
 #include "game/client/GameClient.h"
-#include "game/client/GameEntryTask.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/SelfUpdate.h"
 #include "game/client/StartArguments.h"
@@ -53,6 +52,17 @@ ClientStartup::EStartMode ClientStartup::ParseStartMode(const std::vector<std::s
 
 ClientStartup::ClientStartup(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
 {
+}
+
+ClientStartup::LoaderHook& ClientStartup::Loader()
+{
+    static LoaderHook hook;
+    return hook;
+}
+
+void ClientStartup::SetLoaderHook(LoaderHook hook)
+{
+    Loader() = std::move(hook);
 }
 
 void ClientStartup::StartLauncher()
@@ -151,10 +161,12 @@ bool ClientStartup::Start(int32_t& exitCode)
     }
 
     application.SetPauseSystemTimerWhenInactive(false);
-    // The loader screen takes this place once it exists: it preloads the data, enters the game
-    // server and hands over to the intro screens. Until then this task does the entry alone.
-    if (!core.GetTaskManager()->AddTask(MakeIntrusive<GameEntryTask>(), 0))
-        *log << LogLevel::Error << "Failed to add the game entry task" << LogEnd();
+    if (!Loader())
+    {
+        *log << LogLevel::Error << "No loader screen to start with" << LogEnd();
+        return false;
+    }
+    Loader()();
     exitCode = 0;
     return true;
 }

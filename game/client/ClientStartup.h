@@ -3,6 +3,7 @@
 #include "platform/os/InstanceBlock.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,18 @@ public:
     /// The main loop; then gives up the client's block and returns the core object's exit code.
     int32_t Run();
 
+    /// Pushes the first screen, which preloads the data and enters the game server (the loader);
+    /// set by the layer that builds the screens. Without one the start-up fails: nothing would
+    /// ever enter the server.
+    using LoaderHook = std::function<void()>;
+    static void SetLoaderHook(LoaderHook hook);
+
     /// The exit hook: disconnects from the game server and logs the byte counts. Always allows.
     static bool OnApplicationExit();
 
 private:
     void StartLauncher();
+    [[nodiscard]] static LoaderHook& Loader();
 
     std::vector<std::string> m_arguments;
     platform::InstanceBlock m_block;

@@ -5,6 +5,7 @@
 #include "game/client/BattleLink.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/model/world/GameInfo.h"
 #include "game/model/world/PreGameSlots.h"
 
@@ -13,7 +14,7 @@ bool Proceed_Game_List(const IntrusivePtr<Command>& command)
     *GetLog() << LogLevel::Hint << "Game list recieved" << LogEnd();
     ClientScreens& screens = ClientScreens::Get();
     MemoryFile* body = command->GetBody().Get();
-    if (body && screens.IsOpen(ClientScreens::kLocationScreen))
+    if (body && screens.IsOpen(ScreenName(ScreenNameTable::kLocationScreen)))
     {
         screens.ClearGameList();
         int16_t count = 0;
@@ -54,7 +55,7 @@ bool Proceed_Pre_Game_Info(const IntrusivePtr<Command>& command)
     if (body->IsOverrun())
         return CheckStreamEnd(*command);
     ClientScreens& screens = ClientScreens::Get();
-    if (screens.IsOpen(ClientScreens::kPreGameScreen))
+    if (screens.IsOpen(ScreenName(ScreenNameTable::kPreGameScreen)))
         screens.UpdatePreGame(game, slots);
     else
         screens.SwitchToPreGameScreen(game, slots);

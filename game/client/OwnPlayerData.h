@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class GameContainer;
@@ -55,9 +54,6 @@ public:
     void ClearShopAssortment();
     [[nodiscard]] bool HasShopAssortment() const { return m_hasAssortment; }
     [[nodiscard]] uint32_t GetShopAssortmentValue() const { return m_assortmentValue; }
-
-    /// Refreshes the lobby's player panel when the lobby screen stands; installed by that screen.
-    std::function<void()> m_updatePlayerPanel;
 
 private:
     friend Singleton<OwnPlayerData>;

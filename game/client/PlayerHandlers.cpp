@@ -14,6 +14,7 @@
 #include "game/client/OwnPlayerData.h"
 #include "game/client/PlayerDetailsData.h"
 #include "game/client/RequestSenders.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/client/ServerTimeSync.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
@@ -51,13 +52,13 @@ std::vector<IntrusivePtr<PlayerInfo>>& PlayerList()
 
 void UpdateLobbyPlayerPanel()
 {
-    if (!BattleLink::Instance().IsActive() && ClientScreens::Get().IsOpen(ClientScreens::kLocationScreen))
+    if (!BattleLink::Instance().IsActive() && ClientScreens::Get().IsOpen(ScreenName(ScreenNameTable::kLocationScreen)))
         ClientScreens::Get().UpdatePlayerPanel();
 }
 
 void RefreshLobby()
 {
-    if (ClientScreens::Get().IsOpen(ClientScreens::kLocationScreen))
+    if (ClientScreens::Get().IsOpen(ScreenName(ScreenNameTable::kLocationScreen)))
         ClientScreens::Get().RefreshLocation();
 }
 
@@ -268,7 +269,7 @@ bool Proceed_Enter_Location(const IntrusivePtr<Command>& command)
         return false;
     OwnPlayerData::Instance().GetOwnPlayerInfo()->SetCurrentArea(areaId);
     GameClient::Instance().SetOnlinePlayers(players);
-    if (ClientScreens::Get().IsOpen(ClientScreens::kLocationScreen))
+    if (ClientScreens::Get().IsOpen(ScreenName(ScreenNameTable::kLocationScreen)))
         ClientScreens::Get().RefreshLocation();
     else
         ClientScreens::Get().SwitchToLocationScreen();
@@ -342,7 +343,7 @@ bool Proceed_World_Info(const IntrusivePtr<Command>& command)
         area->SetSecondCounter(info.clanId);
     }
     locations.GetPlayerCount(online);
-    if (ClientScreens::Get().IsOpen(ClientScreens::kLocationScreen))
+    if (ClientScreens::Get().IsOpen(ScreenName(ScreenNameTable::kLocationScreen)))
         ClientScreens::Get().UpdateAreas(online);
     return true;
 }

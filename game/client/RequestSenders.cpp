@@ -3,6 +3,7 @@
 #include "engine/core/MemoryFile.h"
 #include "game/client/BattleLink.h"
 #include "game/client/BattleOperations.h"
+#include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
@@ -290,8 +291,7 @@ bool SendSaveInventory()
         }
         container->Write(body);
     }
-    if (ownData.m_updatePlayerPanel)
-        ownData.m_updatePlayerPanel();
+    ClientScreens::Get().UpdatePlayerPanel();
     return Send(command);
 }
 

@@ -8,6 +8,7 @@
 #include "game/client/Command.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/client/PlayerHandlers.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
@@ -26,7 +27,7 @@ bool OutsideBattle()
 
 bool TradeScreenOpen()
 {
-    return OutsideBattle() && ClientScreens::Get().IsOpen(ClientScreens::kTradeScreen);
+    return OutsideBattle() && ClientScreens::Get().IsOpen(ScreenName(ScreenNameTable::kTradeScreen));
 }
 
 } // namespace
@@ -52,7 +53,7 @@ bool Proceed_Open_Shop(const IntrusivePtr<Command>& command)
     if (assortment)
         ownData.SetShopAssortment(assortment);
     ClientScreens& screens = ClientScreens::Get();
-    if (screens.IsOpen(ClientScreens::kShopScreen))
+    if (screens.IsOpen(ScreenName(ScreenNameTable::kShopScreen)))
         screens.RefreshShop(money, freePlaces);
     else
         screens.SwitchToShopScreen(money, freePlaces);
@@ -69,8 +70,8 @@ bool Proceed_Trade_Invite(const IntrusivePtr<Command>& command)
     if (!CheckStreamEnd(*command))
         return false;
     ClientScreens& screens = ClientScreens::Get();
-    if (!OutsideBattle() || screens.IsOpen(ClientScreens::kTradeScreen) ||
-        !screens.IsOpen(ClientScreens::kLocationScreen))
+    if (!OutsideBattle() || screens.IsOpen(ScreenName(ScreenNameTable::kTradeScreen)) ||
+        !screens.IsOpen(ScreenName(ScreenNameTable::kLocationScreen)))
         return false;
     screens.OnTradeRequest(partner);
     return true;

@@ -7,6 +7,7 @@
 #include "platform/audio/AdrSoundWriter.h"
 #include "tools/datagen/FigureArt.h"
 #include "tools/datagen/FontAtlas.h"
+#include "tools/datagen/PictureArt.h"
 #include "tools/datagen/Pixmap.h"
 #include "tools/datagen/PngWriter.h"
 #include "tools/datagen/SimpleXml.h"
@@ -263,9 +264,12 @@ int main(int argc, char** argv)
         !BuildPixmaps(art / "cursor", output / "texture" / "gui" / "cursor") ||
         !BuildPixmaps(art / "effect", output / "texture" / "effect") ||
         !BuildPixmaps(art / "battle", output / "texture" / "battle") ||
+        !BuildPixmaps(art / "worldmap", output / "texture" / "worldmap") ||
         !BuildSounds(dataSource, art / "sounds.txt", output))
         return 1;
     if (!datagen::BuildFigureSets(art / "figures.xml", output))
+        return 1;
+    if (!datagen::BuildPictures(art / "pictures.xml", output))
         return 1;
     return 0;
 }

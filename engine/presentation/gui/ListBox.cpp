@@ -125,6 +125,14 @@ void ListBox::Clear()
     Refresh();
 }
 
+void ListBox::SetItems(std::vector<IntrusivePtr<ListBoxItem>> items)
+{
+    m_items = std::move(items);
+    m_firstVisible = 0;
+    m_selected = -1;
+    Changed();
+}
+
 IntrusivePtr<ListBoxItem> ListBox::GetItem(int index) const
 {
     if (!IsValidIndex(index))

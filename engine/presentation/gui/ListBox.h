@@ -59,6 +59,9 @@ public:
     bool ReplaceItem(int index, const IntrusivePtr<ListBoxItem>& item);
     /// No items, first row shown, no selection.
     void Clear();
+    /// Replaces every item at once: first row shown, no selection, one refresh and one change call
+    /// (a list of many rows filled by AddItem refreshes its cells once per item).
+    void SetItems(std::vector<IntrusivePtr<ListBoxItem>> items);
     /// Null for an invalid index.
     [[nodiscard]] IntrusivePtr<ListBoxItem> GetItem(int index) const;
     [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_items.size()); }

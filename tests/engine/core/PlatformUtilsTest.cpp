@@ -61,13 +61,16 @@ TEST_F(PlatformUtilsTest, FileTimeNowCountsFrom1601AndShiftsByTheZone)
     const uint64_t before = static_cast<uint64_t>(std::time(nullptr)) * 10000000ull + kUnixEpoch;
     const uint64_t utc = GetFileTimeNow(false);
     const uint64_t local = GetFileTimeNow(true);
+    const uint64_t utcAfter = GetFileTimeNow(false);
     const uint64_t after = static_cast<uint64_t>(std::time(nullptr) + 1) * 10000000ull + kUnixEpoch;
     EXPECT_GE(utc, before);
     EXPECT_LE(utc, after);
     EXPECT_EQ(utc % 10000, 0u); // millisecond resolution
-    const int64_t shift = static_cast<int64_t>(local - utc);
-    EXPECT_GE(shift, 3 * 3600 * 10000000ll);
-    EXPECT_LE(shift, 3 * 3600 * 10000000ll + 10000000ll);
+    // The local reading lies between the two UTC readings, shifted by the zone; bracketing it this
+    // way holds however long the process waits between the calls.
+    constexpr uint64_t kShift = 3 * 3600 * 10000000ull;
+    EXPECT_GE(local, utc + kShift);
+    EXPECT_LE(local, utcAfter + kShift);
 }
 
 // A fixed wall clock gives exact file times; the zone still shifts the local one. 2026-01-01 00:00 UTC

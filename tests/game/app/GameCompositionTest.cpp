@@ -7,9 +7,11 @@
 #include "game/battle/GameScreen.h"
 #include "game/client/BattleLink.h"
 #include "game/client/BattleOperations.h"
+#include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/model/units/Unit.h"
+#include "game/screens/GameClientScreens.h"
 #include "tests/game/client/ChatFixture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,17 @@ TEST_F(GameCompositionTest, TheProtocolLayerReachesTheBattleGameThroughItsSeams)
     UninstallGameLayers();
     EXPECT_FALSE(BattleOperations::Get().FindLiveUnit(7));
     EXPECT_FALSE(client.m_battleUpdate);
+}
+
+// The handlers' screen calls reach the game's screens once they are installed, and the defaults
+// again once they are taken out.
+TEST_F(GameCompositionTest, TheProtocolLayerReachesTheScreensThroughItsSeam)
+{
+    EXPECT_FALSE(dynamic_cast<GameClientScreens*>(&ClientScreens::Get()));
+    InstallGameLayers();
+    EXPECT_TRUE(dynamic_cast<GameClientScreens*>(&ClientScreens::Get()));
+    UninstallGameLayers();
+    EXPECT_FALSE(dynamic_cast<GameClientScreens*>(&ClientScreens::Get()));
 }
 
 } // namespace

@@ -3,45 +3,25 @@
 #include "game/battle/ExperienceBar.h"
 
 #include "engine/presentation/gui/GUIComponent.h"
-#include "engine/presentation/screens/Screen.h"
-#include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/sound/Sound.h"
-#include "game/client/MusicPlayer.h"
 #include "game/model/world/PlayerInfo.h"
 #include "platform/hge/HgeTestDriver.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleLayoutFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr float kBarWidth = 200.0f;
 
-class ExperienceBarTest : public testsupport::BattleFixture
+class ExperienceBarTest : public testsupport::BattleLayoutFixture
 {
 protected:
-    void SetUp() override
-    {
-        BattleFixture::SetUp();
-        m_screen = MakeIntrusive<Screen>();
-        ASSERT_TRUE(m_screen->LoadLayout("/gui/gamescreen.xml"));
-        ScreenManager::Instance().AddScreen(m_screen, 0);
-        Advance(10);
-    }
-
-    void TearDown() override
-    {
-        m_screen.Reset();
-        ScreenManager::DestroyInstance();
-        MusicPlayer::DestroyInstance();
-        BattleFixture::TearDown();
-    }
-
     /// The own player's record with `experience`.
     static void SetOwnExperience(uint64_t experience)
     {
@@ -70,8 +50,6 @@ protected:
             (void)sound->Stop();
         return playing;
     }
-
-    IntrusivePtr<Screen> m_screen;
 };
 
 TEST_F(ExperienceBarTest, BeforeAnyValueItShowsLevelOneFromZeroToAThousandJustShortOfEmpty)

@@ -12,7 +12,7 @@
 #include "game/client/GameClient.h"
 #include "game/client/MusicPlayer.h"
 #include "platform/hge/HgeTestDriver.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleLayoutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +64,12 @@ struct CostPreview
     bool showRemaining;
 };
 
-class GameToolbarTest : public testsupport::BattleFixture
+class GameToolbarTest : public testsupport::BattleLayoutFixture
 {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        m_screen = MakeIntrusive<Screen>();
-        ASSERT_TRUE(m_screen->LoadLayout("/gui/gamescreen.xml"));
-        ScreenManager::Instance().AddScreen(m_screen, 0);
-        Advance(10);
+        BattleLayoutFixture::SetUp();
         OwnPlayerData::Instance().SetOwnPlayer(kOwnPlayer, "Tester");
         BattleLink::Instance().SetCurrentTurnPlayer(kOwnPlayer);
         m_toolbar = MakeIntrusive<GameToolbar>(
@@ -96,11 +92,7 @@ protected:
     {
         m_unit.Reset();
         m_toolbar.Reset();
-        m_screen.Reset();
-        ScreenManager::DestroyInstance();
-        MusicPlayer::DestroyInstance();
-        GameClient::DestroyInstance();
-        BattleFixture::TearDown();
+        BattleLayoutFixture::TearDown();
     }
 
     /// An own soldier with 6 common and 2 movement points holding the Kestrel (item 10) in hand 1,
@@ -164,7 +156,6 @@ protected:
 
     static size_t Glyphs(const IntrusivePtr<Node>& text) { return text->GetChildren() ? text->GetChildren()->size() : 0; }
 
-    IntrusivePtr<Screen> m_screen;
     IntrusivePtr<GameToolbar> m_toolbar;
     IntrusivePtr<BattleUnit> m_unit;
     IntrusivePtr<GameContainer> m_container;

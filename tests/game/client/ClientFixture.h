@@ -3,6 +3,7 @@
 #include "engine/core/BaseFile.h"
 #include "engine/core/DatagramManager.h"
 #include "game/client/AutorizationClient.h"
+#include "game/client/ClientStartup.h"
 #include "game/client/GameClient.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/UserConfig.h"
@@ -33,10 +34,12 @@ protected:
         LauncherStarter::Instance().SetInstallFolder(m_install);
         LauncherStarter::Instance().m_startHook = [this] { return ++m_launcherStarts; };
         platform::SetSleepOverride([this](uint32_t ms) { m_sleeps.push_back(ms); });
+        ClientStartup::SetLoaderHook([this] { ++m_loaderPushes; });
     }
 
     void TearDown() override
     {
+        ClientStartup::SetLoaderHook(nullptr);
         GameClient::DestroyInstance();
         AutorizationClient::DestroyInstance();
         UserConfig::DestroyInstance();
@@ -68,6 +71,8 @@ protected:
 
     std::string m_install;
     int m_launcherStarts = 0;
+    /// Pushes of the loader screen by the start-up (a stand-in that only counts).
+    int m_loaderPushes = 0;
     std::vector<uint32_t> m_sleeps;
 };
 

@@ -88,6 +88,7 @@ TEST_P(ClientStartupDummyVideo, DecidesAsTheTableSays)
         EXPECT_EQ(exitCode, c.exitCode);
     }
     EXPECT_EQ(m_launcherStarts, c.launcherStarts);
+    EXPECT_EQ(m_loaderPushes, c.runsLoop ? 1 : 0) << "the loader comes last, once everything else stands";
     EXPECT_EQ(std::filesystem::exists(LogFile()), c.logFileWritten);
     if (c.launcherStarts > 0)
     {
@@ -121,6 +122,17 @@ TEST_P(ClientStartupDummyVideo, DecidesAsTheTableSays)
     const std::string logText = ReadTextFile(LogFile());
     EXPECT_NE(logText.find("Ticket received for tester"), std::string::npos);
     EXPECT_EQ(logText.find(kTicket), std::string::npos);
+}
+
+// Without a loader nothing would ever enter the game server: the start fails with the failure code.
+TEST_F(ClientFixture, WithoutALoaderTheStartFails)
+{
+    ClientStartup::SetLoaderHook(nullptr);
+    ClientStartup startup(CommandLine(kTicketLine));
+    int32_t exitCode = 99;
+    EXPECT_FALSE(startup.Start(exitCode));
+    EXPECT_EQ(exitCode, ClientStartup::kExitFailure);
+    EXPECT_TRUE(Logged("Error: No loader screen to start with"));
 }
 
 // The self-update touches the installation the program runs from (as the system reports it), never

@@ -2,6 +2,7 @@
 
 #include "game/client/BattleHandlers.h"
 #include "game/client/MessageIds.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
 #include "tests/game/client/HandlerFixture.h"
@@ -45,7 +46,7 @@ TEST_F(GameHandlersTest, TheGameListFillsTheLobbyAndACutEntryEndsIt)
     const WireBytes list = WireBytes().U16(2).Append(GameBytes(1, "one")).U8(0).Append(GameBytes(2, "two")).U8(1);
     EXPECT_FALSE(Dispatch(102, list)) << "no lobby";
     EXPECT_TRUE(Logged("Warning: Recieved game list unprocessed"));
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     EXPECT_TRUE(Dispatch(102, list));
     EXPECT_EQ(m_screenCalls, (Calls{"ClearGameList", "AddGame one", "AddGame two locked"}));
     m_screenCalls.clear();
@@ -61,7 +62,7 @@ TEST_F(GameHandlersTest, PreGameInfoOpensOrRefreshesTheRoom)
 {
     const WireBytes body = GameBytes(5, "room").Append(SlotBytes(0));
     EXPECT_TRUE(Dispatch(103, body));
-    m_open.insert(ClientScreens::kPreGameScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kPreGameScreen));
     EXPECT_TRUE(Dispatch(103, body));
     EXPECT_FALSE(Dispatch(103, body.Truncated(body.Size() - 1)));
     EXPECT_FALSE(Dispatch(103));
@@ -148,7 +149,7 @@ TEST_F(GameHandlersTest, AnInventoryUpdateChangesAnOwnUnitOnly)
     OwnPlayerData& ownData = OwnPlayerData::Instance();
     const WireBytes update = WireBytes().U64(502).U64(11).U64(12).U64(13).Append(ContainerBytes(502, 9));
     // During the battle: the battle unit takes the new container, and the inventory screen is shown again.
-    m_open.insert(ClientScreens::kUnitInventoryScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kUnitInventoryScreen));
     battle.SetActive(true);
     m_battle->SetLiveUnit(502, 10, 3);
     EXPECT_TRUE(Play(217, update));

@@ -51,7 +51,7 @@ protected:
 
 // The client is held from the call until the opener releases it; the opener runs once, behind the
 // black, after the top screen is gone, and the new screen is found by name afterwards. With an
-// overlay on top only the overlay goes and the old main screen stays below the new one.
+// overlay on top the old main screen goes as well: nothing of the old picture stays below the new one.
 TEST_F(MainScreenSwitchDummyVideo, HoldsTheClientUntilTheOpenerHasPushedTheNewScreen)
 {
     for (const bool withOverlay : {false, true})
@@ -76,7 +76,7 @@ TEST_F(MainScreenSwitchDummyVideo, HoldsTheClientUntilTheOpenerHasPushedTheNewSc
         SwitchMainScreen(std::make_unique<CallOpener>([&] {
             ++runs;
             heldWhileOpening = GameClient::Instance().IsHeld();
-            oldTopGoneWhileOpening = manager.FindScreen(withOverlay ? "Overlay" : "OldMain") == nullptr;
+            oldTopGoneWhileOpening = manager.GetScreenCount() == 0;
             const IntrusivePtr<TestScreen> next = Load("next.xml");
             ASSERT_TRUE(next);
             manager.AddScreen(next, 0);
@@ -97,7 +97,8 @@ TEST_F(MainScreenSwitchDummyVideo, HoldsTheClientUntilTheOpenerHasPushedTheNewSc
         EXPECT_TRUE(oldTopGoneWhileOpening);
         EXPECT_FALSE(GameClient::Instance().IsHeld());
         EXPECT_NE(manager.FindScreen("NextMain"), nullptr);
-        EXPECT_EQ(manager.FindScreen("OldMain") != nullptr, withOverlay);
+        EXPECT_EQ(manager.FindScreen("OldMain"), nullptr);
+        EXPECT_EQ(manager.GetScreenCount(), 2) << "the new screen under the fading transition";
         for (int frame = 0; frame < 80; ++frame)
             Frame();
         EXPECT_EQ(runs, 1);

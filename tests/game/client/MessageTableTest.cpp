@@ -8,6 +8,7 @@
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/OwnPlayerData.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/prototypes/PrototypeRepository.h"
@@ -72,7 +73,7 @@ protected:
     /// that the handlers that need them read their bodies.
     void StandInTheLobby()
     {
-        m_open.insert(ClientScreens::kLocationScreen);
+        m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
         ClientScreens::Install(std::make_unique<StandingScreens>(m_open));
         OwnPlayerData& ownData = OwnPlayerData::Instance();
         ownData.SetOwnPlayerInfo(MakeIntrusive<PlayerInfo>(0, "Me", 1));
@@ -286,7 +287,7 @@ TEST_F(MessageDispatch, WellFormedBodiesPassTheirChecks)
         SCOPED_TRACE(id);
         // An invitation is for the lobby alone; the trade's own messages need the trade screen.
         if (id == 78)
-            m_open.insert(ClientScreens::kTradeScreen);
+            m_open.insert(ScreenName(ScreenNameTable::kTradeScreen));
         EXPECT_TRUE(client.ProcessCommand(Received(id, body)));
     }
     EXPECT_FALSE(m_log.Contains("Stream"));

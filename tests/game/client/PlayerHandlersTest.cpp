@@ -3,6 +3,7 @@
 #include "game/client/ChatInput.h"
 #include "game/client/ChatMessage.h"
 #include "game/client/MessageIds.h"
+#include "game/client/ScreenNameTable.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/LocationArea.h"
@@ -62,7 +63,7 @@ TEST_F(PlayerHandlersTest, PlayerDataReplacesTheOwnRecordsAndRefreshesTheLobbyOu
     EXPECT_FALSE(ownData.GetOwnPlayerInfo());
     EXPECT_FALSE(ownData.GetStorage());
 
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     ASSERT_TRUE(Dispatch(16, body));
     ASSERT_TRUE(ownData.GetOwnPlayerInfo());
     EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetName(), "Me");
@@ -127,7 +128,7 @@ TEST_F(PlayerHandlersTest, AUnitUpdateReplacesAnOwnUnitOnly)
     const IntrusivePtr<GameContainer> container = ownData.GetSquadContainer(1);
     ASSERT_EQ(container->GetCapacity(), 5);
 
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     ASSERT_TRUE(Dispatch(20, UnitBytes(kUnitIds[1], "Renamed", 4242)));
     EXPECT_EQ(ownData.GetSquadUnit(1)->GetName(), "Renamed");
     EXPECT_EQ(ownData.GetSquadUnit(1)->GetEquippedId(0), 4242u);
@@ -154,7 +155,7 @@ TEST_F(PlayerHandlersTest, EnteringALocationSetsTheAreaAndTheOnlineListAndOpensT
     EXPECT_EQ(m_screenCalls, Calls{"SwitchToLocationScreen"});
     EXPECT_TRUE(Logged("Hint: Location info received"));
 
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     ASSERT_TRUE(Dispatch(51, WireBytes().U16(10).U16(0)));
     EXPECT_EQ(m_screenCalls, (Calls{"SwitchToLocationScreen", "RefreshLocation"}));
     EXPECT_EQ(client.GetOnlinePlayers()->GetCount(), 0);
@@ -241,7 +242,7 @@ TEST_F(PlayerHandlersTest, OnlinePlayerUpdatesCarryTheOwnSilenceEnd)
     EXPECT_EQ(own->GetSilencedUntil(), before);
     ASSERT_TRUE(Dispatch(52, OnlinePlayerBytes("me", 789)));
     EXPECT_EQ(own->GetSilencedUntil(), before) << "the own name is compared exactly";
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     ASSERT_TRUE(Dispatch(52, OnlinePlayerBytes("Me", 999)));
     EXPECT_EQ(own->GetSilencedUntil(), 999u);
     EXPECT_EQ(m_screenCalls, Calls{"RefreshLocation"});
@@ -255,7 +256,7 @@ TEST_F(PlayerHandlersTest, WorldInfoAppliesKnownAreasAndStillRefreshesTheLobby)
 {
     LocationManager& locations = LocationManager::Instance();
     locations.FindArea(11)->SetPlayerCount(40);
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     ASSERT_TRUE(Dispatch(55, WireBytes().U16(2).U16(10).U16(7).U16(3).U16(99).U16(5).U16(1)));
     EXPECT_EQ(locations.FindArea(10)->GetPlayerCount(), 7);
     EXPECT_EQ(locations.FindArea(10)->GetSecondCounter(), 3);

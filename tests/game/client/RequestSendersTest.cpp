@@ -5,6 +5,7 @@
 #include "engine/core/MemoryFile.h"
 #include "game/client/BattleLink.h"
 #include "game/client/BattleOperations.h"
+#include "game/client/ClientScreens.h"
 #include "game/client/GameClient.h"
 #include "game/client/LauncherStarter.h"
 #include "game/client/OwnPlayerData.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +34,14 @@ namespace {
 using testsupport::ReadTextFile;
 using testsupport::ServerSession;
 using testsupport::TestFolder;
+
+/// Screens that only count the player panel's refreshes.
+class PanelCounter : public ClientScreens
+{
+public:
+    void UpdatePlayerPanel() override { ++m_refreshes; }
+    int m_refreshes = 0;
+};
 
 /// The line the game server's own decoder records for a message read exactly to its end.
 std::string Line(int id, const std::string& name, const std::string& bodyHex, const std::string& fields)
@@ -129,8 +139,9 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
     MakeSquad();
     BattleLink& battle = BattleLink::Instance();
     OwnPlayerData& ownData = OwnPlayerData::Instance();
-    int panelRefreshes = 0;
-    ownData.m_updatePlayerPanel = [&] { ++panelRefreshes; };
+    auto counting = std::make_unique<PanelCounter>();
+    const int& panelRefreshes = counting->m_refreshes;
+    ClientScreens::Install(std::move(counting));
 
     GameContainer offer(5, 10);
     offer.AddStuff(Item(7), -1);
@@ -266,6 +277,7 @@ TEST_F(RequestSendersDummyVideo, EachSenderWritesItsBodyAndKeepsItsCondition)
     EXPECT_EQ(ownData.GetSquadUnit(0)->GetEquippedId(0), 0u);
     EXPECT_EQ(ownData.GetSquadUnit(0)->GetEquippedId(2), 0u);
     EXPECT_EQ(panelRefreshes, 1);
+    ClientScreens::Install(nullptr);
 
     client.Disconnect();
     expected.push_back(Line(18, "Logout", "", "{}"));

@@ -1,5 +1,6 @@
 #include "game/client/TradeHandlers.h"
 
+#include "game/client/ScreenNameTable.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
@@ -44,7 +45,7 @@ TEST_F(TradeHandlersTest, AShopAnswerSetsTheMoneyAndKeepsTheAssortmentWhenNoneCa
     const IntrusivePtr<ShopAssortment> assortment = ownData.GetShopAssortment();
     EXPECT_EQ(m_screenCalls, Calls{"SwitchToShopScreen 1500 7"});
 
-    m_open.insert(ClientScreens::kShopScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kShopScreen));
     ASSERT_TRUE(Dispatch(21, WireBytes().U64(900).U16(6).U8(0)));
     EXPECT_EQ(ownData.GetOwnPlayerInfo()->GetMoney(), 900u);
     EXPECT_EQ(ownData.GetShopAssortment(), assortment);
@@ -65,11 +66,11 @@ TEST_F(TradeHandlersTest, AnInvitationNeedsTheLobbyAndNoTradeOrBattle)
 {
     const WireBytes invite = WireBytes().Str("Ann");
     EXPECT_FALSE(Dispatch(76, invite)); // no lobby
-    m_open.insert(ClientScreens::kLocationScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kLocationScreen));
     EXPECT_TRUE(Dispatch(76, invite));
-    m_open.insert(ClientScreens::kTradeScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kTradeScreen));
     EXPECT_FALSE(Dispatch(76, invite));
-    m_open.erase(ClientScreens::kTradeScreen);
+    m_open.erase(ScreenName(ScreenNameTable::kTradeScreen));
     BattleLink::Instance().SetActive(true);
     EXPECT_FALSE(Dispatch(76, invite));
     EXPECT_EQ(m_screenCalls, Calls{"OnTradeRequest Ann"});
@@ -93,7 +94,7 @@ TEST_F(TradeHandlersTest, TradeMessagesWithoutATradeScreenDoNothing)
 
 TEST_F(TradeHandlersTest, ATradeContainerReplacesTheOwnStorageOrSquadContainerAndAlwaysReachesTheScreen)
 {
-    m_open.insert(ClientScreens::kTradeScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kTradeScreen));
     OwnPlayerData& ownData = OwnPlayerData::Instance();
     ASSERT_TRUE(Dispatch(78, ContainerBytes(900, 11)));
     EXPECT_EQ(ownData.GetStorage()->GetCapacity(), 11);
@@ -111,7 +112,7 @@ TEST_F(TradeHandlersTest, ConfirmOfferAndResultsDriveTheTradeScreen)
           Hierarchy("<Screen><Trade><MsgStuffExchanged>done</MsgStuffExchanged>"
                     "<MsgOpponentDisagree>refused</MsgOpponentDisagree></Trade></Screen>"));
     LanguageManager::DestroyInstance();
-    m_open.insert(ClientScreens::kTradeScreen);
+    m_open.insert(ScreenName(ScreenNameTable::kTradeScreen));
     EXPECT_TRUE(Dispatch(82));
     EXPECT_TRUE(Dispatch(85, WireBytes().U16(4).Append(ContainerBytes(61, 9))));
     EXPECT_FALSE(Dispatch(83, WireBytes().U8(1)));

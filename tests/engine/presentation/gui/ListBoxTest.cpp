@@ -256,6 +256,31 @@ TEST_F(ListBoxTest, ItemOperationsKeepOrderSelectionAndReportChanges)
     EXPECT_FALSE(m_list->GetMarker()->GetVisibleFlag());
 }
 
+TEST_F(ListBoxTest, SettingAllItemsShowsTheFirstRowsClearsTheSelectionAndReportsOnce)
+{
+    Fill(12);
+    m_list->SetSelectedIndex(11);
+    ASSERT_GT(m_list->GetFirstVisibleRow(), 0);
+    m_changes.clear();
+    std::vector<IntrusivePtr<ListBoxItem>> items;
+    for (int64_t id = 20; id < 30; ++id)
+        items.push_back(Item(id, id != 21));
+    m_list->SetItems(items);
+    EXPECT_EQ(Ids(), (std::vector<int64_t>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
+    EXPECT_EQ(m_changes, std::vector<int>{-1});
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 0);
+    EXPECT_FALSE(m_list->GetMarker()->GetVisibleFlag());
+    ASSERT_TRUE(CellPicture(0));
+    EXPECT_FALSE(CellPicture(1)) << "item 21 has no picture";
+    EXPECT_EQ(m_list->GetCells()[7]->GetHint(), "item 27");
+    EXPECT_TRUE(m_list->IsScrollShown());
+
+    m_list->SetItems({});
+    EXPECT_EQ(m_list->GetItemCount(), 0);
+    EXPECT_FALSE(CellPicture(0));
+    EXPECT_EQ(m_list->GetCells()[0]->GetHint(), "");
+}
+
 TEST_F(ListBoxTest, TheScrollRangeFollowsTheRowsAndCanBeTurnedOff)
 {
     Fill(17);

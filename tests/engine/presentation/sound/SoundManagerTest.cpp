@@ -245,7 +245,7 @@ TEST_F(SoundManagerTest, DataSetPreloadKeepsTheMusicOutOfTheEffectsVolume)
         fs::copy_file(fs::path(TARVIK_DATA_SOUND_DIR) / name, work / "data/sound" / name);
     for (const char* name : {"music_menu.ogg", "music_game1.ogg", "music_game2.ogg", "mouseover.ogg", "mouseclick.ogg",
                              "player_enter_game.ogg", "message_system.ogg", "message_private.ogg",
-                             "exchange_complete.ogg", "exchange_failed.ogg"})
+                             "exchange_complete.ogg", "exchange_failed.ogg", "invite.ogg"})
         WriteTone(std::string("game/data/sound/") + name, 441);
     const fs::path previous = fs::current_path();
     fs::current_path(work);

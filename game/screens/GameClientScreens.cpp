@@ -1,0 +1,63 @@
+#include "game/screens/GameClientScreens.h"
+
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/battle/GameScreenOpener.h"
+#include "game/client/ScreenNameTable.h"
+#include "game/screens/LocationScreen.h"
+#include "game/screens/LocationScreenOpener.h"
+
+LocationScreen* GameClientScreens::FindLocationScreen()
+{
+    if (!ScreenManager::HasInstance())
+        return nullptr;
+    const IntrusivePtr<Screen> screen =
+        ScreenManager::Instance().FindScreen(ScreenName(ScreenNameTable::kLocationScreen));
+    // Another screen may carry the name in a broken layout: only the lobby itself is answered.
+    return dynamic_cast<LocationScreen*>(screen.Get());
+}
+
+void GameClientScreens::RefreshLocation()
+{
+    if (LocationScreen* lobby = FindLocationScreen())
+        lobby->RefreshLocation();
+}
+
+void GameClientScreens::UpdatePlayerPanel()
+{
+    if (LocationScreen* lobby = FindLocationScreen())
+        lobby->UpdatePlayerPanel();
+}
+
+void GameClientScreens::UpdateAreas(int onlineCount)
+{
+    if (LocationScreen* lobby = FindLocationScreen())
+        lobby->UpdateAreas(onlineCount);
+}
+
+void GameClientScreens::OnTradeRequest(const std::string& partnerName)
+{
+    if (LocationScreen* lobby = FindLocationScreen())
+        lobby->OnTradeRequest(partnerName);
+}
+
+void GameClientScreens::ClearGameList()
+{
+    if (LocationScreen* lobby = FindLocationScreen())
+        lobby->ClearGameList();
+}
+
+void GameClientScreens::AddGame(const GameInfo& game, bool hasPassword)
+{
+    if (LocationScreen* lobby = FindLocationScreen())
+        lobby->AddGame(game, hasPassword);
+}
+
+void GameClientScreens::SwitchToLocationScreen()
+{
+    ::SwitchToLocationScreen();
+}
+
+void GameClientScreens::SwitchToGameScreen()
+{
+    ::SwitchToGameScreen();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "game/client/ClientScreens.h"
+
+class LocationScreen;
+
+/// The screens as the game server's handlers reach them: the lobby's refreshes go to the lobby only
+/// while it stands, and the main-screen switches run behind the transition with the game client
+/// held. Installed by the composition root; the switches that later screens bring keep the default
+/// behaviour until those screens exist.
+class GameClientScreens : public ClientScreens
+{
+public:
+    void RefreshLocation() override;
+    /// Only while the lobby stands; nothing otherwise (a battle or another screen shows no panel).
+    void UpdatePlayerPanel() override;
+    void UpdateAreas(int onlineCount) override;
+    void OnTradeRequest(const std::string& partnerName) override;
+    void ClearGameList() override;
+    void AddGame(const GameInfo& game, bool hasPassword) override;
+
+    /// Resets the battle, opens the lobby and refreshes it (LocationScreenOpener).
+    void SwitchToLocationScreen() override;
+    /// The battle's own switch: closes its task screens, then starts the battle behind the fade.
+    void SwitchToGameScreen() override;
+
+    /// The standing lobby, or null.
+    [[nodiscard]] static LocationScreen* FindLocationScreen();
+};

@@ -1,0 +1,53 @@
+#include "game/screens/LobbyRows.h"
+
+#include "engine/core/TextFormat.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "game/model/world/GameInfo.h"
+#include "game/model/world/OnlinePlayer.h"
+
+#include <limits>
+
+std::string GetClanIconTag(uint16_t clanId)
+{
+    return "#{clan" + std::to_string(clanId) + "}";
+}
+
+std::string GetPlayerRowHint(const OnlinePlayer& player, uint64_t serverNow)
+{
+    std::string hint = player.IsModerator() ? "Moderator" : "";
+    const uint64_t until = player.GetSilencedUntil();
+    // Compared as a distance so that an end near the top of the range cannot wrap round.
+    if (until > serverNow && until - serverNow > kSilenceHintMargin)
+        hint += "Silenced for (min): " + std::to_string((until - serverNow) / kTimeUnitsPerMinute);
+    return hint;
+}
+
+std::string FormatGameListLine(const GameInfo& game)
+{
+    const std::string format = LanguageManager::Instance().GetText("Screen.Main.gamelistformat");
+    const std::string line = FormatText(format, {SanitizeText(game.title), GetGameTypeName(game.gameType),
+                                                 game.firstText, game.turnTime / 1000, game.byteG});
+    return game.byteF != 0 ? "#{!0xFF777777}" + line : line;
+}
+
+std::string GetGameRowHint(const GameInfo& game, uint8_t viewerRights)
+{
+    std::string hint = game.byteF != 0 ? LanguageManager::Instance().GetText("Screen.NewGame.gamealreadystarted") : "";
+    if (viewerRights == kGameIdViewerRights)
+        hint += " GameID: " + std::to_string(game.gameId);
+    return hint;
+}
+
+int32_t StepTurnTime(int32_t turnTime, bool up)
+{
+    const int64_t stepped = static_cast<int64_t>(turnTime) + (up ? kTurnTimeStep : -kTurnTimeStep);
+    if (stepped > std::numeric_limits<int32_t>::max() || stepped < kMinTurnTime)
+        return kMinTurnTime;
+    return stepped > kMaxTurnTime ? kMaxTurnTime : static_cast<int32_t>(stepped);
+}
+
+int32_t NextGameType(int32_t gameType)
+{
+    const int64_t next = static_cast<int64_t>(gameType) + 1;
+    return next > 1 ? 0 : static_cast<int32_t>(next);
+}

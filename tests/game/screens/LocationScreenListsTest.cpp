@@ -1,0 +1,384 @@
+// The lobby's lists: players, games and areas, and its new-game page, over the data set's layout.
+#include "game/screens/LocationScreen.h"
+
+#include "engine/core/MemoryFile.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/gui/ListBox.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/Command.h"
+#include "game/client/GameClient.h"
+#include "game/client/OwnPlayerData.h"
+#include "game/client/ServerTimeSync.h"
+#include "game/client/UserConfig.h"
+#include "game/model/world/GameInfo.h"
+#include "game/model/world/LocationArea.h"
+#include "game/model/world/LocationManager.h"
+#include "game/model/world/OnlinePlayer.h"
+#include "game/model/world/OnlinePlayerList.h"
+#include "game/model/world/PlayerInfo.h"
+#include "platform/os/WallClock.h"
+#include "tests/game/screens/LobbyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::LobbyFixture;
+using testsupport::OwnRecord;
+
+GameInfo Game(uint64_t id, const std::string& title, uint8_t started)
+{
+    GameInfo game;
+    game.gameId = id;
+    game.byteF = started;
+    game.firstText = "Hal";
+    game.title = title;
+    return game;
+}
+
+/// The text of a request's string field that follows `skip` bytes of its body.
+std::string BodyString(const Command& command, int32_t skip)
+{
+    const IntrusivePtr<MemoryFile>& body = command.GetBody();
+    body->Seek(skip, BaseFile::Begin);
+    std::string text;
+    *body >> text;
+    return text;
+}
+
+uint64_t BodyU64(const Command& command)
+{
+    const IntrusivePtr<MemoryFile>& body = command.GetBody();
+    body->Seek(0, BaseFile::Begin);
+    uint64_t value = 0;
+    *body >> value;
+    return value;
+}
+
+TEST_F(LobbyFixture, TheFirstGameIsSelectedAndOnlyOpenGamesCanBeJoined)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    ListBox& list = *lobby->GetGameList();
+    GUIComponent& join = *lobby->FindComponent("joingamebutton");
+    GUIComponent& passwordMessage = *lobby->FindComponent("joingamepasswordmsg");
+
+    lobby->ClearGameList();
+    EXPECT_FALSE(join.GetEnabledFlag());
+    lobby->AddGame(Game(7, "Open", 0), false);
+    EXPECT_EQ(list.GetSelectedIndex(), 0);
+    EXPECT_TRUE(join.GetEnabledFlag());
+    EXPECT_FALSE(passwordMessage.IsVisible());
+    lobby->AddGame(Game(8, "Running", 1), false);
+    lobby->AddGame(Game(9, "Locked", 0), true);
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetSelectedIndex(), 0) << "later adds keep the selection";
+
+    lobby->FindComponent("joingamepassword")->SetCaption("sesame");
+    join.Click(true);
+    ASSERT_EQ(SentIds(), std::vector<int>{104});
+    EXPECT_EQ(BodyU64(*m_sent[0]), 7u);
+    EXPECT_EQ(BodyString(*m_sent[0], 8), "sesame");
+
+    // A started game can be selected but not joined.
+    list.SetSelectedIndex(1);
+    EXPECT_FALSE(join.GetEnabledFlag());
+    EXPECT_FALSE(passwordMessage.IsVisible());
+    join.Click(true);
+    EXPECT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(list.GetItem(1)->GetHint(), "The battle has already begun");
+
+    list.SetSelectedIndex(2);
+    EXPECT_TRUE(join.GetEnabledFlag());
+    EXPECT_TRUE(passwordMessage.IsVisible());
+
+    lobby->ClearGameList();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_FALSE(join.GetEnabledFlag());
+    join.Click(true);
+    EXPECT_EQ(m_sent.size(), 1u);
+}
+
+TEST_F(LobbyFixture, ModeratorRecordsSeeGameIdsInTheHints)
+{
+    OwnRecord record;
+    record.rights = 0x80;
+    SetOwnRecord(record);
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    lobby->AddGame(Game(1234, "Seen", 0), false);
+    EXPECT_EQ(lobby->GetGameList()->GetItem(0)->GetHint(), " GameID: 1234");
+}
+
+TEST_F(LobbyFixture, ThePlayerListFollowsTheOnlinePlayersInNameOrderWithTheirHints)
+{
+    // The server's clock runs 1000 s ahead of the local one.
+    platform::SetWallClockOverride([] { return int64_t{1700000000000}; });
+    const uint64_t local = platform::GetFileTimeNow(true);
+    const uint64_t server = local + 1000 * 10000000ull;
+    GameClient::Instance().SetServerTimeSync(MakeIntrusive<ServerTimeSync>(server, local));
+    IntrusivePtr<OnlinePlayerList> players = MakeIntrusive<OnlinePlayerList>();
+    const auto add = [&](const std::string& name, uint8_t flags, uint64_t silencedUntil) {
+        IntrusivePtr<OnlinePlayer> player = MakeIntrusive<OnlinePlayer>();
+        player->SetName(name);
+        player->SetFlags(flags);
+        player->SetSilencedUntil(silencedUntil);
+        players->Insert(player);
+    };
+    add("Zed", 0, 0);
+    add("Bob", 0, 0);
+    add("amy", 0x40, server + 90 * 10000000ull);
+    // Silenced by the local clock but no longer by the server's.
+    add("Cid", 0, local + 90 * 10000000ull);
+    GameClient::Instance().SetOnlinePlayers(players);
+
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    platform::SetWallClockOverride(nullptr);
+    ListBox& list = *lobby->GetPlayerList();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    const char* hints[] = {"ModeratorSilenced for (min): 1", "", "", ""};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(list.GetItem(row)->GetHint(), hints[row]) << row;
+
+    GUIComponent& info = *lobby->FindComponent("playerinfobutton");
+    GUIComponent& trade = *lobby->FindComponent("tradebutton");
+    GUIComponent& whisper = *lobby->FindComponent("privatesaybutton");
+    EXPECT_FALSE(info.IsVisible());
+    // Row 1 is the own player: only the information button.
+    list.SetSelectedIndex(1);
+    EXPECT_TRUE(info.IsVisible());
+    EXPECT_FALSE(trade.IsVisible());
+    EXPECT_FALSE(whisper.IsVisible());
+    list.SetSelectedIndex(3);
+    EXPECT_TRUE(trade.IsVisible());
+    EXPECT_TRUE(whisper.IsVisible());
+    EXPECT_EQ(trade.GetHint(), "Offer Zed a trade");
+    EXPECT_EQ(whisper.GetHint(), "Whisper to Zed");
+
+    trade.Click(true);
+    lobby->FindComponent("inputbox")->SetCaption("hello there");
+    // Each chat line waits for the chat's pause after the one before.
+    Advance(5000);
+    whisper.Click(true);
+    // Past the chat's pause between two lines.
+    Advance(5000);
+    info.Click(true);
+    ASSERT_EQ(SentIds(), (std::vector<int>{76, 54, 54}));
+    EXPECT_EQ(BodyString(*m_sent[0], 0), "Zed");
+    EXPECT_EQ(BodyString(*m_sent[1], 0), "Zed");
+    EXPECT_EQ(lobby->FindComponent("inputbox")->GetCaption(), "");
+
+    // A refresh keeps the rows' scroll place and rebuilds the rows.
+    players->Remove("Zed");
+    lobby->Refresh();
+    EXPECT_EQ(list.GetItemCount(), 3);
+    list.SetSelectedIndex(-1);
+    EXPECT_FALSE(info.IsVisible());
+    EXPECT_FALSE(trade.IsVisible());
+    info.Click(true);
+    trade.Click(true);
+    EXPECT_EQ(m_sent.size(), 3u);
+}
+
+TEST_F(LobbyFixture, TheNewGamePageStepsTheTurnTimeAndCyclesTheGameType)
+{
+    UserConfig::Instance().GetData() = UserConfigData{"user", "Night raid", 1, 40000};
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    lobby->FindComponent("creategamebutton")->Click(true);
+    EXPECT_EQ(lobby->FindComponent("gamenameeditbox")->GetCaption(), "Night raid");
+    GUIComponent& time = *lobby->FindComponent("timelimitswitch");
+    GUIComponent& type = *lobby->FindComponent("gametypeswitch");
+    EXPECT_EQ(time.GetCaption(), "40");
+    EXPECT_EQ(type.GetCaption(), "Every man for himself");
+
+    std::vector<std::string> shown;
+    for (int press = 0; press < 5; ++press)
+    {
+        lobby->FindComponent("nexttimelimit")->Click(true);
+        shown.push_back(time.GetCaption());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"60", "80", "100", "120", "120"}));
+    shown.clear();
+    for (int press = 0; press < 5; ++press)
+    {
+        lobby->FindComponent("prevtimelimit")->Click(true);
+        shown.push_back(time.GetCaption());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"100", "80", "60", "40", "40"}));
+    EXPECT_EQ(UserConfig::Instance().GetData().timeout, 40000) << "the steps leave the configuration alone";
+
+    type.Click(true);
+    EXPECT_EQ(type.GetCaption(), "Two teams");
+    EXPECT_EQ(UserConfig::Instance().GetData().gametype, 0);
+    type.Click(true);
+    EXPECT_EQ(type.GetCaption(), "Every man for himself");
+    EXPECT_EQ(UserConfig::Instance().GetData().gametype, 1);
+
+    lobby->FindComponent("nexttimelimit")->Click(true);
+    lobby->FindComponent("gamenameeditbox")->SetCaption("Dawn");
+    lobby->FindComponent("passwordeditbox")->SetCaption("pw");
+    lobby->FindComponent("newgamebutton")->Click(true);
+    ASSERT_EQ(SentIds(), std::vector<int>{101});
+    GameSetup sent;
+    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+    body->Seek(0, BaseFile::Begin);
+    sent.Read(*body);
+    EXPECT_EQ(sent.info.title, "Dawn");
+    EXPECT_EQ(sent.info.gameType, 1);
+    EXPECT_EQ(sent.info.turnTime, 60000);
+    EXPECT_EQ(sent.password, "pw");
+    const UserConfigData& config = UserConfig::Instance().GetData();
+    EXPECT_EQ(config.gametitle, "Dawn");
+    EXPECT_EQ(config.gametype, 1);
+    EXPECT_EQ(config.timeout, 60000);
+}
+
+/// A world of five areas for the area buttons; world 2 has 22 areas, more than the lobby shows.
+std::string LocationsFile()
+{
+    const auto zone = [](int x, int y, const std::string& hint) {
+        return "<screenzone><buttonbounds><x>64</x><y>32</y></buttonbounds><buttonoffset><x>-4</x><y>-2</y>"
+               "</buttonoffset><position><x>" + std::to_string(x) + "</x><y>" + std::to_string(y) +
+               "</y></position><textureoffset><x>2</x><y>3</y></textureoffset><hintreference>" + hint +
+               "</hintreference><child_texture_bg>/texture/worldmap/world1.png</child_texture_bg>"
+               "<child_texture_zone>/texture/worldmap/world1-zone.png</child_texture_zone></screenzone>";
+    };
+    const auto area = [&](int id, int level, int x, int y, const std::string& hint) {
+        return "<area><id>" + std::to_string(id) + "</id><requiredlevel>" + std::to_string(level) +
+               "</requiredlevel>" + zone(x, y, hint) + "<setting><chance>1</chance><settingid>1</settingid></setting></area>";
+    };
+    std::string text = "<?xml version=\"1.0\"?>\n<locations><world><id>1</id>" + zone(0, 0, "") +
+                       area(10, 1, -100, -50, "Screen.WorldMap.area1") + area(11, 2, 0, -50, "") +
+                       area(12, 9, 100, -50, "Screen.WorldMap.area2") + area(13, 9, 100, 50, "") +
+                       area(14, 3, -100, 50, "") + "</world><world><id>2</id>" + zone(0, 0, "");
+    for (int id = 100; id < 122; ++id)
+        text += area(id, 1, id - 110, 0, "");
+    return text + "</world></locations>\n";
+}
+
+struct AreaButtonCase
+{
+    uint16_t id;
+    bool enabled;
+    bool locked;
+    const char* caption;
+    const char* hint;
+};
+
+TEST_F(LobbyFixture, AreaButtonsShowTheWorldsAreasWithCountsLocksAndTheCurrentOne)
+{
+    ASSERT_TRUE(testsupport::WriteTextFile(testsupport::TestFolder() + "/locations.xml", LocationsFile()));
+    LocationManager& locations = LocationManager::Instance();
+    locations.Load(testsupport::TestFolder() + "/locations.xml");
+    locations.FindArea(10)->SetPlayerCount(5);
+    locations.FindArea(11)->SetPlayerCount(7);
+    locations.FindArea(11)->SetSecondCounter(1);
+    locations.FindArea(12)->SetSecondCounter(99);
+    OwnRecord record;
+    record.area = 10;
+    record.level = 3;
+    SetOwnRecord(record);
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    lobby->UpdateAreas(31);
+
+    EXPECT_EQ(lobby->FindComponent("onlinecounter")->GetCaption(), "Online: 31");
+    const AreaButtonCase cases[] = {
+        {10, false, false, "Online: 5", "Mill Meadows: open fields and a crossroads"},
+        {11, true, false, "Online: 7\nTop Clan: #{clan1}Iron Gulls", ""},
+        {12, false, true, "Online: 0", "Old Village\nNeeds level 9"},
+        {13, false, true, "Online: 0", "Needs level 9"},
+        {14, true, false, "Online: 0", ""},
+    };
+    for (int index = 0; index < 5; ++index)
+    {
+        const AreaButtonCase& c = cases[index];
+        const IntrusivePtr<GUIComponent> button = lobby->GetAreaButton(index);
+        ASSERT_TRUE(button) << index;
+        EXPECT_EQ(button->GetUserData(), c.id) << index;
+        EXPECT_TRUE(button->GetVisibleFlag()) << index;
+        EXPECT_EQ(button->GetEnabledFlag(), c.enabled) << index;
+        EXPECT_EQ(button->FindChild("lock")->GetVisibleFlag(), c.locked) << index;
+        EXPECT_EQ(button->GetCaption(), c.caption) << index;
+        EXPECT_EQ(button->GetHint(), c.hint) << index;
+        EXPECT_EQ(button->GetWidth(), 64) << index;
+        EXPECT_EQ(button->GetHeight(), 32) << index;
+        EXPECT_EQ(button->GetCenterOffset(), (std::pair<int, int>{-4, -2})) << index;
+    }
+    for (int index = 5; index < LocationScreen::kAreaButtonCount; ++index)
+        EXPECT_FALSE(lobby->GetAreaButton(index)->GetVisibleFlag()) << index;
+    // The selector stands above the current area's button.
+    GUIComponent& selector = *lobby->FindComponent("areaselector");
+    EXPECT_TRUE(selector.GetVisibleFlag());
+    const Vector3 at = selector.GetPosition();
+    EXPECT_FLOAT_EQ(at.x, -100.0f);
+    EXPECT_FLOAT_EQ(at.y, -75.0f);
+
+    // On the location page: the pictures see-through over the world when open, dark when locked,
+    // yellow under the mouse; a click enters the area of the button.
+    lobby->SelectTab(1);
+    const auto tint = [&](int index) { return lobby->GetAreaButton(index)->GetSceneNode()->GetSpriteInfo().colors[0]; };
+    EXPECT_EQ(tint(1), 0x00FFFFFFu);
+    EXPECT_EQ(tint(2), 0xAA000000u);
+    lobby->GetAreaButton(1)->FireEvent(GUIEventMouseIn, 0, 0);
+    EXPECT_EQ(tint(1), 0x77FFFF00u);
+    lobby->GetAreaButton(1)->FireEvent(GUIEventMouseOut, 0, 0);
+    EXPECT_EQ(tint(1), 0x00FFFFFFu);
+    lobby->GetAreaButton(1)->Click(true);
+    ASSERT_EQ(SentIds(), std::vector<int>{51});
+    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+    body->Seek(0, BaseFile::Begin);
+    uint16_t area = 0;
+    *body >> area;
+    EXPECT_EQ(area, 11);
+
+    // A world of more areas than buttons shows the first twenty; the counter sums every area.
+    record.area = 100;
+    SetOwnRecord(record);
+    lobby->UpdateAreas();
+    for (int index = 0; index < LocationScreen::kAreaButtonCount; ++index)
+        EXPECT_EQ(lobby->GetAreaButton(index)->GetUserData(), 100 + index) << index;
+
+    // An area of no world hides every button and keeps the counter's text.
+    record.area = 555;
+    SetOwnRecord(record);
+    lobby->UpdateAreas(3);
+    for (int index = 0; index < LocationScreen::kAreaButtonCount; ++index)
+        EXPECT_FALSE(lobby->GetAreaButton(index)->GetVisibleFlag()) << index;
+    EXPECT_FALSE(selector.GetVisibleFlag());
+    EXPECT_EQ(lobby->FindComponent("onlinecounter")->GetCaption(), "Online: 12") << "the last count shown stays";
+}
+
+TEST_F(LobbyFixture, TradeRequestsAreAskedOnlyWhileTheLobbyIsOnTop)
+{
+    const IntrusivePtr<LocationScreen> opened = OpenLobby();
+    const IntrusivePtr<Screen> lobby = opened;
+    Frame();
+    opened->OnTradeRequest("Ann");
+    const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
+    ASSERT_NE(box, lobby);
+    EXPECT_NE(box->FindComponent("messagetext")->GetCaption().find("Ann offers you a trade"), std::string::npos);
+    EXPECT_TRUE(m_sent.empty());
+
+    // A second request while the question stands is declined at once.
+    opened->OnTradeRequest("Cid");
+    EXPECT_EQ(SentIds(), std::vector<int>{80});
+    EXPECT_EQ(ScreenManager::Instance().GetTopScreen(), box);
+
+    box->FindComponent("yesbutton")->Click(true);
+    for (int frame = 0; frame < 50 && ScreenManager::Instance().GetTopScreen() != lobby; ++frame)
+        Frame();
+    EXPECT_EQ(SentIds(), (std::vector<int>{80, 77}));
+
+    opened->OnTradeRequest("Dee");
+    const IntrusivePtr<Screen> second = ScreenManager::Instance().GetTopScreen();
+    ASSERT_NE(second, lobby);
+    second->FindComponent("nobutton")->Click(true);
+    for (int frame = 0; frame < 50 && ScreenManager::Instance().GetTopScreen() != lobby; ++frame)
+        Frame();
+    EXPECT_EQ(SentIds(), (std::vector<int>{80, 77, 80}));
+}
+
+} // namespace
