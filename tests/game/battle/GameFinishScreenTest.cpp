@@ -7,6 +7,8 @@
 
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/scene/Keyframe.h"
+#include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/SpriteNode.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/screens/TransitionScreen.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -292,6 +295,59 @@ TEST_F(GameFinishScreenTest, RowsAppearOneAfterTheOtherAndCountToTheirTargetsNev
     Step(5000);
     EXPECT_EQ(Value("damagetaken")->GetCaption(), "800");
     EXPECT_EQ(m_screen->GetCurrentRow(), nullptr);
+}
+
+// "Victory!" has 8 glyphs: over 800 ms each takes a slice of 100 ms, left to right, and the
+// shadows appear together at the end.
+TEST_F(GameFinishScreenTest, AnimatedGlyphsFadeInLeftToRightInEqualSlicesWithTheShadowsLast)
+{
+    Outcome outcome;
+    Open(outcome);
+    const IntrusivePtr<Node> caption = Find("title")->GetCaptionNode();
+    ASSERT_TRUE(caption);
+    ASSERT_EQ(caption->GetChildren()->size(), 1u);
+    std::vector<Node*> glyphs;
+    for (const IntrusivePtr<HierarchyNode>& child : *(*caption->GetChildren()->begin())->GetChildren())
+        glyphs.push_back(dynamic_cast<Node*>(child.Get()));
+    ASSERT_EQ(glyphs.size(), 8u);
+    std::sort(glyphs.begin(), glyphs.end(), [](const Node* a, const Node* b) { return a->GetPosition().x < b->GetPosition().x; });
+
+    const int64_t now = SystemNow();
+    GameFinishScreen::AnimateGlyphs(caption, true, 800);
+    int shadows = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        const Node& glyph = *glyphs[i];
+        EXPECT_EQ(glyph.GetAlpha(), 0) << i;
+        EXPECT_FLOAT_EQ(glyph.GetScale().x, 3.0f) << i;
+        const std::vector<IntrusivePtr<Keyframe>>& keys = glyph.GetKeyframes();
+        ASSERT_EQ(keys.size(), i == 0 ? 1u : 2u) << "the first glyph starts at once";
+        if (i > 0)
+        {
+            EXPECT_EQ(keys[0]->GetTime(), now + static_cast<int64_t>(100 * i)) << i;
+            EXPECT_EQ(keys[0]->GetColor(), 0x00FFFFFFu);
+            EXPECT_FLOAT_EQ(keys[0]->GetScale().x, 3.0f);
+        }
+        EXPECT_EQ(keys.back()->GetTime(), now + static_cast<int64_t>(100 * (i + 1))) << i;
+        EXPECT_EQ(keys.back()->GetColor(), 0xFFFFFFFFu);
+        EXPECT_FLOAT_EQ(keys.back()->GetScale().x, 1.0f);
+        if (glyph.GetChildren() && glyph.GetChildren()->size() > 0)
+        {
+            ++shadows;
+            const Node* shadow = dynamic_cast<const Node*>(glyph.GetChildren()->begin()->Get());
+            ASSERT_TRUE(shadow);
+            ASSERT_EQ(shadow->GetKeyframes().size(), 2u);
+            EXPECT_EQ(shadow->GetKeyframes()[0]->GetTime(), now + 780);
+            EXPECT_EQ(shadow->GetKeyframes()[0]->GetColor(), 0x00FFFFFFu);
+            EXPECT_EQ(shadow->GetKeyframes()[1]->GetTime(), now + 800);
+            EXPECT_EQ(shadow->GetKeyframes()[1]->GetColor(), 0xFF000000u);
+        }
+    }
+    EXPECT_EQ(shadows, 8) << "the title's font draws shadows";
+
+    // A caption without glyphs is left alone.
+    GameFinishScreen::AnimateGlyphs(MakeIntrusive<Node>(), true, 800);
+    GameFinishScreen::AnimateGlyphs(nullptr, true, 800);
 }
 
 TEST_F(GameFinishScreenTest, TheBattleTimeShowsAsHoursMinutesAndSeconds)
