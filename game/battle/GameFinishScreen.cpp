@@ -170,9 +170,12 @@ void GameFinishScreen::Update()
         return;
     if (!m_currentRow && m_rows.empty() && m_experiencePhaseEnd == 0)
         UpdateExperience(now);
-    if (m_experiencePhaseEnd != 0 && m_cancelButton && !m_cancelButton->GetEnabledFlag())
+    // A layout with one button only must still free it.
+    const bool waiting = m_cancelButton ? !m_cancelButton->GetEnabledFlag() : m_okButton && !m_okButton->GetVisibleFlag();
+    if (m_experiencePhaseEnd != 0 && waiting)
     {
-        m_cancelButton->SetEnabled(true);
+        if (m_cancelButton)
+            m_cancelButton->SetEnabled(true);
         if (m_okButton)
             m_okButton->SetVisible(true);
     }

@@ -121,12 +121,20 @@ protected:
         m_screen->Update();
     }
 
+    /// Whether the layout's buttons (both or the one it has) are usable.
+    [[nodiscard]] bool ButtonsFree() const
+    {
+        const IntrusivePtr<GUIComponent> ok = Find("okbutton");
+        const IntrusivePtr<GUIComponent> cancel = Find("cancelbutton");
+        return (!ok || ok->GetVisibleFlag()) && (!cancel || cancel->GetEnabledFlag());
+    }
+
     /// Steps of `ms` until the buttons are usable; the time it took, or -1 after `limit` ms.
     int64_t RunToEnd(int64_t ms = 10, int64_t limit = 60000)
     {
         for (int64_t spent = 0; spent <= limit; spent += ms)
         {
-            if (m_screen->GetExperiencePhaseEnd() != 0 && Find("cancelbutton")->GetEnabledFlag())
+            if (m_screen->GetExperiencePhaseEnd() != 0 && ButtonsFree())
                 return spent;
             Step(ms);
         }
@@ -639,12 +647,26 @@ TEST_F(GameFinishLayoutTest, AScreenThatCouldNeverCloseIsNotShownAndTheHoldGoesA
         EXPECT_TRUE(Logged("Game finish screen cannot be closed")) << c.why;
     }
 
-    // One button is enough.
-    GameClient::Instance().SetHold(true);
-    GameFinishScreenOpener opener(LayoutWithout({"okbutton"}));
-    opener.Execute();
-    EXPECT_TRUE(GameClient::Instance().IsHeld());
-    EXPECT_EQ(ScreenManager::Instance().GetScreenCount(), 1);
+    // One button is enough, and it becomes usable once the counting is over.
+    struct OneButton
+    {
+        const char* left;
+        const char* kept;
+    };
+    const OneButton buttons[] = {{"okbutton", "cancelbutton"}, {"cancelbutton", "okbutton"}};
+    for (const OneButton& b : buttons)
+    {
+        GameClient::Instance().SetHold(true);
+        GameFinishScreenOpener opener(LayoutWithout({b.left}));
+        opener.Execute();
+        EXPECT_TRUE(GameClient::Instance().IsHeld()) << b.left;
+        ASSERT_EQ(ScreenManager::Instance().GetScreenCount(), 1) << b.left;
+        m_screen = DynamicPointerCast<GameFinishScreen>(ScreenManager::Instance().GetTopScreen());
+        ASSERT_TRUE(m_screen);
+        ASSERT_GE(RunToEnd(), 0) << b.left;
+        EXPECT_TRUE(Find(b.kept)->GetEnabledFlag() && Find(b.kept)->GetVisibleFlag()) << b.kept;
+        (void)ScreenManager::Instance().RemoveScreen(m_screen);
+    }
 }
 
 TEST_F(GameFinishLayoutTest, AMissingRowIsSkippedAndTheOthersCount)
