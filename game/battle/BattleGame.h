@@ -29,8 +29,10 @@ class PathFinder;
 class Stuff;
 class StuffPrototype;
 class Timer;
+class MapItem;
 class TrapManager;
 class WayPointManager;
+class WeaponPrototype;
 
 /// The battle game: the client's model and controller of the one battle that may be running. The
 /// server's battle messages are queued (in the battle link) while a battle runs and played back
@@ -225,6 +227,10 @@ public:
     bool OnPlayerQuit(uint64_t playerId);
     bool OnWeaponSwitched(uint64_t unitId);
     void RemoveDeadUnits();
+    /// Puts the bags whose dead owner's grave has faded (system-timer ms) on the map.
+    void PlaceDueBags();
+    /// Bags reported on a fresh grave, waiting for it to fade.
+    [[nodiscard]] size_t GetWaitingBagCount() const { return m_waitingBags.size(); }
 
     // ---- State ------------------------------------------------------------------------------
 
@@ -273,6 +279,20 @@ private:
     BattleGame();
     ~BattleGame();
 
+    /// An own unit's shot: its action points, ammunition and weapon wear, and the labels they raise.
+    void PayForShot(const IntrusivePtr<BattleUnit>& unit, const WeaponPrototype& used, uint64_t ammoId);
+    /// One record of a map objects message for a container or a door.
+    struct MapObjectFlags;
+    void OnContainerObject(const MapDynamicObject& object, MapObjectFlags& flags);
+    void OnDoorObject(const MapDynamicObject& object, MapObjectFlags& flags);
+
+    struct WaitingBag
+    {
+        IntrusivePtr<MapItem> item;
+        /// System-timer ms at which the bag goes on the map.
+        int64_t due = 0;
+    };
+
     bool m_pathInReach = false;
     uint64_t m_clickGuardTime = 0;
     CellPoint m_cursorCell{-1, -1};
@@ -312,6 +332,7 @@ private:
     /// Game-timer ms of the automatic end of turn's last check.
     uint64_t m_lastAutoEndTurnCheck = 0;
     IntrusivePtr<Timer> m_gameTimer;
+    std::vector<WaitingBag> m_waitingBags;
 };
 
 /// The colour (ARGB) of a participant's colour slot 0..13; 0xFFFFFFFF for a slot outside the table.
@@ -323,6 +344,19 @@ void UpdateUnitStatusIcons(const IntrusivePtr<BattleUnit>& unit);
 /// optional icon; the new label node.
 [[nodiscard]] IntrusivePtr<Node> BuildStatusLabel(const std::string& line3, const std::string& line2,
                                                   const std::string& caption, const IntrusivePtr<Node>& icon);
+/// Plays a sound file of the data set once (nothing when it cannot be loaded).
+void PlayBattleSound(const std::string& fileName);
+/// Scrolls the camera so that the cell comes to the middle of the screen.
+void ScrollToCell(CellPoint cell);
+/// Colour mark-up put in front of the numbers and messages of the effect labels.
+inline constexpr const char* kHealLabelColor = "#{!0xFF2200FF!0xFF2200FF!0xFFFFFFFF!0xFFFFFFFF}";
+/// Hits, and the warnings of broken armour, missing rounds and broken weapons.
+inline constexpr const char* kHitLabelColor = "#{!0xFFFF2200!0xFFFF2200!0xFFFFFF00!0xFFFFFF00}";
+inline constexpr const char* kCriticalLabelColor = "#{!0xFFFF0000!0xFFFF0000!0xFF992222!0xFF992222}";
+/// Shock and the killer mark.
+inline constexpr const char* kShockLabelColor = "#{!0xFFFF22FF!0xFFFF22FF!0xFFFFFFFF!0xFFFFFFFF}";
+inline constexpr const char* kBlindLabelColor = "#{!0xFF8000FF!0xFF8000FF!0xFFFFFFFF!0xFFFFFFFF}";
+inline constexpr const char* kPoisonLabelColor = "#{!0xFF22FF55!0xFF22FF55!0xFFFFFFFF!0xFFFFFFFF}";
 /// The click on an exchange button over a squad mate: opens the exchange of equipment between the
 /// selected unit and the squad mate whose slot the button carries.
 void OnExchangeButtonClick(const IntrusivePtr<GUIComponent>& component);

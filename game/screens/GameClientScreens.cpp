@@ -5,6 +5,8 @@
 #include "game/client/ScreenNameTable.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
+#include "game/screens/OptionsScreen.h"
+#include "game/screens/PlayerInfoScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -60,4 +62,14 @@ void GameClientScreens::SwitchToLocationScreen()
 void GameClientScreens::SwitchToGameScreen()
 {
     ::SwitchToGameScreen();
+}
+
+void GameClientScreens::OpenOptions()
+{
+    OpenOptionsScreen();
+}
+
+void GameClientScreens::ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details)
+{
+    ShowPlayerInfoScreen(details);
 }

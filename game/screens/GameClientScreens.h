@@ -24,6 +24,11 @@ public:
     /// The battle's own switch: closes its task screens, then starts the battle behind the fade.
     void SwitchToGameScreen() override;
 
+    /// Lays the options screen over the current one (OpenOptionsScreen).
+    void OpenOptions() override;
+    /// Fills the standing player information screen, or opens one first (ShowPlayerInfoScreen).
+    void ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details) override;
+
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
 };

@@ -57,7 +57,8 @@ def filetime_now():
 
 
 NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "i32": "<i", "u64": "<Q"}
-TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container", "condition", "gamestart"}  # and "bytesN"
+TYPES = set(NUMBERS) | {"string", "ticket", "cell", "rest", "container", "condition", "gamestart", "effect",
+                        "mapobjects"}  # and "bytesN"
 
 ITEM_HEAD = [("id", "u64"), ("proto", "u16"), ("count", "u16"), ("attrition", "s16")]
 # What a weapon's and an armour's record carry between the attrition and the spare flag.
@@ -159,8 +160,8 @@ SERVER_MESSAGES = {
     205: ("UnitState", [("unit", "u64"), ("look", "bytes14")]),
     206: ("ActionPoints", [("unit", "u64"), ("first", "u8"), ("second", "u8")]),
     207: ("AttackResult", [("unit", "u64"), ("condition", "condition"), ("first", "u8"), ("second", "u8")]),
-    209: ("StatusEffect", [("effect", "bytes31")]),
-    210: ("MapObjects", [("objects", "rest")]),
+    209: ("StatusEffect", [("effect", "effect")]),
+    210: ("MapObjects", [("objects", "mapobjects")]),
     211: ("TurnChange", [("player", "u64"), ("value", "i32")]),
     212: ("EndTurn", [("player", "u64")]),
     216: ("ContainerOpened", [("unit", "u64"), ("target", "u64"), ("container", "container")]),
@@ -249,6 +250,11 @@ def encode_fields(fields, values):
         elif kind == "gamestart":
             if name in values:
                 out += encode_game_start(values[name])
+        elif kind == "effect":
+            out += encode_effect(values.get(name, "00" * 31))
+        elif kind == "mapobjects":
+            entries = values.get(name, [])
+            out += encode_map_objects(entries) if isinstance(entries, list) else bytes.fromhex(str(entries))
         elif kind == "rest" or kind.startswith("bytes"):
             raw = bytes.fromhex(str(values.get(name, "")))
             if kind != "rest":
@@ -493,6 +499,30 @@ def encode_player_record(player):
     return encode_fields(PLAYER_RECORD, values)
 
 
+# The look block that follows each unit of the player details: the weapon, its five upgrades and the
+# armour (u16 each).
+UNIT_LOOK = [("weapon", "u16"), ("upgrades", ("array", 5, [("id", "u16")])), ("armor", "u16")]
+
+
+def encode_unit_look(look):
+    """A unit's 14-byte look block from {"weapon", "upgrades": 5 ids, "armor"}, or from hexadecimal text
+    (padded or cut to 14 bytes)."""
+    if isinstance(look, str):
+        return (bytes.fromhex(look) + bytes(14))[:14]
+    values = dict(look)
+    values["upgrades"] = [{"id": u} for u in list(look.get("upgrades", [])) + [0] * (5 - len(look.get("upgrades", [])))][:5]
+    return encode_fields(UNIT_LOOK, values)
+
+
+def encode_player_details(details):
+    """The player details (message 19): the player record ("player") and, for each of its three units
+    ("units", missing ones empty), the unit record and its look block ("look" of the unit)."""
+    units = list(details.get("units", []))[:3]
+    units += [{}] * (3 - len(units))
+    return encode_player_record(details.get("player", {})) + b"".join(
+        encode_unit(unit) + encode_unit_look(unit.get("look", {})) for unit in units)
+
+
 def encode_participant(participant):
     """A participant of a battle: his head, his player record ("player") and the extra block's flag
     and 28 bytes ("extra", hexadecimal, only when given)."""
@@ -537,8 +567,46 @@ def encode_game_start(start):
     return out[:len(out) - cut] if cut > 0 else out
 
 
+EFFECT_RECORD = [("source", "u64"), ("from", "cell"), ("to", "cell"), ("proto", "u16"), ("silenced", "u8"),
+                 ("poison", "u8"), ("killer", "u8"), ("spare", "u16"), ("ammo", "u64")]
+
+
+def encode_effect(value):
+    """The 31-byte status effect record of message 209: {"source" (u64 unit or trap id), "from" and
+    "to" (cells [x, y]), "proto" (u16 weapon prototype), "silenced", "poison", "killer" (u8 flags),
+    "ammo" (u64 ammunition item id, 0 for none)}; a text is the record in hexadecimal."""
+    if isinstance(value, str):
+        raw = bytes.fromhex(value)
+        if len(raw) != 31:
+            raise BodyError("an effect record has 31 bytes, not %d" % len(raw))
+        return raw
+    return encode_fields(EFFECT_RECORD, value)
+
+
+def encode_map_object(value):
+    """One changed map object of message 210: {"kind" (1 door, 2 container, 3 trap, 4 unit),
+    "state" (s8; below 0 gone, -2 a trap set off), "cell" [x, y], "id" (u64; not sent for kind 0),
+    and for traps and units "side" (u8), "radius" (float), "power" and "threshold" (u8)}."""
+    kind = int(value.get("kind", 0))
+    cell = value.get("cell", [0, 0])
+    out = struct.pack("<Bbhh", kind, int(value.get("state", 0)), int(cell[0]), int(cell[1]))
+    if kind != 0:
+        out += struct.pack("<Q", int(value.get("id", 0)))
+    if kind in (3, 4):
+        out += struct.pack("<BfBB", int(value.get("side", 0)), float(value.get("radius", 0.0)),
+                           int(value.get("power", 1)), int(value.get("threshold", 1)))
+    return out
+
+
+def encode_map_objects(objects):
+    """The body of message 210: an s16 count and the records (see encode_map_object)."""
+    return struct.pack("<h", len(objects)) + b"".join(encode_map_object(o) for o in objects)
+
+
 RECORDS = {
     "gamestart": (encode_game_start, None),
+    "effect": (encode_effect, None),
+    "mapobjects": (encode_map_objects, None),
     "battleunit": (encode_battle_unit, decode_battle_unit),
     "battleunits": (encode_battle_units, decode_battle_units),
     "unit": (encode_unit, decode_unit),

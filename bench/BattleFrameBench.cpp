@@ -1,0 +1,211 @@
+// A battle frame on the data set's largest map setting: every unit's figure with its life bar and
+// marker, a status label over each unit and a grenade in flight from each unit, updated and drawn
+// as the battle screen's frame does, against drawing as many quads directly, measured in the same
+// run. The counter "ratio_frame_to_direct" tells whether a busy moment of a battle stays cheap on a
+// shared, noisy machine.
+#include "bench/LargestMapSetting.h"
+#include "engine/core/Core.h"
+#include "engine/core/EngineConfig.h"
+#include "engine/core/Rng.h"
+#include "engine/presentation/nodes/NodeManager.h"
+#include "engine/presentation/scene/Application.h"
+#include "engine/presentation/scene/DynamicTexture.h"
+#include "engine/presentation/scene/Node.h"
+#include "engine/presentation/scene/RenderList.h"
+#include "engine/presentation/sound/SoundManager.h"
+#include "engine/presentation/text/IconManager.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "game/battle/BattleGame.h"
+#include "game/battle/BattleUnit.h"
+#include "game/battle/BattleUnitList.h"
+#include "game/battle/Minimap.h"
+#include "game/client/BattleLink.h"
+#include "game/client/OwnPlayerData.h"
+#include "game/model/faces/UnitFaceRepository.h"
+#include "game/model/map/LevelGenerator.h"
+#include "game/model/map/MapPrototypeRepository.h"
+#include "game/model/map/MapView.h"
+#include "game/model/prototypes/PrototypeRepository.h"
+#include "game/model/units/Unit.h"
+#include "platform/hge/hge.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int kPlayers = 4;
+constexpr int kUnitsPerPlayer = 3;
+/// Long enough that no projectile lands while the benchmark runs.
+constexpr int32_t kFlightMs = 100000000;
+
+void DestroySingletons()
+{
+    BattleGame::DestroyInstance();
+    BattleLink::DestroyInstance();
+    OwnPlayerData::DestroyInstance();
+    MapView::DestroyInstance();
+    MapPrototypeRepository::DestroyInstance();
+    UnitFaceRepository::DestroyInstance();
+    PrototypeRepository::DestroyInstance();
+    NodeManager::DestroyInstance();
+    SoundManager::DestroyInstance();
+    LanguageManager::DestroyInstance();
+    IconManager::DestroyInstance();
+    Application::DestroyInstance();
+    EngineConfig::DestroyInstance();
+    Core::DestroyInstance();
+}
+
+struct BusyBattle
+{
+    BusyBattle()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        std::filesystem::current_path(TARVIK_BIN_DIR); // where the data set lies
+        EngineConfig::Instance().GetSettings().fullscreen = 0;
+        if (!Application::Instance().IsInitialized())
+            return;
+        Core::Instance().GetGameTimer()->SetRunning(true);
+        PrototypeRepository::Instance().LoadAll();
+        const IntrusivePtr<MapSetting> setting = LargestMapSetting();
+        if (!setting)
+            return;
+        Rng rng;
+        rng.SetSeed(7);
+        std::vector<IntrusivePtr<MapDynamicObject>> dynamicObjects;
+        map = GenerateMap(*setting, rng, dynamicObjects);
+        if (!map)
+            return;
+        MapView::Instance().SetMap(map->GetWidth(), map->GetHeight(), nullptr);
+        BattleGame& game = BattleGame::Instance();
+        game.SetMinimap(MakeIntrusive<Minimap>(map));
+        game.SetOwnSide(1);
+        OwnPlayerData::Instance().SetOwnPlayer(100, "Me");
+
+        BattleUnitList::Units units;
+        for (int player = 0; player < kPlayers; ++player)
+            for (int i = 0; i < kUnitsPerPlayer; ++i)
+            {
+                IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
+                const uint64_t owner = 100 + static_cast<uint64_t>(player);
+                unit->SetUnit(MakeIntrusive<Unit>(owner * 10 + static_cast<uint64_t>(i), owner));
+                unit->SetTeam(static_cast<uint8_t>(player + 1));
+                unit->GetCondition().hitPoints = 50;
+                unit->SetCell(FreeCell(rng));
+                map->AddZoneSource(unit->GetCell(), 10.0f, 1);
+                units.push_back(unit);
+            }
+        game.SetUnitList(MakeIntrusive<BattleUnitList>(units));
+        game.UpdateFog(true);
+        // A label over every unit and a grenade from every unit to the next one.
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            const CellPoint cell = units[i]->GetCell();
+            MapView::Instance().AddFloatingNode(
+                cell,
+                BuildStatusLabel("#{!0xFFFF2200}Melee", "#{!0xFFFF0000}Critical hit", "#{!0xFFFF0000}25",
+                                 NodeManager::Instance().CreateNode("/object/status/eff_damage_critical.xml")),
+                0);
+            game.ShowProjectile(cell, units[(i + 1) % units.size()]->GetCell(), -60.0f, -80.0f, kFlightMs);
+        }
+        hge = Application::Instance().GetHge();
+        texture = MakeIntrusive<DynamicTexture>(16, 16);
+        texture->BeginDraw(0, 0, 0, 0);
+        texture->FillRect(0xFF808080u, 0, 0, 0, 0);
+        texture->EndDraw();
+        Frame();
+        for (const IntrusivePtr<SpriteNode>& node : Application::Instance().GetRenderList().GetNodes())
+        {
+            const Vector3& p = node->GetWorldPosition();
+            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
+        }
+        ready = !quads.empty();
+    }
+
+    ~BusyBattle()
+    {
+        texture.Reset();
+        DestroySingletons();
+    }
+
+    CellPoint FreeCell(Rng& rng) const
+    {
+        for (;;)
+        {
+            const CellPoint cell(static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetWidth())),
+                                 static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetHeight())));
+            if (map->GetCellValue(cell) == 0)
+                return cell;
+        }
+    }
+
+    hgeQuad MakeQuad(float x, float y) const
+    {
+        hgeQuad quad{};
+        const float corners[4][4] = {{x - 4, y - 4, 0, 0}, {x + 4, y - 4, 0.5f, 0}, {x + 4, y + 4, 0.5f, 0.5f},
+                                     {x - 4, y + 4, 0, 0.5f}};
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu, corners[i][2], corners[i][3]};
+        quad.tex = texture->GetTexture();
+        quad.blend = BLEND_DEFAULT;
+        return quad;
+    }
+
+    /// One battle frame: the scene steps (keyframes, figures, pop-ups) and is drawn.
+    void Frame()
+    {
+        Application::Instance().UpdateScene();
+        hge->Gfx_BeginScene();
+        hge->Gfx_Clear(0);
+        (void)Application::Instance().GetRenderList().RenderScene();
+        hge->Gfx_EndScene();
+    }
+
+    void DirectFrame()
+    {
+        hge->Gfx_BeginScene();
+        hge->Gfx_Clear(0);
+        for (const hgeQuad& quad : quads)
+            hge->Gfx_RenderQuad(&quad);
+        hge->Gfx_EndScene();
+    }
+
+    IntrusivePtr<Map> map;
+    HGE* hge = nullptr;
+    IntrusivePtr<DynamicTexture> texture;
+    std::vector<hgeQuad> quads;
+    bool ready = false;
+};
+
+void BM_BattleFrame(benchmark::State& state)
+{
+    BusyBattle battle;
+    if (!battle.ready)
+    {
+        state.SkipWithError("no display driver or no map setting in data/prototype");
+        return;
+    }
+    double frameSeconds = 0;
+    double directSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        battle.Frame();
+        const auto framed = std::chrono::steady_clock::now();
+        battle.DirectFrame();
+        const auto drawn = std::chrono::steady_clock::now();
+        frameSeconds += std::chrono::duration<double>(framed - start).count();
+        directSeconds += std::chrono::duration<double>(drawn - framed).count();
+    }
+    state.counters["quads"] = static_cast<double>(battle.quads.size());
+    state.counters["ratio_frame_to_direct"] = directSeconds > 0 ? frameSeconds / directSeconds : 0;
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
