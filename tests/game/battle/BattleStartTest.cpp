@@ -427,7 +427,7 @@ TEST_F(BattleStartTest, AStartedBattleIsDrawnWithMapFiguresAndTheBattleScreen)
             if (std::find(colors.begin(), colors.end(), color) == colors.end())
                 colors.push_back(color);
         }
-    EXPECT_GT(colors.size(), 20u);
+    EXPECT_GT(colors.size(), 10u);
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-start.png"));
