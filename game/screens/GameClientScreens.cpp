@@ -1,6 +1,7 @@
 #include "game/screens/GameClientScreens.h"
 
 #include "engine/presentation/screens/ScreenManager.h"
+#include "game/battle/GameFinishScreenOpener.h"
 #include "game/battle/GameScreenOpener.h"
 #include "game/client/ScreenNameTable.h"
 #include "game/screens/LocationScreen.h"
@@ -62,6 +63,11 @@ void GameClientScreens::SwitchToLocationScreen()
 void GameClientScreens::SwitchToGameScreen()
 {
     ::SwitchToGameScreen();
+}
+
+void GameClientScreens::SwitchToGameFinishScreen()
+{
+    ::SwitchToGameFinishScreen();
 }
 
 void GameClientScreens::OpenOptions()

@@ -23,6 +23,8 @@ public:
     void SwitchToLocationScreen() override;
     /// The battle's own switch: closes its task screens, then starts the battle behind the fade.
     void SwitchToGameScreen() override;
+    /// The battle's result screen behind the fade; the client stays held until it is closed.
+    void SwitchToGameFinishScreen() override;
 
     /// Lays the options screen over the current one (OpenOptionsScreen).
     void OpenOptions() override;
