@@ -85,6 +85,16 @@ protected:
         platform::SetClockOverride(nullptr, 0);
     }
 
+    /// The node's children as nodes, in the children set's order.
+    static std::vector<IntrusivePtr<Node>> ChildrenOf(const IntrusivePtr<Node>& node)
+    {
+        std::vector<IntrusivePtr<Node>> children;
+        if (node->GetChildren())
+            for (const IntrusivePtr<HierarchyNode>& child : *node->GetChildren())
+                children.push_back(StaticPointerCast<Node>(child));
+        return children;
+    }
+
     static void DestroySingletons()
     {
         BattleGame::DestroyInstance();

@@ -25,15 +25,6 @@ protected:
         return MakeIntrusive<BattleUnitView>(UnitFace(), look);
     }
 
-    static std::vector<IntrusivePtr<Node>> ChildrenOf(const IntrusivePtr<Node>& node)
-    {
-        std::vector<IntrusivePtr<Node>> children;
-        if (node->GetChildren())
-            for (const IntrusivePtr<HierarchyNode>& child : *node->GetChildren())
-                children.push_back(StaticPointerCast<Node>(child));
-        return children;
-    }
-
     /// The bar's three parts by depth: frame, back, fill.
     static std::vector<IntrusivePtr<Node>> BarParts(const IntrusivePtr<Node>& bar)
     {

@@ -24,15 +24,6 @@ constexpr uint16_t kFieldKit = 1201;
 class BuildStuffViewTest : public testsupport::BattleFixture
 {
 protected:
-    static std::vector<IntrusivePtr<Node>> ChildrenOf(const IntrusivePtr<Node>& node)
-    {
-        std::vector<IntrusivePtr<Node>> children;
-        if (node->GetChildren())
-            for (const IntrusivePtr<HierarchyNode>& child : *node->GetChildren())
-                children.push_back(StaticPointerCast<Node>(child));
-        return children;
-    }
-
     /// The view's small ammunition icons (scale 0.4, depth -1), by x.
     static std::vector<IntrusivePtr<Node>> AmmoIcons(const IntrusivePtr<Node>& view)
     {
