@@ -6,6 +6,7 @@
 #include "game/client/ScreenNameTable.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
+#include "game/screens/MapScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
 
@@ -78,4 +79,9 @@ void GameClientScreens::OpenOptions()
 void GameClientScreens::ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details)
 {
     ShowPlayerInfoScreen(details);
+}
+
+void GameClientScreens::OpenWorldMap()
+{
+    OpenMapScreen();
 }

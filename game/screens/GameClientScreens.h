@@ -28,6 +28,8 @@ public:
 
     /// Lays the options screen over the current one (OpenOptionsScreen).
     void OpenOptions() override;
+    /// Lays the world map over the lobby (OpenMapScreen).
+    void OpenWorldMap() override;
     /// Fills the standing player information screen, or opens one first (ShowPlayerInfoScreen).
     void ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details) override;
 

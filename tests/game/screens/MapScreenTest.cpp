@@ -1,0 +1,216 @@
+// The world map over the data set's layout, language and locations (bin/data): the world buttons
+// with their locks, counts and hints, the selection, what OK and Cancel send, a current area in no
+// world, and a picture of the map.
+#include "game/screens/MapScreen.h"
+
+#include "engine/core/MemoryFile.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/ClientScreens.h"
+#include "game/client/MessageIds.h"
+#include "game/model/world/LocationArea.h"
+#include "game/screens/GameClientScreens.h"
+#include "tests/game/screens/LobbyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::LobbyFixture;
+using testsupport::OwnRecord;
+
+class MapFixture : public LobbyFixture
+{
+protected:
+    /// The own player in `area` at `level`, and the world map laid over whatever stands.
+    [[nodiscard]] static IntrusivePtr<MapScreen> Open(uint16_t area, uint16_t level)
+    {
+        OwnRecord record;
+        record.area = area;
+        record.level = level;
+        SetOwnRecord(record);
+        IntrusivePtr<MapScreen> map = MakeIntrusive<MapScreen>();
+        ScreenManager::Instance().AddScreen(map, 0);
+        return map;
+    }
+
+    [[nodiscard]] static IntrusivePtr<GUIComponent> WorldButton(const MapScreen& map, int id)
+    {
+        for (const IntrusivePtr<GUIComponent>& button : map.GetWorldButtons())
+            if (button->GetUserData() == id)
+                return button;
+        ADD_FAILURE() << "no button for world " << id;
+        return nullptr;
+    }
+
+    /// The areas the recorded enter-location requests name, in order; other requests fail.
+    [[nodiscard]] std::vector<uint16_t> EnteredAreas() const
+    {
+        std::vector<uint16_t> areas;
+        for (const IntrusivePtr<Command>& command : m_sent)
+        {
+            EXPECT_EQ(command->GetId(), MessageId::kEnterLocation);
+            const IntrusivePtr<MemoryFile>& body = command->GetBody();
+            (void)body->Seek(0, BaseFile::Begin);
+            uint16_t area = 0;
+            *body >> area;
+            areas.push_back(area);
+        }
+        return areas;
+    }
+
+    [[nodiscard]] static bool MapStands() { return ScreenManager::Instance().FindScreen(MapScreen::kName) != nullptr; }
+
+    /// Frames until the map has gone (at most a second).
+    static void FramesUntilClosed()
+    {
+        for (int frame = 0; frame < 100 && MapStands(); ++frame)
+            Frame();
+    }
+};
+
+struct WorldLockCase
+{
+    uint16_t level;
+    bool secondWorldOpen;
+    const char* secondWorldHint;
+};
+
+// The data set's second world needs level 6 (its lowest area): one level below it is locked, at
+// exactly that level it is open.
+TEST_F(MapFixture, AWorldOpensAtExactlyItsMinimumLevel)
+{
+    const WorldLockCase cases[] = {
+        {5, false, "The Ridge\nNeeds level 6"},
+        {6, true, "The Ridge"},
+        {1, false, "The Ridge\nNeeds level 6"},
+    };
+    for (const WorldLockCase& c : cases)
+    {
+        const IntrusivePtr<MapScreen> map = Open(1, c.level);
+        ASSERT_TRUE(map->IsReady());
+        ASSERT_EQ(map->GetWorldButtons().size(), 2u);
+        const IntrusivePtr<GUIComponent> first = WorldButton(*map, 1);
+        const IntrusivePtr<GUIComponent> second = WorldButton(*map, 2);
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(first->IsEnabled()) << c.level;
+        EXPECT_EQ(first->GetHint(), "The Lowlands") << c.level;
+        EXPECT_EQ(second->IsEnabled(), c.secondWorldOpen) << c.level;
+        EXPECT_EQ(second->GetHint(), c.secondWorldHint) << c.level;
+        EXPECT_EQ(map->GetCurrentWorld(), 1) << c.level;
+        EXPECT_EQ(map->GetSelectedWorld(), 1) << c.level;
+        EXPECT_EQ(map->GetTargetArea(), 1) << c.level;
+        ScreenManager::DestroyInstance();
+    }
+}
+
+TEST_F(MapFixture, OkEntersTheSelectedWorldsFirstAreaAndCancelSendsNothing)
+{
+    // From area 2 (the second area of the first world): Cancel after choosing the other world sends
+    // nothing; OK sends that world's first area, not the one the player stood in.
+    for (const bool ok : {false, true})
+    {
+        m_sent.clear();
+        const IntrusivePtr<MapScreen> map = Open(2, 6);
+        WorldButton(*map, 2)->Click(true);
+        EXPECT_EQ(map->GetSelectedWorld(), 2);
+        EXPECT_EQ(map->GetTargetArea(), 3);
+        map->FindComponent(ok ? "okbutton" : "cancelbutton")->Click(true);
+        FramesUntilClosed();
+        EXPECT_FALSE(MapStands()) << ok;
+        EXPECT_EQ(EnteredAreas(), ok ? std::vector<uint16_t>{3} : std::vector<uint16_t>{}) << ok;
+    }
+
+    // Back on the own world the target is the current area again: OK sends nothing.
+    m_sent.clear();
+    const IntrusivePtr<MapScreen> map = Open(2, 6);
+    WorldButton(*map, 2)->Click(true);
+    WorldButton(*map, 1)->Click(true);
+    EXPECT_EQ(map->GetTargetArea(), 2);
+    map->FindComponent("okbutton")->Click(true);
+    FramesUntilClosed();
+    EXPECT_FALSE(MapStands());
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(MapFixture, ACurrentAreaInNoWorldSelectsNothingUntilAWorldIsChosen)
+{
+    const IntrusivePtr<MapScreen> map = Open(999, 6);
+    EXPECT_EQ(map->GetCurrentWorld(), 0);
+    EXPECT_EQ(map->GetSelectedWorld(), 0);
+    EXPECT_EQ(map->GetTargetArea(), 999);
+    EXPECT_FALSE(map->FindComponent("worldselector")->IsVisible());
+
+    // A world the locations lack changes nothing either.
+    map->SelectWorld(7);
+    EXPECT_EQ(map->GetSelectedWorld(), 0);
+    EXPECT_EQ(map->GetTargetArea(), 999);
+
+    WorldButton(*map, 1)->Click(true);
+    EXPECT_EQ(map->GetSelectedWorld(), 1);
+    EXPECT_EQ(map->GetTargetArea(), 1) << "the chosen world's first area, not the unknown one";
+    EXPECT_TRUE(map->FindComponent("worldselector")->IsVisible());
+    map->FindComponent("okbutton")->Click(true);
+    EXPECT_EQ(EnteredAreas(), std::vector<uint16_t>{1});
+}
+
+TEST_F(MapFixture, AWorldWithoutAreasCannotBeChosen)
+{
+    ASSERT_TRUE(testsupport::WriteTextFile(
+        testsupport::TestFolder() + "/locations.xml",
+        "<?xml version=\"1.0\"?>\n<locations><world><id>1</id><area><id>10</id><requiredlevel>1</requiredlevel>"
+        "<setting><chance>1</chance><settingid>1</settingid></setting></area></world>"
+        "<world><id>2</id></world></locations>\n"));
+    LocationManager::Instance().Load(testsupport::TestFolder() + "/locations.xml");
+    // Even a player above any level a world could ask for.
+    const IntrusivePtr<MapScreen> map = Open(10, 200);
+    EXPECT_FALSE(WorldButton(*map, 2)->IsEnabled());
+    map->SelectWorld(2);
+    EXPECT_EQ(map->GetSelectedWorld(), 1);
+    EXPECT_EQ(map->GetTargetArea(), 10);
+    map->FindComponent("okbutton")->Click(true);
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(MapFixture, TheLobbysWorldButtonOpensTheMapThroughTheInstalledScreens)
+{
+    ClientScreens::Install(std::make_unique<GameClientScreens>());
+    OwnRecord record;
+    record.level = 6;
+    SetOwnRecord(record);
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    lobby->FindComponent("locationbutton")->Click(true);
+    ASSERT_TRUE(lobby->FindComponent("changeworldbtn")->IsEnabled());
+    lobby->FindComponent("changeworldbtn")->Click(true);
+    const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
+    EXPECT_NE(dynamic_cast<MapScreen*>(top.Get()), nullptr);
+    ClientScreens::Install(nullptr);
+}
+
+// The map over the lobby, the second world locked: "screenshots/worldmap.png" for a person to look at.
+TEST_F(MapFixture, TheMapIsDrawnOverTheLobbyAndSavedAsAPicture)
+{
+    LocationManager::Instance().FindArea(1)->SetPlayerCount(12);
+    LocationManager::Instance().FindArea(3)->SetPlayerCount(5);
+    (void)OpenLobby();
+    (void)Open(1, 4);
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_FALSE(pixels.empty());
+    const auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu; };
+    // The sea of the map picture between the two lands is blue.
+    const uint32_t sea = pixel(430, 300);
+    EXPECT_GT(sea & 0xFF, (sea >> 16) & 0xFF);
+    // The yellow marker above the first world's button, the selected one.
+    const uint32_t marker = pixel(270, 214);
+    EXPECT_GT(marker >> 16 & 0xFF, 0xE0u);
+    EXPECT_LT(marker & 0xFF, 0x80u);
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/worldmap.png"));
+}
+
+} // namespace
