@@ -8,6 +8,7 @@
 #include "game/screens/LocationScreenOpener.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
+#include "game/screens/UnitPercScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -78,4 +79,9 @@ void GameClientScreens::OpenOptions()
 void GameClientScreens::ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details)
 {
     ShowPlayerInfoScreen(details);
+}
+
+void GameClientScreens::OpenUnitPerks(int slot)
+{
+    OpenUnitPercScreen(slot);
 }
