@@ -25,6 +25,7 @@
 #include "game/model/units/SkillPreset.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/UnitPercAddScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,9 @@ UnitPercScreen::UnitPercScreen(int unitIndex)
     SetComponentHandler("okbutton", GUIEventClick, [this](IntrusivePtr<GUIComponent>, int, int) { OnOkClick(); });
     SetComponentHandler("nextunitbutton", GUIEventClick, [this](IntrusivePtr<GUIComponent>, int, int) {
         (void)RequestUnit((m_unitIndex + 1) % 3);
+    });
+    SetComponentHandler("featurebutton", GUIEventClick, [this](IntrusivePtr<GUIComponent>, int, int) {
+        ScreenManager::Instance().AddScreen(MakeIntrusive<UnitPercAddScreen>(m_unitIndex), 0);
     });
     for (int face = 0; face < 3; ++face)
     {

@@ -5,16 +5,21 @@
 #include "game/screens/UnitPercScreen.h"
 
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/gui/ListBox.h"
+#include "engine/presentation/gui/ListBoxItem.h"
 #include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MessageIds.h"
+#include "game/model/items/Stuff.h"
 #include "game/model/units/SkillPreset.h"
 #include "game/screens/GameClientScreens.h"
+#include "game/screens/UnitPercAddScreen.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -309,6 +314,73 @@ TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
     EXPECT_EQ(unit.GetFreeSkillPoints(), 2);
     EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
     EXPECT_TRUE(UnitUpdates().empty());
+}
+
+[[nodiscard]] std::vector<int64_t> RowIds(const UnitPercAddScreen& screen)
+{
+    std::vector<int64_t> ids;
+    for (int i = 0; i < screen.GetList()->GetItemCount(); ++i)
+        ids.push_back(screen.GetList()->GetItem(i)->GetId());
+    return ids;
+}
+
+// Takeable perks come first, newest on top, the rest after them in ascending order; a unit without
+// free perk points sees bought perks greyed and the confirm button off for them, but may take the
+// implant's perk it carries, which the skills screen below then shows.
+TEST_F(UnitPercFixture, TheAddScreenOrdersItsRowsAndHandsThePickDown)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeFeaturePoints(0);
+    IntrusivePtr<Stuff> chip = MakeIntrusive<Stuff>();
+    chip->SetId(900);
+    chip->SetPrototype(1601);
+    chip->SetCount(1);
+    OwnPlayerData::Instance().GetSquadContainer(0)->AddStuff(chip, -1);
+    UnitPercScreen& screen = Open();
+    ASSERT_TRUE(screen.FindComponent("featurebutton")->GetVisibleFlag());
+    screen.FindComponent("featurebutton")->Click(true);
+    auto* add = dynamic_cast<UnitPercAddScreen*>(ScreenManager::Instance().FindScreen(UnitPercAddScreen::kName).Get());
+    ASSERT_NE(add, nullptr);
+    const std::set<uint16_t>& candidates = add->GetCandidates();
+    ASSERT_TRUE(candidates.count(kReflexPerc));
+    const std::vector<int64_t> ids = RowIds(*add);
+    ASSERT_EQ(ids.size(), candidates.size());
+    // Only the implant's perk is takeable without free points: it alone leads.
+    EXPECT_EQ(ids.front(), kReflexPerc);
+    EXPECT_TRUE(std::is_sorted(ids.begin() + 1, ids.end()));
+    EXPECT_TRUE(add->FindComponent("okbutton")->GetEnabledFlag());
+    add->Scroll(true);
+    EXPECT_EQ(add->GetList()->GetSelectedIndex(), 1);
+    EXPECT_FALSE(add->FindComponent("okbutton")->GetEnabledFlag());
+    add->Scroll(false);
+    add->Scroll(false);
+    EXPECT_EQ(add->GetList()->GetSelectedIndex(), 0);
+    ASSERT_FALSE(DrawFrames(5).empty());
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/unit-perc-add.png"));
+    add->FindComponent("okbutton")->Click(true);
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kReflexPerc));
+    EXPECT_EQ(screen.GetPercListIds().back(), kReflexPerc);
+}
+
+// With a free point every offered perk of the data set can be taken now: all lead, newest first.
+TEST_F(UnitPercFixture, TakeablePerksLeadNewestFirst)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeFeaturePoints(1);
+    (void)Open();
+    UnitPercAddScreen add(0);
+    const std::vector<int64_t> ids = RowIds(add);
+    ASSERT_GE(ids.size(), 2u);
+    for (const int64_t id : ids)
+        EXPECT_TRUE(UnitPercScreen::IsTakeable(unit, static_cast<uint16_t>(id), 10)) << id;
+    EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
 }
 
 TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
