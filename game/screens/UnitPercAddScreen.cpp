@@ -9,9 +9,6 @@
 #include "engine/presentation/text/IconManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/OwnPlayerData.h"
-#include "game/model/items/GameContainer.h"
-#include "game/model/items/Stuff.h"
-#include "game/model/prototypes/ImplantantPrototype.h"
 #include "game/model/prototypes/Perc.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/PercTexts.h"
@@ -65,16 +62,8 @@ UnitPercAddScreen::UnitPercAddScreen(int unitIndex)
         return;
     const UnitSkills& skills = unit->GetSkills();
     m_candidates = skills.GetAvailablePercs(m_playerLevel);
-    if (const IntrusivePtr<GameContainer> container = OwnPlayerData::Instance().GetSquadContainer(unitIndex))
-        for (const IntrusivePtr<Stuff>& item : container->GetItems())
-        {
-            const auto* implant = item ? dynamic_cast<const ImplantantPrototype*>(item->GetPrototype().Get()) : nullptr;
-            if (!implant || !implant->GetFeature())
-                continue;
-            const auto id = static_cast<uint16_t>(implant->GetFeature()->GetId());
-            if (!skills.HasPerc(id) && skills.CanTakePerc(id, m_playerLevel, true))
-                m_candidates.insert(id);
-        }
+    for (const uint16_t id : UnitPercScreen::GetImplantPercsAtHand(unitIndex, m_playerLevel))
+        m_candidates.insert(id);
 
     PrototypeRepository& repository = PrototypeRepository::Instance();
     const IntrusivePtr<Font> font = LanguageManager::Instance().GetFont(1);
@@ -135,14 +124,7 @@ void UnitPercAddScreen::ShowPercInfo(uint16_t percId)
     if (!m_percInfoPanel || !perc || !unit)
         return;
     m_percInfoPanel->SetVisible(true);
-    if (const IntrusivePtr<GUIComponent> icon = m_percInfoPanel->FindChild("icon"); icon && icon->GetSceneNode())
-    {
-        icon->GetSceneNode()->RemoveAllChildren();
-        if (!perc->GetIcon().empty())
-            if (const IntrusivePtr<Node> node =
-                    IconManager::Instance().CreateIconNode(perc->GetIcon(), 0xFFFFFFFF, 32.0f, -1, 0xFF000000))
-                icon->GetSceneNode()->AddChild(node);
-    }
+    UnitPercScreen::ShowPercIcon(m_percInfoPanel->FindChild("icon"), perc->GetIcon());
     if (const IntrusivePtr<GUIComponent> name = m_percInfoPanel->FindChild("name"))
     {
         name->SetCaptionColor(perc->IsImplantant() ? kImplantColor : kTakeableColor, false);

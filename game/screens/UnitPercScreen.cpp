@@ -418,23 +418,34 @@ void UnitPercScreen::OnOkClick()
     Close(nullptr);
 }
 
-int UnitPercScreen::ImplantsAtHand() const
+std::set<uint16_t> UnitPercScreen::GetImplantPercsAtHand(int unitIndex, int16_t level)
 {
-    const IntrusivePtr<Unit> unit = GetUnit();
-    const IntrusivePtr<GameContainer> container = OwnPlayerData::Instance().GetSquadContainer(m_unitIndex);
+    std::set<uint16_t> percs;
+    const IntrusivePtr<Unit> unit = OwnPlayerData::Instance().GetSquadUnit(unitIndex);
+    const IntrusivePtr<GameContainer> container = OwnPlayerData::Instance().GetSquadContainer(unitIndex);
     if (!unit || !container)
-        return 0;
-    int count = 0;
+        return percs;
     for (const IntrusivePtr<Stuff>& item : container->GetItems())
     {
         const auto* implant = item ? dynamic_cast<const ImplantantPrototype*>(item->GetPrototype().Get()) : nullptr;
         if (!implant || !implant->GetFeature())
             continue;
         const auto id = static_cast<uint16_t>(implant->GetFeature()->GetId());
-        if (!unit->GetSkills().HasPerc(id) && unit->GetSkills().CanTakePerc(id, m_playerLevel, true))
-            ++count;
+        if (!unit->GetSkills().HasPerc(id) && unit->GetSkills().CanTakePerc(id, level, true))
+            percs.insert(id);
     }
-    return count;
+    return percs;
+}
+
+void UnitPercScreen::ShowPercIcon(const IntrusivePtr<GUIComponent>& icon, const std::string& iconName)
+{
+    if (!icon || !icon->GetSceneNode())
+        return;
+    icon->GetSceneNode()->RemoveAllChildren();
+    if (iconName.empty())
+        return;
+    if (const IntrusivePtr<Node> node = IconManager::Instance().CreateIconNode(iconName, 0xFFFFFFFF, 32.0f, -1, 0xFF000000))
+        icon->GetSceneNode()->AddChild(node);
 }
 
 void UnitPercScreen::RefreshUnitPanel()
@@ -512,7 +523,7 @@ void UnitPercScreen::RefreshUnitPanel()
     }
 
     RefreshFeatureList();
-    const int implants = ImplantsAtHand();
+    const int implants = static_cast<int>(GetImplantPercsAtHand(m_unitIndex, m_playerLevel).size());
     if (const IntrusivePtr<GUIComponent> value = FindComponent("freefeaturevalue"))
         value->SetCaption(std::to_string(unit->GetFreeFeaturePoints()) +
                           (implants > 0 ? " (" + std::to_string(implants) + ")" : std::string()));
@@ -577,14 +588,7 @@ void UnitPercScreen::ShowPercInfo(uint16_t percId)
     if (!m_percInfoPanel || !unit || !perc)
         return;
     m_percInfoPanel->SetVisible(true);
-    if (const IntrusivePtr<GUIComponent> icon = m_percInfoPanel->FindChild("icon"); icon && icon->GetSceneNode())
-    {
-        icon->GetSceneNode()->RemoveAllChildren();
-        if (!perc->GetIcon().empty())
-            if (const IntrusivePtr<Node> node =
-                    IconManager::Instance().CreateIconNode(perc->GetIcon(), 0xFFFFFFFF, 32.0f, -1, 0xFF000000))
-                icon->GetSceneNode()->AddChild(node);
-    }
+    ShowPercIcon(m_percInfoPanel->FindChild("icon"), perc->GetIcon());
     if (const IntrusivePtr<GUIComponent> name = m_percInfoPanel->FindChild("percname"))
         name->SetCaption(perc->GetName());
     if (const IntrusivePtr<GUIComponent> description = m_percInfoPanel->FindChild("description"))

@@ -65,6 +65,11 @@ public:
     /// unless it is an implant's perk. The perk add screen offers by the same rule.
     [[nodiscard]] static bool IsTakeable(const Unit& unit, uint16_t percId, int16_t level);
 
+    /// The perks of the implants in the slot's inventory that its unit lacks and may take by level.
+    [[nodiscard]] static std::set<uint16_t> GetImplantPercsAtHand(int unitIndex, int16_t level);
+    /// Replaces what `icon` shows with the perk's icon (nothing for a perk without one).
+    static void ShowPercIcon(const IntrusivePtr<GUIComponent>& icon, const std::string& iconName);
+
     /// The value label of a stat or skill row made under `parent`, named `name`.
     [[nodiscard]] static IntrusivePtr<GUIComponent> CreateStatRow(const IntrusivePtr<GUIComponent>& parent,
                                                                   const std::string& name);
@@ -76,7 +81,6 @@ private:
     /// Takes the changes back on the record without touching the screen.
     bool RevertRecord();
     void BuildSkillRow(int skill, const IntrusivePtr<GUIComponent>& parent);
-    [[nodiscard]] int ImplantsAtHand() const;
 
     int m_unitIndex = -1;
     int16_t m_playerLevel = 0;
