@@ -9,6 +9,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
+#include "game/screens/UnitPercScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -84,4 +85,9 @@ void GameClientScreens::ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& de
 void GameClientScreens::OpenWorldMap()
 {
     OpenMapScreen();
+}
+
+void GameClientScreens::OpenUnitPerks(int slot)
+{
+    OpenUnitPercScreen(slot);
 }

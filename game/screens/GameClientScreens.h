@@ -32,6 +32,8 @@ public:
     void OpenWorldMap() override;
     /// Fills the standing player information screen, or opens one first (ShowPlayerInfoScreen).
     void ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details) override;
+    /// Pushes the skills and perks screen for squad slot `slot` (OpenUnitPercScreen).
+    void OpenUnitPerks(int slot) override;
 
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();

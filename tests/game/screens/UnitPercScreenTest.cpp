@@ -1,0 +1,407 @@
+// The skills and perks screen over the data set (bin/data) under SDL's dummy video driver, with the
+// lobby's squad and every request recorded: the unit update's bodies as the test server's own
+// decoder reads them, the raise buttons at their limits, the perk families, the switch query, the
+// close button's revert, and what the screen takes back when it goes.
+#include "game/screens/UnitPercScreen.h"
+
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/gui/ListBox.h"
+#include "engine/presentation/gui/ListBoxItem.h"
+#include "engine/presentation/gui/TextBox.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "game/client/ClientScreens.h"
+#include "game/client/MessageIds.h"
+#include "game/model/items/Stuff.h"
+#include "game/model/units/SkillPreset.h"
+#include "game/screens/GameClientScreens.h"
+#include "game/screens/UnitPercAddScreen.h"
+#include "tests/game/screens/LobbyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::LobbyFixture;
+using testsupport::OwnRecord;
+
+constexpr int kReflexPerc = 21;
+constexpr int kMedicPerc = 12;
+
+/// What the test game server's decoder reads from a unit update body, as JSON.
+std::string DecodedByServer(const std::vector<uint8_t>& body)
+{
+    std::string hex;
+    char digits[3];
+    for (const uint8_t byte : body)
+    {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        hex += digits;
+    }
+    const std::string command = std::string(TARVIK_PYTHON) + " -c \"import sys, json; sys.path.insert(0, '" +
+                                TARVIK_TESTSERVER_DIR + "'); import gamemessages as g; r = g.Reader(bytes.fromhex('" +
+                                hex + "')); v = g.decode_fields(g.CLIENT_MESSAGES[20][1], r); "
+                                "print(json.dumps(v, sort_keys=True) + (' complete' if r.at_end() else ' cut'))\"";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+            out += buffer.data();
+        (void)pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+class UnitPercFixture : public LobbyFixture
+{
+protected:
+    void SetUp() override
+    {
+        LobbyFixture::SetUp();
+        ClientScreens::Install(std::make_unique<GameClientScreens>());
+    }
+
+    void TearDown() override
+    {
+        ClientScreens::Install(nullptr);
+        LobbyFixture::TearDown();
+    }
+
+    [[nodiscard]] static bool Shown(const std::string& name)
+    {
+        return ScreenManager::Instance().FindScreen(name) != nullptr;
+    }
+
+    [[nodiscard]] static Unit& SquadUnit(int slot) { return *OwnPlayerData::Instance().GetSquadUnit(slot); }
+
+    [[nodiscard]] static UnitPercScreen& Open(int slot = 0)
+    {
+        ClientScreens::Get().OpenUnitPerks(slot);
+        auto* screen = dynamic_cast<UnitPercScreen*>(ScreenManager::Instance().FindScreen(UnitPercScreen::kName).Get());
+        EXPECT_NE(screen, nullptr);
+        return *screen;
+    }
+
+    static void Press(const UnitPercScreen& screen, int skill, const char* button)
+    {
+        screen.GetSkillRow(skill)->FindChild(button)->Click(true);
+    }
+
+    [[nodiscard]] std::vector<IntrusivePtr<Command>> UnitUpdates() const
+    {
+        std::vector<IntrusivePtr<Command>> updates;
+        for (const IntrusivePtr<Command>& command : m_sent)
+            if (command->GetId() == MessageId::kUnitUpdate)
+                updates.push_back(command);
+        return updates;
+    }
+
+    [[nodiscard]] static std::vector<uint8_t> BodyOf(const IntrusivePtr<Command>& command)
+    {
+        BaseFile& body = *command->GetBody();
+        const auto* file = dynamic_cast<MemoryFile*>(&body);
+        return file ? std::vector<uint8_t>(file->GetData(), file->GetData() + file->GetSize()) : std::vector<uint8_t>();
+    }
+};
+
+struct UpdateCase
+{
+    const char* what;
+    int16_t level;
+    uint16_t freeSkill;
+    uint16_t freeFeature;
+    std::function<void(UnitPercScreen&)> act;
+    std::string decoded;
+};
+
+// Raises travel in the order made (a lowered raise gone), new perks in ascending id, both as the
+// server's decoder reads them; what the OK button sent stays on the record when the screen goes.
+TEST_F(UnitPercFixture, OkSendsTheUnitUpdateTheServerReads)
+{
+    const UpdateCase cases[] = {
+        {"three raises of one skill", 10, 3, 0,
+         [](UnitPercScreen& s) {
+             for (int i = 0; i < 3; ++i)
+                 Press(s, 4, "incbtn");
+             EXPECT_EQ(s.GetSkillRaises(), (std::vector<uint16_t>{4, 4, 4}));
+             EXPECT_FALSE(s.GetSkillRow(4)->FindChild("incbtn")->GetVisibleFlag());
+         },
+         "{\"first\": [{\"value\": 4}, {\"value\": 4}, {\"value\": 4}], \"second\": [], \"unit\": 101} complete"},
+        {"raise, raise, lower the first", 10, 3, 0,
+         [](UnitPercScreen& s) {
+             Press(s, 2, "incbtn");
+             Press(s, 5, "incbtn");
+             Press(s, 2, "decbtn");
+             EXPECT_EQ(s.GetSkillRaises(), (std::vector<uint16_t>{5}));
+         },
+         "{\"first\": [{\"value\": 5}], \"second\": [], \"unit\": 101} complete"},
+        {"an implant's perk and a bought one", 2, 0, 1,
+         [](UnitPercScreen& s) {
+             s.TakePerc(kMedicPerc);
+             s.TakePerc(kReflexPerc);
+         },
+         "{\"first\": [], \"second\": [{\"value\": 12}, {\"value\": 21}], \"unit\": 101} complete"},
+    };
+    for (const UpdateCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OwnRecord record;
+        record.level = static_cast<uint16_t>(c.level);
+        SetOwnRecord(record);
+        OwnPlayerData::Instance().SetSquadUnit(0, MakeIntrusive<Unit>(101, 500), MakeIntrusive<GameContainer>(101, int16_t{5}));
+        Unit& unit = SquadUnit(0);
+        unit.SetFreeSkillPoints(c.freeSkill);
+        unit.SetFreeFeaturePoints(c.freeFeature);
+        m_sent.clear();
+        UnitPercScreen& screen = Open();
+        c.act(screen);
+        std::array<uint16_t, UnitSkills::kSkillCount> skillsBefore{};
+        for (int skill = 0; skill < UnitSkills::kSkillCount; ++skill)
+            skillsBefore[static_cast<size_t>(skill)] = unit.GetSkills().GetSkill(skill);
+        const std::set<uint16_t> percsBefore = unit.GetSkills().GetPercs();
+        screen.FindComponent("okbutton")->Click(true);
+        const std::vector<IntrusivePtr<Command>> updates = UnitUpdates();
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(DecodedByServer(BodyOf(updates[0])), c.decoded);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+        for (int skill = 0; skill < UnitSkills::kSkillCount; ++skill)
+            EXPECT_EQ(unit.GetSkills().GetSkill(skill), skillsBefore[static_cast<size_t>(skill)]) << skill;
+        EXPECT_EQ(unit.GetSkills().GetPercs(), percsBefore);
+    }
+}
+
+// A bought perk costs a free point and is refused without one; an implant's perk costs nothing.
+TEST_F(UnitPercFixture, PerkCostsAndFamilies)
+{
+    OwnRecord record;
+    record.level = 5;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.GetSkills().AddPerc(1);
+    unit.GetSkills().AddPerc(2);
+    unit.GetSkills().AddPerc(10);
+    unit.SetFreeFeaturePoints(1);
+    UnitPercScreen& screen = Open();
+    // Two ranks of one name make one line with the higher rank.
+    ASSERT_EQ(screen.GetPercListIds(), (std::vector<uint16_t>{2, 10}));
+    EXPECT_NE(screen.GetPercList()->GetLine(0).find(" x 2"), std::string::npos);
+    EXPECT_EQ(screen.GetPercList()->GetLine(1).find(" x "), std::string::npos);
+
+    screen.TakePerc(kReflexPerc);
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kReflexPerc));
+    EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
+    screen.TakePerc(kMedicPerc);
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kMedicPerc));
+    EXPECT_EQ(unit.GetFreeFeaturePoints(), 0);
+    screen.TakePerc(3);
+    EXPECT_FALSE(unit.GetSkills().HasPerc(3));
+    EXPECT_EQ(screen.FindComponent("closebutton")->GetCaption(), "Cancel");
+}
+
+// The raise button is hidden without free points and for a computed 100, and disabled with the
+// reason as its hint once the unit's own value reached the level's highest.
+TEST_F(UnitPercFixture, RaiseButtonAtTheLimits)
+{
+    OwnRecord record;
+    record.level = 6;
+    SetOwnRecord(record);
+    const int skill = 1;
+    const int highest = SkillPreset::Instance().GetMaxSkillValue(skill, 6);
+    ASSERT_GT(highest, 0);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeSkillPoints(2);
+    unit.GetSkills().SetSkill(skill, static_cast<uint16_t>(highest - 1));
+    unit.GetSkills().SetSkill(3, 100);
+    UnitPercScreen& screen = Open();
+    const IntrusivePtr<GUIComponent> raise = screen.GetSkillRow(skill)->FindChild("incbtn");
+    EXPECT_TRUE(raise->GetVisibleFlag());
+    EXPECT_TRUE(raise->GetEnabledFlag());
+    EXPECT_EQ(raise->GetHint(), "");
+    EXPECT_FALSE(screen.GetSkillRow(3)->FindChild("incbtn")->GetVisibleFlag());
+    raise->Click(true);
+    EXPECT_TRUE(raise->GetVisibleFlag());
+    EXPECT_FALSE(raise->GetEnabledFlag());
+    EXPECT_EQ(raise->GetHint(), "The skill is at its highest for your level");
+    EXPECT_TRUE(screen.GetSkillRow(skill)->FindChild("decbtn")->GetVisibleFlag());
+}
+
+// Close reads "Cancel" while there are changes and takes them back; the next click closes.
+TEST_F(UnitPercFixture, CloseRevertsFirstThenCloses)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeSkillPoints(2);
+    UnitPercScreen& screen = Open();
+    const IntrusivePtr<GUIComponent> close = screen.FindComponent("closebutton");
+    EXPECT_EQ(close->GetCaption(), "Close");
+    Press(screen, 0, "incbtn");
+    EXPECT_EQ(unit.GetSkills().GetSkill(0), 1);
+    EXPECT_EQ(unit.GetFreeSkillPoints(), 1);
+    EXPECT_EQ(close->GetCaption(), "Cancel");
+    close->Click(true);
+    EXPECT_EQ(unit.GetSkills().GetSkill(0), 0);
+    EXPECT_EQ(unit.GetFreeSkillPoints(), 2);
+    EXPECT_EQ(close->GetCaption(), "Close");
+    EXPECT_TRUE(Shown(UnitPercScreen::kName));
+    close->Click(true);
+    for (int frame = 0; frame < 200 && Shown(UnitPercScreen::kName); ++frame)
+        Frame();
+    EXPECT_FALSE(Shown(UnitPercScreen::kName));
+    EXPECT_TRUE(UnitUpdates().empty());
+}
+
+// Switching with unsent changes asks; "yes" sends the old unit's update and shows the new unit.
+TEST_F(UnitPercFixture, SwitchingWithChangesAsksAndSendsTheOldUnit)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    SquadUnit(0).SetFreeSkillPoints(1);
+    UnitPercScreen& screen = Open();
+    EXPECT_FALSE(screen.RequestUnit(0));
+    Press(screen, 7, "incbtn");
+    screen.FindComponent("face1")->Click(true);
+    const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
+    ASSERT_NE(box.Get(), &screen);
+    EXPECT_EQ(box->FindComponent("messagetext")->GetCaption(),
+              "Send this unit's changes and switch to the other unit?");
+    EXPECT_EQ(screen.GetUnitIndex(), 0);
+    box->FindComponent("yesbutton")->Click(true);
+    for (int frame = 0; frame < 50 && screen.GetUnitIndex() != 1; ++frame)
+        Frame();
+    EXPECT_EQ(screen.GetUnitIndex(), 1);
+    const std::vector<IntrusivePtr<Command>> updates = UnitUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(DecodedByServer(BodyOf(updates[0])), "{\"first\": [{\"value\": 7}], \"second\": [], \"unit\": 101} complete");
+    // Without changes the switch needs no question.
+    screen.FindComponent("nextunitbutton")->Click(true);
+    EXPECT_EQ(screen.GetUnitIndex(), 2);
+}
+
+// A screen removed other than by OK or close (a main-screen switch removes every screen) takes back
+// what it did not send.
+TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeSkillPoints(2);
+    unit.SetFreeFeaturePoints(1);
+    UnitPercScreen& screen = Open();
+    Press(screen, 11, "incbtn");
+    screen.TakePerc(kMedicPerc);
+    ASSERT_TRUE(unit.GetSkills().HasPerc(kMedicPerc));
+    ScreenManager::Instance().RemoveAllScreens();
+    Frame();
+    EXPECT_EQ(unit.GetSkills().GetSkill(11), 0);
+    EXPECT_FALSE(unit.GetSkills().HasPerc(kMedicPerc));
+    EXPECT_EQ(unit.GetFreeSkillPoints(), 2);
+    EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
+    EXPECT_TRUE(UnitUpdates().empty());
+}
+
+[[nodiscard]] std::vector<int64_t> RowIds(const UnitPercAddScreen& screen)
+{
+    std::vector<int64_t> ids;
+    for (int i = 0; i < screen.GetList()->GetItemCount(); ++i)
+        ids.push_back(screen.GetList()->GetItem(i)->GetId());
+    return ids;
+}
+
+// Takeable perks come first, newest on top, the rest after them in ascending order; a unit without
+// free perk points sees bought perks greyed and the confirm button off for them, but may take the
+// implant's perk it carries, which the skills screen below then shows.
+TEST_F(UnitPercFixture, TheAddScreenOrdersItsRowsAndHandsThePickDown)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeFeaturePoints(0);
+    IntrusivePtr<Stuff> chip = MakeIntrusive<Stuff>();
+    chip->SetId(900);
+    chip->SetPrototype(1601);
+    chip->SetCount(1);
+    OwnPlayerData::Instance().GetSquadContainer(0)->AddStuff(chip, -1);
+    UnitPercScreen& screen = Open();
+    ASSERT_TRUE(screen.FindComponent("featurebutton")->GetVisibleFlag());
+    screen.FindComponent("featurebutton")->Click(true);
+    auto* add = dynamic_cast<UnitPercAddScreen*>(ScreenManager::Instance().FindScreen(UnitPercAddScreen::kName).Get());
+    ASSERT_NE(add, nullptr);
+    const std::set<uint16_t>& candidates = add->GetCandidates();
+    ASSERT_TRUE(candidates.count(kReflexPerc));
+    const std::vector<int64_t> ids = RowIds(*add);
+    ASSERT_EQ(ids.size(), candidates.size());
+    // Only the implant's perk is takeable without free points: it alone leads.
+    EXPECT_EQ(ids.front(), kReflexPerc);
+    EXPECT_TRUE(std::is_sorted(ids.begin() + 1, ids.end()));
+    EXPECT_TRUE(add->FindComponent("okbutton")->GetEnabledFlag());
+    add->Scroll(true);
+    EXPECT_EQ(add->GetList()->GetSelectedIndex(), 1);
+    EXPECT_FALSE(add->FindComponent("okbutton")->GetEnabledFlag());
+    add->Scroll(false);
+    add->Scroll(false);
+    EXPECT_EQ(add->GetList()->GetSelectedIndex(), 0);
+    ASSERT_FALSE(DrawFrames(5).empty());
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/unit-perc-add.png"));
+    add->FindComponent("okbutton")->Click(true);
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kReflexPerc));
+    EXPECT_EQ(screen.GetPercListIds().back(), kReflexPerc);
+}
+
+// With a free point every offered perk of the data set can be taken now: all lead, newest first.
+TEST_F(UnitPercFixture, TakeablePerksLeadNewestFirst)
+{
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeFeaturePoints(1);
+    (void)Open();
+    UnitPercAddScreen add(0);
+    const std::vector<int64_t> ids = RowIds(add);
+    ASSERT_GE(ids.size(), 2u);
+    for (const int64_t id : ids)
+        EXPECT_TRUE(UnitPercScreen::IsTakeable(unit, static_cast<uint16_t>(id), 10)) << id;
+    EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
+}
+
+TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
+{
+    OwnRecord record;
+    record.level = 4;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetName("Ash");
+    unit.SetFreeSkillPoints(3);
+    unit.SetFreeFeaturePoints(1);
+    unit.GetSkills().AddPerc(1);
+    unit.GetSkills().AddPerc(10);
+    (void)OpenLobby();
+    UnitPercScreen& screen = Open();
+    Press(screen, 1, "incbtn");
+    screen.TakePerc(kReflexPerc);
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/unit-perc.png"));
+}
+
+} // namespace
