@@ -8,6 +8,7 @@
 #include "game/screens/LocationScreenOpener.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
+#include "game/screens/PreGameScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -78,4 +79,15 @@ void GameClientScreens::OpenOptions()
 void GameClientScreens::ShowPlayerInfo(const IntrusivePtr<PlayerDetailsData>& details)
 {
     ShowPlayerInfoScreen(details);
+}
+
+void GameClientScreens::SwitchToPreGameScreen(const GameInfo& game, const PreGameSlots& slots)
+{
+    ::SwitchToPreGameScreen(game, slots);
+}
+
+void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& slots)
+{
+    if (PreGameScreen* room = FindPreGameScreen())
+        room->UpdateGameInfo(game, slots);
 }
