@@ -4,6 +4,16 @@
 
 void PreGameRoomState::SetRecords(const GameInfo& game, const PreGameSlots& slots, const std::string& localName)
 {
+    // A pick-up lasts while the same player stays in the slot.
+    if (m_pickedSlot >= 0)
+    {
+        const IntrusivePtr<OnlinePlayer>& before = m_slots.players[static_cast<size_t>(m_pickedSlot)];
+        const IntrusivePtr<OnlinePlayer>& after = slots.players[static_cast<size_t>(m_pickedSlot)];
+        const bool stays = slots.GetSlotState(m_pickedSlot) == 1 && before && after &&
+                           before->GetName() == after->GetName();
+        if (!stays)
+            m_pickedSlot = -1;
+    }
     m_game = game;
     m_slots = slots;
     // Any stored type but 0 means one list.
@@ -11,7 +21,10 @@ void PreGameRoomState::SetRecords(const GameInfo& game, const PreGameSlots& slot
         m_game.gameType = 1;
     m_isCreator = m_game.firstText == localName;
     if (!m_isCreator)
+    {
         m_pendingSince = 0;
+        m_pickedSlot = -1;
+    }
     LayPendingOver();
 }
 
@@ -90,4 +103,55 @@ bool PreGameRoomState::TakeDueUpdate(uint64_t now, GameInfo& update)
     m_pendingSince = 0;
     update = m_game;
     return true;
+}
+
+PreGameRoomState::SlotRequest PreGameRoomState::CloseOrOpen(int slot) const
+{
+    SlotRequest request;
+    request.kind = SlotRequest::CloseOrOpen;
+    request.slot = slot;
+    request.closed = m_slots.GetSlotState(slot) == -1;
+    return request;
+}
+
+PreGameRoomState::SlotRequest PreGameRoomState::PressSlot(int slot)
+{
+    if (!m_isCreator || !PreGameSlots::IsValidIndex(slot))
+        return {};
+    if (m_pickedSlot >= 0)
+    {
+        SlotRequest request;
+        if (slot != m_pickedSlot)
+            request = {SlotRequest::Move, m_pickedSlot, slot, false};
+        m_pickedSlot = -1;
+        return request;
+    }
+    if (IsOccupied(slot))
+    {
+        // In one list the creator has no other place to go.
+        if (!(IsOneList() && slot == FindCreatorSlot()))
+            m_pickedSlot = slot;
+        return {};
+    }
+    return CloseOrOpen(slot);
+}
+
+PreGameRoomState::SlotRequest PreGameRoomState::RightClickSlot(int slot) const
+{
+    if (!m_isCreator || !PreGameSlots::IsValidIndex(slot) || m_pickedSlot >= 0)
+        return {};
+    if (IsOccupied(slot) && !IsOneList())
+        return MoveToOtherTeam(slot);
+    return CloseOrOpen(slot);
+}
+
+PreGameRoomState::SlotRequest PreGameRoomState::MoveToOtherTeam(int slot) const
+{
+    if (!m_isCreator || IsOneList() || !IsOccupied(slot))
+        return {};
+    const int first = slot < kTeamSize ? kTeamSize : 0;
+    for (int target = first; target < first + kTeamSize; ++target)
+        if (m_slots.GetSlotState(target) == 0)
+            return {SlotRequest::Move, slot, target, false};
+    return {};
 }

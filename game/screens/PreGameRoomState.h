@@ -21,6 +21,23 @@ public:
     static constexpr int32_t kTurnTimeStepMs = 20000;
     static constexpr int kTeamSize = 5;
 
+    /// A request the creator's slot work asks for.
+    struct SlotRequest
+    {
+        enum Kind
+        {
+            None,
+            /// MovePlayer: from `slot` to `target`.
+            Move,
+            /// SetSlotClosed: `slot`, `closed` when it is closed now (the request opens it).
+            CloseOrOpen,
+        };
+        Kind kind = None;
+        int slot = -1;
+        int target = -1;
+        bool closed = false;
+    };
+
     /// The counts over the occupied slots and what follows from them.
     struct Counts
     {
@@ -56,6 +73,18 @@ public:
     /// player.
     void StepTurnTime(bool raise, uint64_t now);
 
+    /// The slot whose player the creator has picked up, -1 for none.
+    [[nodiscard]] int GetPickedSlot() const { return m_pickedSlot; }
+    /// The creator's press on a slot: places a picked-up player (a move when the slot is another
+    /// one), picks a player up, or closes or opens an unoccupied slot. Nothing for another player.
+    [[nodiscard]] SlotRequest PressSlot(int slot);
+    /// The creator's right click: with nothing picked up, a player in a team game goes to the
+    /// other team; an unoccupied slot, or any slot in a one-list game, closes or opens.
+    [[nodiscard]] SlotRequest RightClickSlot(int slot) const;
+    /// The move of a player to the first empty slot of the other team (closed ones are skipped).
+    [[nodiscard]] SlotRequest MoveToOtherTeam(int slot) const;
+    void DropPickedSlot() { m_pickedSlot = -1; }
+
     /// The game record to send when the creator's last change has been quiet long enough; the
     /// pending change is then gone. False while nothing is due.
     [[nodiscard]] bool TakeDueUpdate(uint64_t now, GameInfo& update);
@@ -67,8 +96,11 @@ private:
     void ApplySettingsChange(uint64_t now);
     void LayPendingOver();
 
+    [[nodiscard]] SlotRequest CloseOrOpen(int slot) const;
+
     GameInfo m_game;
     PreGameSlots m_slots;
+    int m_pickedSlot = -1;
     bool m_isCreator = false;
     /// When the last settings change was made; 0 while nothing waits to be sent.
     uint64_t m_pendingSince = 0;

@@ -34,12 +34,14 @@ constexpr float kSlotRowHeight = 32.0f;
 
 constexpr uint32_t kReadyColor = 0xFFFFFF00u;
 constexpr uint32_t kNotReadyColor = 0xFFFF1100u;
+constexpr uint32_t kPickedColor = 0xFF555555u;
 constexpr uint32_t kShadowColor = 0xFF000000u;
 
 constexpr const char* kNormalSlotPicture = "/gui/component/playerslot.xml";
 constexpr const char* kEmptySlotPicture = "/gui/component/playerslot-empty.xml";
 constexpr const char* kClosedSlotPicture = "/gui/component/playerslot-closed.xml";
 constexpr const char* kEnterSound = "/sound/enter_combat.ogg";
+constexpr const char* kClickSound = "/sound/mouseclick.ogg";
 
 [[nodiscard]] std::string Text(const std::string& key)
 {
@@ -126,8 +128,17 @@ void PreGameScreen::BuildSlots()
         component->SetHorizontalAlign(AlignLeft);
         component->SetFont(1);
         component->SetCaptionColor(kReadyColor, false);
-        component->SetCaptionColors(0, kShadowColor, false);
+        component->SetCaptionColors(-1, kShadowColor, false);
         component->SetUserData(slot);
+        component->SetHandler(GUIEventMouseLeftPressed, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnSlotPressed(sender->GetUserData());
+        });
+        component->SetHandler(GUIEventMouseLeftReleased, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnSlotReleased(sender->GetUserData());
+        });
+        component->SetHandler(GUIEventRightClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnSlotRightClick(sender->GetUserData());
+        });
         m_slotComponents[static_cast<size_t>(slot)] = component;
     }
 }
@@ -186,8 +197,9 @@ void PreGameScreen::RefreshSlots()
             // Every viewer sees the creator's pictures, so a player's slot never keeps the picture
             // of the state it had before.
             ShowPicture(*component, kNormalSlotPicture);
-            component->SetCaptionColors(0, kShadowColor, false);
-            component->SetCaptionColor(ready ? kReadyColor : kNotReadyColor, false);
+            const bool picked = slot == m_state.GetPickedSlot();
+            component->SetCaptionColors(picked ? 0 : -1, kShadowColor, false);
+            component->SetCaptionColor(picked ? kPickedColor : (ready ? kReadyColor : kNotReadyColor), false);
             component->SetCaption(GetPlayerDisplayName(*slots.players[index], 1, kNameWidth, false));
         }
         else if (slots.GetSlotState(slot) == -1)
@@ -276,6 +288,40 @@ void PreGameScreen::OnSayClick()
     ParseChatInput(m_inputBox->GetCaption(), receiver, text);
     if (SendChatMessage(receiver, text))
         m_inputBox->SetCaption("");
+}
+
+void PreGameScreen::Send(const PreGameRoomState::SlotRequest& request)
+{
+    if (request.kind == PreGameRoomState::SlotRequest::Move)
+        (void)SendMovePlayer(static_cast<uint8_t>(request.slot), static_cast<uint8_t>(request.target));
+    else if (request.kind == PreGameRoomState::SlotRequest::CloseOrOpen)
+        (void)SendSetSlotClosed(static_cast<uint8_t>(request.slot), request.closed ? 1 : 0);
+    RefreshSlots();
+}
+
+void PreGameScreen::OnSlotPressed(int slot)
+{
+    if (!m_state.IsCreator())
+        return;
+    m_pressedSlot = slot;
+    Send(m_state.PressSlot(slot));
+}
+
+void PreGameScreen::OnSlotReleased(int slot)
+{
+    if (!m_state.IsCreator())
+        return;
+    if (slot != m_pressedSlot)
+        Send(m_state.PressSlot(slot));
+    m_pressedSlot = kNoPressedSlot;
+}
+
+void PreGameScreen::OnSlotRightClick(int slot)
+{
+    if (!m_state.IsCreator() || m_state.GetPickedSlot() >= 0)
+        return;
+    Send(m_state.RightClickSlot(slot));
+    (void)SoundManager::Instance().Play(kClickSound);
 }
 
 void PreGameScreen::Update()

@@ -42,11 +42,18 @@ public:
     /// `raise` from the clicked button's tag: positive raises, zero or negative lowers.
     void OnTimeClick(int tag);
     void OnSayClick();
+    /// The slot mouse work of the creator: a press remembers the slot and acts on it; a release
+    /// over another slot acts there (a drag); a right click moves or closes. Nothing for others.
+    void OnSlotPressed(int slot);
+    void OnSlotReleased(int slot);
+    void OnSlotRightClick(int slot);
 
 private:
     /// Draws the slots' names and the ready, start and status texts from the records.
     void RefreshSlots();
     void ShowSettingsChange();
+    /// Sends what the slot work asked for and redraws the slots.
+    void Send(const PreGameRoomState::SlotRequest& request);
     void BuildSlots();
     [[nodiscard]] IntrusivePtr<GUIComponent> Find(const char* name) const;
 
@@ -63,6 +70,9 @@ private:
     /// The local player's ready byte as last shown.
     bool m_ownReady = false;
     int m_previousPlayerCount = 0;
+    /// The slot the left button went down on, until it comes up.
+    int m_pressedSlot = kNoPressedSlot;
+    static constexpr int kNoPressedSlot = -10;
     IntrusivePtr<TextBox> m_chatBox;
 };
 

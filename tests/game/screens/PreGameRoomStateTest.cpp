@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +152,76 @@ TEST(PreGameRoomStateTest, PendingChangeGoesWithTheCreatorRole)
     EXPECT_FALSE(state.IsOneList());
     GameInfo update;
     EXPECT_FALSE(state.TakeDueUpdate(10000, update));
+}
+
+TEST(PreGameRoomStateTest, SlotPressesAndRightClicksAskForTheExpectedRequests)
+{
+    using Request = PreGameRoomState::SlotRequest;
+    /// Actions: 'p' press, 'r' right click, on the slot that follows; the last action's request.
+    struct Case
+    {
+        const char* name;
+        const char* slots;
+        int32_t type;
+        std::vector<std::pair<char, int>> actions;
+        Request expected;
+        int pickedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"press empty closes it", "R....R....", 0, {{'p', 3}}, {Request::CloseOrOpen, 3, -1, false}, -1},
+        {"press closed opens it", "R..x.R....", 0, {{'p', 3}}, {Request::CloseOrOpen, 3, -1, true}, -1},
+        {"press player picks him up", "R....R....", 0, {{'p', 5}}, {}, 5},
+        {"second press elsewhere moves", "R....R....", 0, {{'p', 5}, {'p', 2}}, {Request::Move, 5, 2, false}, -1},
+        {"move onto a closed slot is the server's to judge", "R.x..R....", 0, {{'p', 5}, {'p', 2}},
+         {Request::Move, 5, 2, false}, -1},
+        {"same slot puts back", "R....R....", 0, {{'p', 5}, {'p', 5}}, {}, -1},
+        {"creator picks himself in teams", "R....R....", 0, {{'p', 0}}, {}, 0},
+        {"creator's own slot in one list", "R....R....", 1, {{'p', 0}}, {}, -1},
+        {"slot counted occupied without a player acts empty", "R?...R....", 0, {{'p', 1}},
+         {Request::CloseOrOpen, 1, -1, false}, -1},
+        {"right click skips closed slots of the other team", "Rn...xx...", 0, {{'r', 1}}, {Request::Move, 1, 7, false}, -1},
+        {"right click from team 2 goes to team 1", "R.xxxR....", 0, {{'r', 5}}, {Request::Move, 5, 1, false}, -1},
+        {"right click with the other team full or closed", "R....RRxRR", 0, {{'r', 0}}, {}, -1},
+        {"right click a player in one list closes", "R....R....", 1, {{'r', 5}}, {Request::CloseOrOpen, 5, -1, false}, -1},
+        {"right click an empty slot", "R....R....", 0, {{'r', 9}}, {Request::CloseOrOpen, 9, -1, false}, -1},
+        {"right click while a pick-up is held", "R....R....", 0, {{'p', 5}, {'r', 3}}, {}, 5},
+    };
+    for (const Case& c : cases)
+    {
+        PreGameRoomState state;
+        state.SetRecords(MakeGame(c.type, 60000), MakeSlots(c.slots, "C"), kCreator);
+        Request last;
+        for (const auto& [action, slot] : c.actions)
+            last = action == 'p' ? state.PressSlot(slot) : state.RightClickSlot(slot);
+        EXPECT_EQ(last.kind, c.expected.kind) << c.name;
+        EXPECT_EQ(last.slot, c.expected.slot) << c.name;
+        EXPECT_EQ(last.target, c.expected.target) << c.name;
+        EXPECT_EQ(last.closed, c.expected.closed) << c.name;
+        EXPECT_EQ(state.GetPickedSlot(), c.pickedAfter) << c.name;
+    }
+}
+
+TEST(PreGameRoomStateTest, OnlyTheCreatorWorksTheSlotsAndAPickUpEndsWhenItsPlayerGoes)
+{
+    PreGameRoomState state;
+    GameInfo other = MakeGame(0, 60000);
+    other.firstText = "P1";
+    state.SetRecords(other, MakeSlots("R....R....", "C"), kCreator);
+    EXPECT_EQ(state.PressSlot(3).kind, PreGameRoomState::SlotRequest::None);
+    EXPECT_EQ(state.RightClickSlot(5).kind, PreGameRoomState::SlotRequest::None);
+    EXPECT_EQ(state.PressSlot(5).kind, PreGameRoomState::SlotRequest::None);
+    EXPECT_EQ(state.GetPickedSlot(), -1);
+
+    state.SetRecords(MakeGame(0, 60000), MakeSlots("R....Rn...", "C"), kCreator);
+    (void)state.PressSlot(5);
+    state.SetRecords(MakeGame(0, 60000), MakeSlots("R....Rn...", "C"), kCreator);
+    EXPECT_EQ(state.GetPickedSlot(), 5) << "the same player stays";
+    // Slot 5 now holds another player (the names follow the order of the slots).
+    state.SetRecords(MakeGame(0, 60000), MakeSlots("Rn...R....", "C"), kCreator);
+    EXPECT_EQ(state.GetPickedSlot(), -1);
+    (void)state.PressSlot(1);
+    state.SetRecords(MakeGame(0, 60000), MakeSlots("R....R....", "C"), kCreator);
+    EXPECT_EQ(state.GetPickedSlot(), -1) << "the picked player left";
 }
 
 } // namespace

@@ -162,4 +162,25 @@ TEST_F(PreGameFixture, APlayerWhoBecomesCreatorGetsTheCreatorsButtons)
     EXPECT_FALSE(Visible(*room, "readybutton"));
 }
 
+TEST_F(PreGameFixture, TheCreatorDragsAPlayerAndRightClicksASlotWhileOthersCannot)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    // A drag: down on Carla's slot, up over slot 2.
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    room->GetSlotComponent(2)->FireEvent(GUIEventMouseLeftReleased, 0, 0);
+    // A right click on the closed slot asks to open it.
+    room->GetSlotComponent(8)->FireEvent(GUIEventRightClick, 0, 0);
+    ASSERT_EQ(SentIds(), (std::vector<int>{MessageId::kMovePlayer, MessageId::kSetSlotClosed}));
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[0], 5);
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[1], 2);
+    EXPECT_EQ(m_sent[1]->GetBody()->GetData()[0], 8);
+    EXPECT_EQ(m_sent[1]->GetBody()->GetData()[1], 1);
+
+    room->UpdateGameInfo(Game("Carla", 60000), Slots());
+    room->GetSlotComponent(3)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    room->GetSlotComponent(5)->FireEvent(GUIEventRightClick, 0, 0);
+    EXPECT_EQ(m_sent.size(), 2u) << "a player who is not the creator sends nothing from the slots";
+}
+
 } // namespace
