@@ -97,6 +97,8 @@ PreGameScreen::PreGameScreen(const GameInfo& game, const PreGameSlots& slots)
     m_readyButton = Find("readybutton");
     m_startButton = Find("startbutton");
     m_statusText = Find("notreadymsg");
+    m_banButton = Find("banbutton");
+    SetComponentHandler("banbutton", GUIEventClick, [this](IntrusivePtr<GUIComponent>, int, int) { OnBanClick(); });
     if (const IntrusivePtr<GUIComponent> root = Find("chatroot"))
     {
         m_chatBox = MakeIntrusive<TextBox>(root, 470, 255, 0, 1, 0.0f);
@@ -140,6 +142,20 @@ void PreGameScreen::BuildSlots()
             OnSlotRightClick(sender->GetUserData());
         });
         m_slotComponents[static_cast<size_t>(slot)] = component;
+
+        IntrusivePtr<GUIComponent> kick =
+            MakeIntrusive<GUIComponent>(component, nodes.CreateNode("/gui/component/btn-small-create.xml"), GUIButton);
+        kick->SetPosition(221.0f, 0.0f, -1.1f);
+        kick->SetWidth(28);
+        kick->SetHeight(28);
+        kick->SetCaption("#{btn_cancel}");
+        kick->SetHint(Text("Screen.PreGame.kick"));
+        kick->SetUserData(slot);
+        kick->SetVisible(false);
+        kick->SetHandler(GUIEventClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            KickPlayer(sender->GetUserData(), false);
+        });
+        m_kickButtons[static_cast<size_t>(slot)] = kick;
     }
 }
 
@@ -212,6 +228,21 @@ void PreGameScreen::RefreshSlots()
             ShowPicture(*component, kEmptySlotPicture);
             component->SetCaption("");
         }
+    }
+
+    const int creatorSlot = m_state.FindCreatorSlot();
+    for (int slot = 0; slot < PreGameSlots::kSlotCount; ++slot)
+        if (const IntrusivePtr<GUIComponent>& kick = m_kickButtons[static_cast<size_t>(slot)])
+            kick->SetVisible(m_state.IsCreator() && m_state.IsOccupied(slot) && slot != creatorSlot);
+    if (m_banButton)
+    {
+        const int picked = m_state.GetPickedSlot();
+        const bool banAllowed = picked >= 0 && m_state.IsOccupied(picked) && picked != creatorSlot;
+        m_banButton->SetVisible(m_state.IsCreator() && picked != creatorSlot);
+        m_banButton->SetEnabled(banAllowed);
+        m_banButton->SetHint(banAllowed ? std::string() : Text("Screen.PreGame.banplayer"));
+        if (const IntrusivePtr<GUIComponent> hint = m_banButton->FindChild("hint"))
+            hint->SetVisible(banAllowed);
     }
 
     if (m_state.IsCreator())
@@ -322,6 +353,22 @@ void PreGameScreen::OnSlotRightClick(int slot)
         return;
     Send(m_state.RightClickSlot(slot));
     (void)SoundManager::Instance().Play(kClickSound);
+}
+
+void PreGameScreen::KickPlayer(int slot, bool ban)
+{
+    if (m_state.IsOccupied(slot))
+        (void)SendKickPlayer(m_state.GetSlots().players[static_cast<size_t>(slot)]->GetName(), ban ? 1 : 0);
+}
+
+void PreGameScreen::OnBanClick()
+{
+    const int picked = m_state.GetPickedSlot();
+    if (picked < 0)
+        return;
+    KickPlayer(picked, true);
+    m_state.DropPickedSlot();
+    RefreshSlots();
 }
 
 void PreGameScreen::Update()

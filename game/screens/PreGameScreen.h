@@ -35,6 +35,10 @@ public:
     {
         return m_slotComponents.at(static_cast<size_t>(slot));
     }
+    [[nodiscard]] const IntrusivePtr<GUIComponent>& GetKickButton(int slot) const
+    {
+        return m_kickButtons.at(static_cast<size_t>(slot));
+    }
 
     void OnReadyClick();
     void OnStartClick();
@@ -47,6 +51,10 @@ public:
     void OnSlotPressed(int slot);
     void OnSlotReleased(int slot);
     void OnSlotRightClick(int slot);
+    /// Sends the slot's player out of the game (ban) or only out of the room; nothing without one.
+    void KickPlayer(int slot, bool ban);
+    /// Bans the picked-up player and ends the pick-up.
+    void OnBanClick();
 
 private:
     /// Draws the slots' names and the ready, start and status texts from the records.
@@ -67,6 +75,8 @@ private:
     IntrusivePtr<GUIComponent> m_startButton;
     IntrusivePtr<GUIComponent> m_statusText;
     std::array<IntrusivePtr<GUIComponent>, PreGameSlots::kSlotCount> m_slotComponents;
+    std::array<IntrusivePtr<GUIComponent>, PreGameSlots::kSlotCount> m_kickButtons;
+    IntrusivePtr<GUIComponent> m_banButton;
     /// The local player's ready byte as last shown.
     bool m_ownReady = false;
     int m_previousPlayerCount = 0;

@@ -183,4 +183,31 @@ TEST_F(PreGameFixture, TheCreatorDragsAPlayerAndRightClicksASlotWhileOthersCanno
     EXPECT_EQ(m_sent.size(), 2u) << "a player who is not the creator sends nothing from the slots";
 }
 
+TEST_F(PreGameFixture, TheCreatorKicksFromTheSlotAndBansThePickedPlayer)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_FALSE(room->GetKickButton(0)->IsVisible()) << "never on the creator's own slot";
+    EXPECT_FALSE(room->GetKickButton(3)->IsVisible()) << "nobody to kick";
+    ASSERT_TRUE(room->GetKickButton(5)->IsVisible());
+    EXPECT_FALSE(Enabled(*room, "banbutton")) << "nothing picked up";
+
+    room->GetKickButton(5)->Click(true);
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    EXPECT_TRUE(Enabled(*room, "banbutton"));
+    room->FindComponent("banbutton")->Click(true);
+    ASSERT_EQ(SentIds(), (std::vector<int>{MessageId::kKickPlayer, MessageId::kKickPlayer}));
+    const auto lastByte = [](const Command& command) {
+        return command.GetBody()->GetData()[command.GetBodySize() - 1];
+    };
+    EXPECT_EQ(lastByte(*m_sent[0]), 0) << "a kick";
+    EXPECT_EQ(lastByte(*m_sent[1]), 1) << "a ban";
+    EXPECT_EQ(room->GetState().GetPickedSlot(), -1);
+
+    // Another player sees no kick buttons and no ban button.
+    room->UpdateGameInfo(Game("Carla", 60000), Slots());
+    EXPECT_FALSE(room->GetKickButton(5)->IsVisible());
+    EXPECT_FALSE(Visible(*room, "banbutton"));
+}
+
 } // namespace
