@@ -9,6 +9,7 @@
 #include "game/screens/MapScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
+#include "game/screens/PreGameScreen.h"
 #include "game/screens/UnitPercScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
@@ -90,4 +91,15 @@ void GameClientScreens::OpenWorldMap()
 void GameClientScreens::OpenUnitPerks(int slot)
 {
     OpenUnitPercScreen(slot);
+}
+
+void GameClientScreens::SwitchToPreGameScreen(const GameInfo& game, const PreGameSlots& slots)
+{
+    ::SwitchToPreGameScreen(game, slots);
+}
+
+void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& slots)
+{
+    if (PreGameScreen* room = FindPreGameScreen())
+        room->UpdateGameInfo(game, slots);
 }

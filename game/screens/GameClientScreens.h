@@ -26,6 +26,11 @@ public:
     /// The battle's result screen behind the fade; the client stays held until it is closed.
     void SwitchToGameFinishScreen() override;
 
+    /// The room behind the transition, with the game client held until it stands.
+    void SwitchToPreGameScreen(const GameInfo& game, const PreGameSlots& slots) override;
+    /// Redraws the standing room from the server's records; nothing without one.
+    void UpdatePreGame(const GameInfo& game, const PreGameSlots& slots) override;
+
     /// Lays the options screen over the current one (OpenOptionsScreen).
     void OpenOptions() override;
     /// Lays the world map over the lobby (OpenMapScreen).

@@ -12,8 +12,6 @@
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/ChatInput.h"
-#include "game/client/ChatMessage.h"
-#include "game/client/ChatMessageQueue.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
@@ -27,6 +25,7 @@
 #include "game/model/world/ClanRepository.h"
 #include "game/model/world/LocationManager.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/ChatFeed.h"
 #include "game/screens/LobbyRows.h"
 
 #include <string>
@@ -235,13 +234,7 @@ void LocationScreen::Update()
         m_started = true;
         SelectTab(0);
     }
-    const IntrusivePtr<ChatMessage> message = ChatMessageQueue::Instance().Pop();
-    if (!message || !m_chatBox)
-        return;
-    std::vector<std::string> lines;
-    message->Format(lines, kChatLineWidth, 0, true);
-    for (const std::string& line : lines)
-        m_chatBox->AddLine(line);
+    ShowNextChatMessage(m_chatBox.Get(), kChatLineWidth);
 }
 
 void LocationScreen::OnTradeRequest(const std::string& name)

@@ -1,0 +1,399 @@
+#include "game/screens/PreGameScreen.h"
+
+#include "engine/core/Core.h"
+#include "engine/core/TextFormat.h"
+#include "engine/presentation/gui/GUIEventReaction.h"
+#include "engine/presentation/gui/TextBox.h"
+#include "engine/presentation/nodes/NodeManager.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/sound/SoundManager.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "game/client/ChatInput.h"
+#include "game/client/GameClient.h"
+#include "game/client/MainScreenSwitch.h"
+#include "game/client/OwnPlayerData.h"
+#include "game/client/RequestSenders.h"
+#include "game/client/UserConfig.h"
+#include "game/model/world/PlayerDisplayName.h"
+#include "game/model/world/PlayerInfo.h"
+#include "game/screens/ChatFeed.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+/// Where the second panel stands: right under the first in a one-list game, below its own title
+/// in a team game.
+const Vector3 kTeamPanelPosition(-380.0f, 40.0f, 0.0f);
+const Vector3 kOneListPanelPosition(-380.0f, 10.0f, 0.0f);
+
+constexpr float kChatLineWidth = 460.0f;
+constexpr int kNameWidth = 170;
+constexpr float kSlotRowHeight = 32.0f;
+
+constexpr uint32_t kReadyColor = 0xFFFFFF00u;
+constexpr uint32_t kNotReadyColor = 0xFFFF1100u;
+constexpr uint32_t kPickedColor = 0xFF555555u;
+constexpr uint32_t kShadowColor = 0xFF000000u;
+
+constexpr const char* kNormalSlotPicture = "/gui/component/playerslot.xml";
+constexpr const char* kEmptySlotPicture = "/gui/component/playerslot-empty.xml";
+constexpr const char* kClosedSlotPicture = "/gui/component/playerslot-closed.xml";
+constexpr const char* kEnterSound = "/sound/enter_combat.ogg";
+constexpr const char* kClickSound = "/sound/mouseclick.ogg";
+
+[[nodiscard]] std::string Text(const std::string& key)
+{
+    return LanguageManager::Instance().GetText(key);
+}
+
+[[nodiscard]] uint64_t Now()
+{
+    return Core::Instance().GetSystemTimer()->GetTime();
+}
+
+[[nodiscard]] std::string LocalPlayerName()
+{
+    const IntrusivePtr<PlayerInfo>& own = OwnPlayerData::Instance().GetOwnPlayerInfo();
+    return own ? own->GetName() : std::string();
+}
+
+void ShowPicture(GUIComponent& component, const char* path)
+{
+    if (IntrusivePtr<Node> node = NodeManager::Instance().CreateNode(path))
+        component.ApplyEventReaction(GUIEventReaction(nullptr, nullptr, node));
+}
+
+} // namespace
+
+PreGameScreen::PreGameScreen(const GameInfo& game, const PreGameSlots& slots)
+{
+    if (!LoadLayout(kLayoutFile))
+        return;
+    const auto bind = [this](const char* name, void (*handler)(PreGameScreen&, const GUIComponent&)) {
+        SetComponentHandler(name, GUIEventClick, [this, handler](IntrusivePtr<GUIComponent> sender, int, int) {
+            handler(*this, *sender);
+        });
+    };
+    bind("saybutton", [](PreGameScreen& room, const GUIComponent&) { room.OnSayClick(); });
+    bind("readybutton", [](PreGameScreen& room, const GUIComponent&) { room.OnReadyClick(); });
+    bind("startbutton", [](PreGameScreen& room, const GUIComponent&) { room.OnStartClick(); });
+    bind("quitbutton", [](PreGameScreen&, const GUIComponent&) { (void)SendLeaveGame(); });
+    bind("prevtypebtn", [](PreGameScreen& room, const GUIComponent&) { room.OnTypeClick(); });
+    bind("nexttypebtn", [](PreGameScreen& room, const GUIComponent&) { room.OnTypeClick(); });
+    bind("prevtimebtn", [](PreGameScreen& room, const GUIComponent& sender) { room.OnTimeClick(sender.GetUserData()); });
+    bind("nexttimebtn", [](PreGameScreen& room, const GUIComponent& sender) { room.OnTimeClick(sender.GetUserData()); });
+
+    for (size_t panel = 0; panel < 2; ++panel)
+    {
+        m_slotPanels[panel] = Find(("slotpanel" + std::to_string(panel + 1)).c_str());
+        m_slotTitles[panel] = Find(("slottitle" + std::to_string(panel + 1)).c_str());
+    }
+    BuildSlots();
+    m_gameTypeText = Find("gametypemsg");
+    m_turnTimeText = Find("turntimemsg");
+    m_inputBox = Find("inputbox");
+    m_readyButton = Find("readybutton");
+    m_startButton = Find("startbutton");
+    m_statusText = Find("notreadymsg");
+    m_banButton = Find("banbutton");
+    SetComponentHandler("banbutton", GUIEventClick, [this](IntrusivePtr<GUIComponent>, int, int) { OnBanClick(); });
+    if (const IntrusivePtr<GUIComponent> root = Find("chatroot"))
+    {
+        m_chatBox = MakeIntrusive<TextBox>(root, 470, 255, 0, 1, 0.0f);
+        m_chatBox->SetPosition(Vector3(-5.0f, 0.0f, 0.0f));
+        m_chatBox->AddLine("Welcome to game!");
+        m_chatBox->SetBackgroundColor(0);
+    }
+    UpdateGameInfo(game, slots);
+}
+
+IntrusivePtr<GUIComponent> PreGameScreen::Find(const char* name) const
+{
+    return FindComponent(name);
+}
+
+void PreGameScreen::BuildSlots()
+{
+    NodeManager& nodes = NodeManager::Instance();
+    for (int slot = 0; slot < PreGameSlots::kSlotCount; ++slot)
+    {
+        const IntrusivePtr<GUIComponent>& panel = m_slotPanels[slot < kSlotsPerPanel ? 0 : 1];
+        if (!panel)
+            continue;
+        IntrusivePtr<GUIComponent> component =
+            MakeIntrusive<GUIComponent>(panel, nodes.CreateNode(kEmptySlotPicture), GUIButton);
+        component->SetPosition(0.0f, kSlotRowHeight * static_cast<float>(slot % kSlotsPerPanel), -10.1f);
+        component->SetWidth(180);
+        component->SetHeight(22);
+        component->SetHorizontalAlign(AlignLeft);
+        component->SetFont(1);
+        component->SetCaptionColor(kReadyColor, false);
+        component->SetCaptionColors(-1, kShadowColor, false);
+        component->SetUserData(slot);
+        component->SetHandler(GUIEventMouseLeftPressed, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnSlotPressed(sender->GetUserData());
+        });
+        component->SetHandler(GUIEventMouseLeftReleased, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnSlotReleased(sender->GetUserData());
+        });
+        component->SetHandler(GUIEventRightClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnSlotRightClick(sender->GetUserData());
+        });
+        m_slotComponents[static_cast<size_t>(slot)] = component;
+
+        IntrusivePtr<GUIComponent> kick =
+            MakeIntrusive<GUIComponent>(component, nodes.CreateNode("/gui/component/btn-small-create.xml"), GUIButton);
+        kick->SetPosition(221.0f, 0.0f, -1.1f);
+        kick->SetWidth(28);
+        kick->SetHeight(28);
+        kick->SetCaption("#{btn_cancel}");
+        kick->SetHint(Text("Screen.PreGame.kick"));
+        kick->SetUserData(slot);
+        kick->SetVisible(false);
+        kick->SetHandler(GUIEventClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            KickPlayer(sender->GetUserData(), false);
+        });
+        m_kickButtons[static_cast<size_t>(slot)] = kick;
+    }
+}
+
+void PreGameScreen::UpdateGameInfo(const GameInfo& game, const PreGameSlots& slots)
+{
+    m_state.SetRecords(game, slots, LocalPlayerName());
+    const GameInfo& shown = m_state.GetGame();
+    const bool creator = m_state.IsCreator();
+    const bool oneList = m_state.IsOneList();
+    if (m_gameTypeText)
+        m_gameTypeText->SetCaption(GetGameTypeName(shown.gameType));
+    if (m_turnTimeText)
+        m_turnTimeText->SetCaption(std::to_string(shown.turnTime / 1000));
+    if (m_startButton)
+        m_startButton->SetVisible(creator);
+    if (m_readyButton)
+        m_readyButton->SetVisible(!creator);
+    if (m_slotTitles[0])
+        m_slotTitles[0]->SetCaption(Text(oneList ? "Screen.PreGame.players" : "Screen.PreGame.command1"));
+    if (m_slotTitles[1])
+        m_slotTitles[1]->SetVisible(!oneList);
+    if (m_slotPanels[1])
+        m_slotPanels[1]->SetPositionV(oneList ? kOneListPanelPosition : kTeamPanelPosition);
+    for (const char* name : {"prevtypebtn", "nexttypebtn", "prevtimebtn", "nexttimebtn"})
+        if (const IntrusivePtr<GUIComponent> button = Find(name))
+            button->SetVisible(creator);
+    if (const IntrusivePtr<GUIComponent> button = Find("prevtimebtn"))
+        button->SetEnabled(shown.turnTime > GameInfo::kMinTurnTime);
+    if (const IntrusivePtr<GUIComponent> button = Find("nexttimebtn"))
+        button->SetEnabled(shown.turnTime < GameInfo::kMaxTurnTime);
+    RefreshSlots();
+}
+
+void PreGameScreen::RefreshSlots()
+{
+    const PreGameSlots& slots = m_state.GetSlots();
+    const PreGameRoomState::Counts counts = m_state.Count();
+    if (counts.players > m_previousPlayerCount)
+        (void)SoundManager::Instance().Play(kEnterSound);
+    m_previousPlayerCount = counts.players;
+
+    const std::string localName = LocalPlayerName();
+    for (int slot = 0; slot < PreGameSlots::kSlotCount; ++slot)
+    {
+        const IntrusivePtr<GUIComponent>& component = m_slotComponents[static_cast<size_t>(slot)];
+        const size_t index = static_cast<size_t>(slot);
+        const bool ready = slots.slotBytes[index] != 0;
+        if (m_state.IsOccupied(slot) && slots.players[index]->GetName() == localName)
+            m_ownReady = ready;
+        if (!component)
+            continue;
+        component->SetEnabled(m_state.IsCreator());
+        if (m_state.IsOccupied(slot))
+        {
+            // Every viewer sees the creator's pictures, so a player's slot never keeps the picture
+            // of the state it had before.
+            ShowPicture(*component, kNormalSlotPicture);
+            const bool picked = slot == m_state.GetPickedSlot();
+            component->SetCaptionColors(picked ? 0 : -1, kShadowColor, false);
+            component->SetCaptionColor(picked ? kPickedColor : (ready ? kReadyColor : kNotReadyColor), false);
+            component->SetCaption(GetPlayerDisplayName(*slots.players[index], 1, kNameWidth, false));
+        }
+        else if (slots.GetSlotState(slot) == -1)
+        {
+            ShowPicture(*component, kClosedSlotPicture);
+            component->SetCaption(Text("Screen.PreGame.slotclosed"));
+        }
+        else
+        {
+            ShowPicture(*component, kEmptySlotPicture);
+            component->SetCaption("");
+        }
+    }
+
+    const int creatorSlot = m_state.FindCreatorSlot();
+    for (int slot = 0; slot < PreGameSlots::kSlotCount; ++slot)
+        if (const IntrusivePtr<GUIComponent>& kick = m_kickButtons[static_cast<size_t>(slot)])
+            kick->SetVisible(m_state.IsCreator() && m_state.IsOccupied(slot) && slot != creatorSlot);
+    if (m_banButton)
+    {
+        const int picked = m_state.GetPickedSlot();
+        const bool banAllowed = picked >= 0 && m_state.IsOccupied(picked) && picked != creatorSlot;
+        m_banButton->SetVisible(m_state.IsCreator() && picked != creatorSlot);
+        m_banButton->SetEnabled(banAllowed);
+        m_banButton->SetHint(banAllowed ? std::string() : Text("Screen.PreGame.banplayer"));
+        if (const IntrusivePtr<GUIComponent> hint = m_banButton->FindChild("hint"))
+            hint->SetVisible(banAllowed);
+    }
+
+    if (m_state.IsCreator())
+    {
+        if (m_startButton)
+        {
+            m_startButton->SetEnabled(counts.canStart);
+            if (const IntrusivePtr<GUIComponent> hint = m_startButton->FindChild("starthint"))
+                hint->SetVisible(counts.canStart);
+        }
+    }
+    else if (m_readyButton)
+    {
+        m_readyButton->SetEnabled(true);
+        // The button names what it will do.
+        m_readyButton->SetCaption(Text(m_ownReady ? "Screen.PreGame.notready" : "Screen.PreGame.ready"));
+        if (const IntrusivePtr<GUIComponent> hint = m_readyButton->FindChild("readyhint"))
+            hint->SetVisible(!m_ownReady);
+    }
+    if (m_statusText)
+    {
+        if (counts.notReady > 0)
+            m_statusText->SetCaption(FormatText(Text("Screen.PreGame.countnotready"), {counts.notReady}));
+        else if (counts.tooFewPlayers)
+            m_statusText->SetCaption(Text("Screen.PreGame.waitforplayer"));
+        else
+            m_statusText->SetCaption("");
+    }
+}
+
+void PreGameScreen::ShowSettingsChange()
+{
+    UpdateGameInfo(m_state.GetGame(), m_state.GetSlots());
+}
+
+void PreGameScreen::OnReadyClick()
+{
+    if (m_state.IsCreator())
+        return;
+    if (SendSetReady(m_ownReady ? 0 : 1) && m_readyButton)
+        m_readyButton->SetEnabled(false);
+}
+
+void PreGameScreen::OnStartClick()
+{
+    // The button's enabled state is the guard.
+    if (m_state.IsCreator())
+        (void)SendStartGame();
+}
+
+void PreGameScreen::OnTypeClick()
+{
+    if (!m_state.IsCreator())
+        return;
+    m_state.ToggleGameType(Now());
+    UserConfig::Instance().GetData().gametype = m_state.GetGame().gameType;
+    ShowSettingsChange();
+}
+
+void PreGameScreen::OnTimeClick(int tag)
+{
+    if (!m_state.IsCreator())
+        return;
+    m_state.StepTurnTime(tag > 0, Now());
+    ShowSettingsChange();
+}
+
+void PreGameScreen::OnSayClick()
+{
+    if (!m_inputBox)
+        return;
+    std::string receiver;
+    std::string text;
+    ParseChatInput(m_inputBox->GetCaption(), receiver, text);
+    if (SendChatMessage(receiver, text))
+        m_inputBox->SetCaption("");
+}
+
+void PreGameScreen::Send(const PreGameRoomState::SlotRequest& request)
+{
+    if (request.kind == PreGameRoomState::SlotRequest::Move)
+        (void)SendMovePlayer(static_cast<uint8_t>(request.slot), static_cast<uint8_t>(request.target));
+    else if (request.kind == PreGameRoomState::SlotRequest::CloseOrOpen)
+        (void)SendSetSlotClosed(static_cast<uint8_t>(request.slot), request.closed ? 1 : 0);
+    RefreshSlots();
+}
+
+void PreGameScreen::OnSlotPressed(int slot)
+{
+    if (!m_state.IsCreator())
+        return;
+    m_pressedSlot = slot;
+    Send(m_state.PressSlot(slot));
+}
+
+void PreGameScreen::OnSlotReleased(int slot)
+{
+    if (!m_state.IsCreator())
+        return;
+    if (slot != m_pressedSlot)
+        Send(m_state.PressSlot(slot));
+    m_pressedSlot = kNoPressedSlot;
+}
+
+void PreGameScreen::OnSlotRightClick(int slot)
+{
+    if (!m_state.IsCreator() || m_state.GetPickedSlot() >= 0)
+        return;
+    Send(m_state.RightClickSlot(slot));
+    (void)SoundManager::Instance().Play(kClickSound);
+}
+
+void PreGameScreen::KickPlayer(int slot, bool ban)
+{
+    if (m_state.IsOccupied(slot))
+        (void)SendKickPlayer(m_state.GetSlots().players[static_cast<size_t>(slot)]->GetName(), ban ? 1 : 0);
+}
+
+void PreGameScreen::OnBanClick()
+{
+    const int picked = m_state.GetPickedSlot();
+    if (picked < 0)
+        return;
+    KickPlayer(picked, true);
+    m_state.DropPickedSlot();
+    RefreshSlots();
+}
+
+void PreGameScreen::Update()
+{
+    Screen::Update();
+    GameInfo update;
+    if (m_state.TakeDueUpdate(Now(), update))
+        (void)SendUpdateGame(update);
+    ShowNextChatMessage(m_chatBox.Get(), kChatLineWidth);
+}
+
+void PreGameScreenOpener::Execute()
+{
+    ScreenManager::Instance().AddScreen(MakeIntrusive<PreGameScreen>(m_game, m_slots), 0);
+    GameClient::Instance().SetHold(false);
+}
+
+void SwitchToPreGameScreen(const GameInfo& game, const PreGameSlots& slots)
+{
+    SwitchMainScreen(std::make_unique<PreGameScreenOpener>(game, slots));
+}
+
+PreGameScreen* FindPreGameScreen()
+{
+    if (!ScreenManager::HasInstance())
+        return nullptr;
+    return dynamic_cast<PreGameScreen*>(ScreenManager::Instance().FindScreen(PreGameScreen::kName).Get());
+}

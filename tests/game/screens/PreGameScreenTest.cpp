@@ -1,0 +1,213 @@
+// The pre-game room over the data set's layout and language (bin/data) under SDL's dummy video
+// driver: the creator's and a player's button sets, the status text, the settings change that
+// reaches the server once after a quiet moment on the stepped system timer, and a picture.
+#include "game/screens/PreGameScreen.h"
+
+#include "engine/core/TextFormat.h"
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "game/client/MessageIds.h"
+#include "tests/game/screens/LobbyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using testsupport::LobbyFixture;
+
+/// The fixture's own player is "Bob".
+class PreGameFixture : public LobbyFixture
+{
+protected:
+    [[nodiscard]] static GameInfo Game(const std::string& creator, int32_t turnTime)
+    {
+        GameInfo game;
+        game.gameId = 77;
+        game.firstText = creator;
+        game.title = "Dunes";
+        game.turnTime = turnTime;
+        return game;
+    }
+
+    /// Bob ready in slot 0, Carla not ready in slot 5, slot 8 closed.
+    [[nodiscard]] static PreGameSlots Slots()
+    {
+        PreGameSlots slots;
+        slots.values[0] = 1;
+        slots.players[0] = MakeIntrusive<OnlinePlayer>();
+        slots.players[0]->SetName("Bob");
+        slots.slotBytes[0] = 1;
+        slots.values[5] = 1;
+        slots.players[5] = MakeIntrusive<OnlinePlayer>();
+        slots.players[5]->SetName("Carla");
+        slots.values[8] = -1;
+        return slots;
+    }
+
+    [[nodiscard]] static IntrusivePtr<PreGameScreen> Open(const GameInfo& game, const PreGameSlots& slots)
+    {
+        IntrusivePtr<PreGameScreen> room = MakeIntrusive<PreGameScreen>(game, slots);
+        ScreenManager::Instance().AddScreen(room, 0);
+        return room;
+    }
+
+    [[nodiscard]] static bool Visible(const Screen& screen, const char* name)
+    {
+        const IntrusivePtr<GUIComponent> component = screen.FindComponent(name);
+        return component && component->IsVisible();
+    }
+
+    [[nodiscard]] static bool Enabled(const Screen& screen, const char* name)
+    {
+        const IntrusivePtr<GUIComponent> component = screen.FindComponent(name);
+        return component && component->IsEnabled();
+    }
+
+    [[nodiscard]] static std::string Caption(const Screen& screen, const char* name)
+    {
+        const IntrusivePtr<GUIComponent> component = screen.FindComponent(name);
+        return component ? component->GetCaption() : std::string("<none>");
+    }
+
+    [[nodiscard]] std::vector<GameInfo> SentUpdates() const
+    {
+        std::vector<GameInfo> updates;
+        for (const IntrusivePtr<Command>& command : m_sent)
+        {
+            if (command->GetId() != MessageId::kUpdateGame)
+                continue;
+            MemoryFile& body = *command->GetBody();
+            (void)body.Seek(0, BaseFile::Begin);
+            updates.emplace_back().Read(body);
+        }
+        return updates;
+    }
+};
+
+TEST_F(PreGameFixture, TheCreatorSeesTheSettingsAndStartButtonsAndIsSavedAsAPicture)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_TRUE(room->GetState().IsCreator());
+    EXPECT_TRUE(Visible(*room, "startbutton"));
+    EXPECT_FALSE(Enabled(*room, "startbutton")) << "Carla is not ready";
+    EXPECT_FALSE(Visible(*room, "readybutton"));
+    EXPECT_TRUE(Visible(*room, "nexttimebtn"));
+    EXPECT_EQ(Caption(*room, "turntimemsg"), "60");
+    EXPECT_EQ(Caption(*room, "notreadymsg"),
+              FormatText(LanguageManager::Instance().GetText("Screen.PreGame.countnotready"), {1}));
+    EXPECT_NE(room->GetSlotComponent(0)->GetCaption().find("Bob"), std::string::npos);
+    EXPECT_EQ(room->GetSlotComponent(8)->GetCaption(), LanguageManager::Instance().GetText("Screen.PreGame.slotclosed"));
+
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/pregame-creator.png"));
+}
+
+TEST_F(PreGameFixture, ThreeQuickTimeClicksSendOneUpdateAfterTheQuietDelayEvenWithARecordInBetween)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    const IntrusivePtr<GUIComponent> next = room->FindComponent("nexttimebtn");
+    ASSERT_TRUE(next);
+    Advance(1000);
+    next->Click(true);
+    EXPECT_EQ(Caption(*room, "turntimemsg"), "80");
+    Advance(300);
+    next->Click(true);
+    // The server's record of before the change arrives while the update waits.
+    room->UpdateGameInfo(Game("Bob", 60000), Slots());
+    EXPECT_EQ(Caption(*room, "turntimemsg"), "100");
+    Advance(300);
+    next->Click(true);
+    EXPECT_EQ(Caption(*room, "turntimemsg"), "120");
+    EXPECT_FALSE(Enabled(*room, "nexttimebtn"));
+
+    Advance(800);
+    room->Update();
+    EXPECT_TRUE(SentUpdates().empty()) << "800 ms after the last click are not yet past";
+    Advance(1);
+    room->Update();
+    room->Update();
+    const std::vector<GameInfo> updates = SentUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].turnTime, 120000);
+    EXPECT_EQ(updates[0].gameId, 77u);
+    EXPECT_EQ(updates[0].title, "Dunes");
+}
+
+TEST_F(PreGameFixture, APlayerWhoBecomesCreatorGetsTheCreatorsButtons)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Carla", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_FALSE(Visible(*room, "startbutton"));
+    EXPECT_FALSE(Visible(*room, "nexttypebtn"));
+    EXPECT_TRUE(Visible(*room, "readybutton"));
+    EXPECT_EQ(Caption(*room, "readybutton"), LanguageManager::Instance().GetText("Screen.PreGame.notready"))
+        << "Bob is ready, so the button offers the way back";
+
+    room->FindComponent("readybutton")->Click(true);
+    ASSERT_EQ(SentIds(), std::vector<int>{MessageId::kSetReady});
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[0], 0) << "a ready player asks to be not ready";
+    EXPECT_FALSE(Enabled(*room, "readybutton")) << "until the next record";
+
+    room->UpdateGameInfo(Game("Bob", 60000), Slots());
+    EXPECT_TRUE(Visible(*room, "startbutton"));
+    EXPECT_TRUE(Visible(*room, "nexttypebtn"));
+    EXPECT_FALSE(Visible(*room, "readybutton"));
+}
+
+TEST_F(PreGameFixture, TheCreatorDragsAPlayerAndRightClicksASlotWhileOthersCannot)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    // A drag: down on Carla's slot, up over slot 2.
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    room->GetSlotComponent(2)->FireEvent(GUIEventMouseLeftReleased, 0, 0);
+    // A right click on the closed slot asks to open it.
+    room->GetSlotComponent(8)->FireEvent(GUIEventRightClick, 0, 0);
+    ASSERT_EQ(SentIds(), (std::vector<int>{MessageId::kMovePlayer, MessageId::kSetSlotClosed}));
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[0], 5);
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[1], 2);
+    EXPECT_EQ(m_sent[1]->GetBody()->GetData()[0], 8);
+    EXPECT_EQ(m_sent[1]->GetBody()->GetData()[1], 1);
+
+    room->UpdateGameInfo(Game("Carla", 60000), Slots());
+    room->GetSlotComponent(3)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    room->GetSlotComponent(5)->FireEvent(GUIEventRightClick, 0, 0);
+    EXPECT_EQ(m_sent.size(), 2u) << "a player who is not the creator sends nothing from the slots";
+}
+
+TEST_F(PreGameFixture, TheCreatorKicksFromTheSlotAndBansThePickedPlayer)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_FALSE(room->GetKickButton(0)->IsVisible()) << "never on the creator's own slot";
+    EXPECT_FALSE(room->GetKickButton(3)->IsVisible()) << "nobody to kick";
+    ASSERT_TRUE(room->GetKickButton(5)->IsVisible());
+    EXPECT_FALSE(Enabled(*room, "banbutton")) << "nothing picked up";
+
+    room->GetKickButton(5)->Click(true);
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    EXPECT_TRUE(Enabled(*room, "banbutton"));
+    room->FindComponent("banbutton")->Click(true);
+    ASSERT_EQ(SentIds(), (std::vector<int>{MessageId::kKickPlayer, MessageId::kKickPlayer}));
+    const auto lastByte = [](const Command& command) {
+        return command.GetBody()->GetData()[command.GetBodySize() - 1];
+    };
+    EXPECT_EQ(lastByte(*m_sent[0]), 0) << "a kick";
+    EXPECT_EQ(lastByte(*m_sent[1]), 1) << "a ban";
+    EXPECT_EQ(room->GetState().GetPickedSlot(), -1);
+
+    // Another player sees no kick buttons and no ban button.
+    room->UpdateGameInfo(Game("Carla", 60000), Slots());
+    EXPECT_FALSE(room->GetKickButton(5)->IsVisible());
+    EXPECT_FALSE(Visible(*room, "banbutton"));
+}
+
+} // namespace
