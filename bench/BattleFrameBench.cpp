@@ -3,7 +3,7 @@
 // as the battle screen's frame does, against drawing as many quads directly, measured in the same
 // run. The counter "ratio_frame_to_direct" tells whether a busy moment of a battle stays cheap on a
 // shared, noisy machine.
-#include "bench/LargestMapSetting.h"
+#include "bench/BattleBench.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Rng.h"
@@ -43,46 +43,15 @@ constexpr int kUnitsPerPlayer = 3;
 /// Long enough that no projectile lands while the benchmark runs.
 constexpr int32_t kFlightMs = 100000000;
 
-void DestroySingletons()
-{
-    BattleGame::DestroyInstance();
-    BattleLink::DestroyInstance();
-    OwnPlayerData::DestroyInstance();
-    MapView::DestroyInstance();
-    MapPrototypeRepository::DestroyInstance();
-    UnitFaceRepository::DestroyInstance();
-    PrototypeRepository::DestroyInstance();
-    NodeManager::DestroyInstance();
-    SoundManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
-}
-
 struct BusyBattle
 {
     BusyBattle()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        std::filesystem::current_path(TARVIK_BIN_DIR); // where the data set lies
-        EngineConfig::Instance().GetSettings().fullscreen = 0;
-        if (!Application::Instance().IsInitialized())
-            return;
-        Core::Instance().GetGameTimer()->SetRunning(true);
-        PrototypeRepository::Instance().LoadAll();
-        const IntrusivePtr<MapSetting> setting = LargestMapSetting();
-        if (!setting)
-            return;
         Rng rng;
-        rng.SetSeed(7);
-        std::vector<IntrusivePtr<MapDynamicObject>> dynamicObjects;
-        map = GenerateMap(*setting, rng, dynamicObjects);
+        map = MakeLargestBattleMap(7, rng);
         if (!map)
             return;
-        MapView::Instance().SetMap(map->GetWidth(), map->GetHeight(), nullptr);
+        Core::Instance().GetGameTimer()->SetRunning(true);
         BattleGame& game = BattleGame::Instance();
         game.SetMinimap(MakeIntrusive<Minimap>(map));
         game.SetOwnSide(1);
@@ -97,7 +66,7 @@ struct BusyBattle
                 unit->SetUnit(MakeIntrusive<Unit>(owner * 10 + static_cast<uint64_t>(i), owner));
                 unit->SetTeam(static_cast<uint8_t>(player + 1));
                 unit->GetCondition().hitPoints = 50;
-                unit->SetCell(FreeCell(rng));
+                unit->SetCell(FreeBattleCell(*map, rng));
                 map->AddZoneSource(unit->GetCell(), 10.0f, 1);
                 units.push_back(unit);
             }
@@ -131,18 +100,7 @@ struct BusyBattle
     ~BusyBattle()
     {
         texture.Reset();
-        DestroySingletons();
-    }
-
-    CellPoint FreeCell(Rng& rng) const
-    {
-        for (;;)
-        {
-            const CellPoint cell(static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetWidth())),
-                                 static_cast<int16_t>(rng.Next() % static_cast<uint32_t>(map->GetHeight())));
-            if (map->GetCellValue(cell) == 0)
-                return cell;
-        }
+        DestroyBattleSingletons();
     }
 
     hgeQuad MakeQuad(float x, float y) const
