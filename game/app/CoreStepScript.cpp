@@ -325,6 +325,13 @@ bool CoreStepScript::Run(const CoreStep& step)
                     Fail("no component \"" + step.text + "\" on the top screen");
                     return false;
                 }
+                // A person waits while a button stands greyed or hidden (a screen still counting).
+                if (!component->IsVisible() || !component->IsEnabled())
+                {
+                    CheckTimeout(step);
+                    m_phase = -1; // stays in the first phase
+                    return false;
+                }
                 const Vector3 position = component->GetWorldPosition();
                 x = kViewCentreX + static_cast<int>(position.x) + component->GetCenterOffset().first;
                 y = kViewCentreY + static_cast<int>(position.y) + component->GetCenterOffset().second;

@@ -46,6 +46,7 @@ struct CoreStep
 ///                         (from the frame after it took over)
 ///   timeout SECONDS       the limit of the waits after it (default 60)
 ///   click X Y | click NAME   left click at a point, or on the centre of a top-screen component
+///                         (waiting while that is hidden or disabled)
 ///   click-cell X Y        left click on the centre of the battle map's cell (X, Y) where the
 ///                         map view's camera shows it now
 ///   type TEXT             type TEXT (the rest of the line) into the focused field

@@ -1,5 +1,6 @@
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
+#include "engine/core/Task.h"
 #include "engine/core/TaskManager.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/input/InputManager.h"
@@ -83,6 +84,43 @@ TEST_F(CoreStepScriptRun, ClicksKeysWaitsShotsAndQuits)
     std::filesystem::copy_file(m_folder + "/shots/screen.png", TARVIK_SCREENSHOT_DIR "/step-script.png",
                                std::filesystem::copy_options::overwrite_existing, error);
     EXPECT_TRUE(Logged("Step script: quit"));
+}
+
+// Enables a component after some frames, as a screen does when its counting is over.
+class EnableLater : public Task
+{
+public:
+    EnableLater(IntrusivePtr<GUIComponent> component, int frames)
+        : Task("EnableLater"), m_component(std::move(component)), m_frames(frames)
+    {
+    }
+    void Execute() override
+    {
+        if (--m_frames == 0)
+            m_component->SetEnabled(true);
+    }
+
+private:
+    IntrusivePtr<GUIComponent> m_component;
+    int m_frames;
+};
+
+TEST_F(CoreStepScriptRun, ClickOnAComponentWaitsUntilItIsUsable)
+{
+    // "go" stands disabled for 20 frames: the click waits for it, and one disabled for good makes
+    // the click give up after its timeout.
+    const IntrusivePtr<GUIComponent> go = m_screen->FindComponent("go");
+    go->SetEnabled(false);
+    ASSERT_TRUE(Core::Instance().GetTaskManager()->AddTask(MakeIntrusive<EnableLater>(go, 20), 0));
+    EXPECT_EQ(Run("timeout 1\nclick go\nquit\n"), 0);
+    EXPECT_EQ(m_clicks, std::vector<std::string>{"go"});
+    TearDown();
+    SetUp();
+    m_clicks.clear();
+    m_screen->FindComponent("go")->SetEnabled(false);
+    EXPECT_EQ(Run("timeout 1\nclick go\nquit\n"), 3);
+    EXPECT_TRUE(Logged("step 2: waited 1 s in vain for \"go\""));
+    EXPECT_TRUE(m_clicks.empty());
 }
 
 TEST_F(CoreStepScriptRun, AFailedStepEndsTheClientWithCode3)
