@@ -12,6 +12,11 @@
 # each intro and the lobby and quits the client there. With --interactive a person clicks and
 # closes the client's window. Without a display (DISPLAY unset) it runs under an Xvfb of its own.
 #
+# With --battle the world starts a battle on a chat cue the client types in the lobby: the client
+# selects a unit, moves it, ends the turn with E and "yesbutton", waits for the finish screen,
+# clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
+# e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -24,9 +29,11 @@ set -euo pipefail
 
 shots=
 interactive=0
+battle=0
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
+    --battle) battle=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -49,7 +56,7 @@ done
 shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png
+rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -112,9 +119,15 @@ cp -r "$bin/data" "$root/release/data"
 echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $root/update")"
 
 # The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
+expected_ids=17,15,18
+battle_options=()
+if [ "$battle" = 1 ]; then
+  expected_ids=17,15,54,208,212,15,18
+  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
-  --greeting "Welcome to the test world" \
-  --expect-ids 17,15,18 --timeout 60 --messages "$logs/game-messages.jsonl"
+  --greeting "Welcome to the test world" "${battle_options[@]}" \
+  --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
 auth_port=$port
@@ -168,6 +181,34 @@ SCRIPT
   echo "wait-log ----- Command: 54,"
   echo "frames 3"
   echo "shot $shots/lobby.png"
+  if [ "$battle" = 1 ]; then
+    echo "click inputbox"
+    echo "type !battle"
+    echo "click saybutton"
+    echo "wait-log CLIENT: game started"
+    echo "wait-screen GameScreen"
+    echo "frames 30"
+    echo "shot $shots/e2e-battle-start.png"
+    echo "click-cell 30 30"
+    echo "frames 5"
+    echo "click-cell 31 29"
+    echo "frames 5"
+    echo "click-cell 31 29"
+    echo "wait-log ----- Command: 210,"
+    echo "frames 20"
+    echo "shot $shots/e2e-battle-moved.png"
+    echo "key e"
+    echo "frames 10"
+    echo "click yesbutton"
+    echo "wait-log ----- Command: 202,"
+    echo "frames 150"
+    echo "shot $shots/e2e-battle-mid.png"
+    echo "click okbutton"
+    echo "shot $shots/e2e-battle-finish.png"
+    echo "wait-screen LocationScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-lobby.png"
+  fi
   echo "click unitsbutton"
   echo "frames 3"
   echo "shot $shots/lobby-squad.png"
@@ -240,6 +281,17 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+if [ "$battle" = 1 ]; then
+  expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
+  battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+  grep -q -- "----- Command: 202," "$battle_log" 2>/dev/null || report "game.txt does not hold the battle; see $battle_log"
+  # The lobby's log takes lines again once the battle is over: the player data of the way back.
+  awk '/CLIENT: game started/ { started = 1 } started && /----- Command: 16,/ { found = 1 } END { exit !found }' \
+    "$client_log" || report "log.txt took no lines after the battle; see $client_log"
+  if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log" "$battle_log"; then
+    report "a message read short or long, or a sound missing; see $client_log and $battle_log"
+  fi
+fi
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"
 done

@@ -8,8 +8,10 @@
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "game/model/map/MapView.h"
 #include "platform/hge/HgeTestDriver.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -90,6 +92,15 @@ bool FindKey(const std::string& name, int& scancode, int& keycode)
     return true;
 }
 
+// Where the UTF-8 character that begins at `start` ends.
+std::size_t NextCharacter(const std::string& text, std::size_t start)
+{
+    std::size_t end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end;
+}
+
 bool ParseNumber(const std::string& word, int& value)
 {
     if (word.empty() || word.size() > 9)
@@ -136,6 +147,11 @@ bool ParseLine(const std::string& line, CoreStep& step)
     // A lone number is a point missing its other coordinate, not a component's name.
     else if (name == "click" && arguments.size() == 1 && !ParseNumber(arguments[0], step.x))
         step = {EKind::ClickOn, arguments[0]};
+    else if (name == "click-cell" && arguments.size() == 2 && ParseNumber(arguments[0], step.x) &&
+             ParseNumber(arguments[1], step.y))
+        step.kind = EKind::ClickCell;
+    else if (name == "type" && !rest.empty())
+        step = {EKind::Type, rest};
     else if (name == "key" && arguments.size() == 1 && FindKey(arguments[0], step.x, step.y))
         step = {EKind::Key, arguments[0], step.x, step.y};
     else if (name == "key-down" && arguments.size() == 1 && FindKey(arguments[0], step.x, step.y))
@@ -213,7 +229,7 @@ CoreStepScript::~CoreStepScript() = default;
 bool CoreStepScript::Init()
 {
     m_log = MakeIntrusive<StepScriptLog>();
-    GetLog()->AddTarget(m_log);
+    WatchGlobalLog();
     hgetest::SetFrameCapture(true);
     m_stepStart = Core::Instance().GetSystemTimer()->GetTime();
     *GetLog() << LogLevel::Hint << "Step script started: " << static_cast<int32_t>(m_steps.size()) << " steps"
@@ -230,6 +246,7 @@ void CoreStepScript::Execute()
 {
     if (m_failed || m_next >= m_steps.size())
         return;
+    WatchGlobalLog();
     const CoreStep& step = m_steps[m_next];
     if (!Run(step))
     {
@@ -239,6 +256,20 @@ void CoreStepScript::Execute()
     ++m_next;
     m_phase = 0;
     m_stepStart = Core::Instance().GetSystemTimer()->GetTime();
+}
+
+void CoreStepScript::WatchGlobalLog()
+{
+    const IntrusivePtr<Log> log = GetLog();
+    if (!log)
+        return;
+    for (const IntrusivePtr<Log>& watched : m_watchedLogs)
+    {
+        if (watched == log)
+            return;
+    }
+    log->AddTarget(m_log);
+    m_watchedLogs.push_back(log);
 }
 
 void CoreStepScript::CheckTimeout(const CoreStep& step)
@@ -277,6 +308,7 @@ bool CoreStepScript::Run(const CoreStep& step)
         return true;
     case EKind::ClickAt:
     case EKind::ClickOn:
+    case EKind::ClickCell:
     {
         // Move, press and release in three frames, so that the screen sees the pointer over the
         // component before the button goes down and up.
@@ -293,9 +325,30 @@ bool CoreStepScript::Run(const CoreStep& step)
                     Fail("no component \"" + step.text + "\" on the top screen");
                     return false;
                 }
+                // A person waits while a button stands greyed or hidden (a screen still counting).
+                if (!component->IsVisible() || !component->IsEnabled())
+                {
+                    CheckTimeout(step);
+                    m_phase = -1; // stays in the first phase
+                    return false;
+                }
                 const Vector3 position = component->GetWorldPosition();
                 x = kViewCentreX + static_cast<int>(position.x) + component->GetCenterOffset().first;
                 y = kViewCentreY + static_cast<int>(position.y) + component->GetCenterOffset().second;
+            }
+            else if (step.kind == EKind::ClickCell)
+            {
+                const MapView& view = MapView::Instance();
+                const CellPoint cell{static_cast<int16_t>(step.x), static_cast<int16_t>(step.y)};
+                if (!view.IsInsideMap(cell) || !view.IsOnScreen(cell))
+                {
+                    Fail("the cell (" + std::to_string(step.x) + ", " + std::to_string(step.y) +
+                         ") is not on the screen");
+                    return false;
+                }
+                const Vector2 point = view.CellToScreen(cell, true);
+                x = kViewCentreX + static_cast<int>(std::lround(point.x));
+                y = kViewCentreY + static_cast<int>(std::lround(point.y));
             }
             hgetest::InjectMouseMove(x, y);
         }
@@ -309,6 +362,17 @@ bool CoreStepScript::Run(const CoreStep& step)
         if (m_phase < 2)
             hgetest::InjectKey(step.x, step.y, m_phase == 0);
         return m_phase == 2;
+    case EKind::Type:
+    {
+        // One character a frame: the keyboard hands the screens one typed character per frame.
+        std::size_t start = 0;
+        for (int i = 0; i < m_phase && start < step.text.size(); ++i)
+            start = NextCharacter(step.text, start);
+        if (start >= step.text.size())
+            return true;
+        hgetest::InjectText(step.text.substr(start, NextCharacter(step.text, start) - start));
+        return false;
+    }
     case EKind::KeyDown:
     case EKind::KeyUp:
         hgetest::InjectKey(step.x, step.y, step.kind == EKind::KeyDown);

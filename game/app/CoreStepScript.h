@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class Log;
 class StepScriptLog;
 
 /// One step of the client's test step script.
@@ -19,6 +20,8 @@ struct CoreStep
         Timeout,    ///< later waits give up after this many seconds
         ClickAt,    ///< left click at a window point
         ClickOn,    ///< left click at the centre of a component of the top screen, by name
+        ClickCell,  ///< left click at the centre of a battle map cell, through the map view's camera
+        Type,       ///< type text into the focused field, one character a frame
         Key,        ///< press and release a key
         KeyDown,    ///< press a key and keep it down
         KeyUp,      ///< release a key
@@ -28,8 +31,8 @@ struct CoreStep
     };
 
     EKind kind = EKind::Quit;
-    std::string text; ///< screen, log text, component, key name or file
-    int x = 0;        ///< point, seconds or frame count
+    std::string text; ///< screen, log text, component, key name, typed text or file
+    int x = 0;        ///< point, cell, seconds or frame count
     int y = 0;
 };
 
@@ -38,9 +41,15 @@ struct CoreStep
 /// command. One step a line ("#" starts a comment):
 ///   wait-screen NAME      wait until the screen of that name is on top (its transition done)
 ///   wait-log TEXT         wait for a log line holding TEXT, written after the line the previous
-///                         wait-log matched (lines from the script's start count)
+///                         wait-log matched (lines from the script's start count); the log that is
+///                         the global one at the time counts, so a battle's own log counts too
+///                         (from the frame after it took over)
 ///   timeout SECONDS       the limit of the waits after it (default 60)
 ///   click X Y | click NAME   left click at a point, or on the centre of a top-screen component
+///                         (waiting while that is hidden or disabled)
+///   click-cell X Y        left click on the centre of the battle map's cell (X, Y) where the
+///                         map view's camera shows it now
+///   type TEXT             type TEXT (the rest of the line) into the focused field
 ///   key NAME              press and release a key: space, escape, enter, tab, backspace, a-z, 0-9
 ///   key-down NAME | key-up NAME   press a key and hold it down, release it
 ///   frames N              let N frames pass
@@ -72,10 +81,15 @@ private:
     /// Fails the script when the wait that began with the step has run out.
     void CheckTimeout(const CoreStep& step);
     void Fail(const std::string& why);
+    /// Adds the line keeper to the global log when that is one it does not watch yet (the battle
+    /// puts a log of its own in place of the global one while it runs).
+    void WatchGlobalLog();
 
     std::vector<CoreStep> m_steps;
     std::string m_folder;
     IntrusivePtr<StepScriptLog> m_log;
+    /// Every log the line keeper was added to, so that none gets it twice when it comes back.
+    std::vector<IntrusivePtr<Log>> m_watchedLogs;
     std::size_t m_next = 0;
     /// Frames spent in the current step (the phases of a click or a key).
     int m_phase = 0;

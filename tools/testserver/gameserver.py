@@ -8,7 +8,10 @@ accepts any number of connections, one after another or at once, runs the script
 default "enter": the ticket exchange) and ends when its standard input closes: the run command's
 game server. With --world it keeps a world instead of running steps (world.py): it takes the ticket,
 offers the player, answers the player's selection with his data, his location's online players, the
-areas' counters and the open games, answers area changes and chat, and records the rest; it sends
+areas' counters and the open games, answers area changes and chat, and records the rest; with
+--battle-cue a lobby chat line saying the cue starts a battle (start data, looks, points, the turn,
+the map objects), whose moves, doors, shots and traps it answers, and which the end of the turn
+finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
 Steps come from the command line (one argument each) and/or a script file (one step
@@ -528,11 +531,20 @@ def parse_faults(words):
     return faults
 
 
+def battle_plan(options):
+    """The world's battle from the options; None without a cue."""
+    if not options.battle_cue:
+        return None
+    return worldmodule.BattlePlan(cue=options.battle_cue, setting=options.battle_setting, seed=options.battle_seed,
+                                  map_folder=options.battle_prototypes, check=options.battle_check)
+
+
 def serve_world(listener, recorder, options):
     """Serves the world until standard input closes; 1 when a check failed."""
     world = worldmodule.World(ticket=options.ticket, name=options.player, areas=options.areas,
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
-                              unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting)
+                              unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
+                              battle=battle_plan(options))
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -566,6 +578,14 @@ def main():
     parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
     parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
     parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
+    parser.add_argument("--battle-cue", metavar="TEXT",
+                        help="world: a chat line TEXT in the lobby starts a battle against two enemies")
+    parser.add_argument("--battle-prototypes", metavar="DIR",
+                        help="world: the prototype folder the battle's map check value comes from")
+    parser.add_argument("--battle-check", type=lambda t: int(t, 0), metavar="N",
+                        help="world: send N as the battle's map check value instead (e.g. a wrong one)")
+    parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
+    parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
@@ -587,6 +607,8 @@ def main():
         parser.error(str(error))
     if options.serve and not steps:
         steps = [["enter"]]
+    if options.battle_cue and options.battle_prototypes is None and options.battle_check is None:
+        parser.error("--battle-cue needs --battle-prototypes or --battle-check")
 
     listener = serverbase.listen(options.port, backlog=8 if options.serve or options.world else 1,
                                  receive_buffer=options.receive_buffer)

@@ -183,6 +183,93 @@ class WorldAnswers(unittest.TestCase):
         self.assertEqual({g["type"] for g in world.games}, {0, 1})
 
 
+def unit_cell(unit, x, y, value=None):
+    body = struct.pack("<Qhh", unit, x, y)
+    return body if value is None else body + struct.pack("<H", value)
+
+
+class WorldBattle(unittest.TestCase):
+    """The battle a lobby chat cue starts: the player 100 (units 101-103) against 700 (701, 702)."""
+
+    def start(self, **plan):
+        world = make_world(battle=wm.BattlePlan(check=0xDEADBEEF, **plan))
+        client = Client(world)
+        client.enter()
+        return world, client, client.send(54, gm.put_string("") + gm.put_string("!battle"))
+
+    def test_the_cue_starts_the_battle(self):
+        world, client, start = self.start()
+        self.assertEqual(ids(start), [204] + [205] * 5 + [206] * 3 + [211, 210])
+        self.assertEqual(start[0][2:10], struct.pack("<Q", 4242))  # the game's id opens the setup
+        self.assertEqual(start[0][-4:], bytes.fromhex("efbeadde"))
+        self.assertEqual(start[1], bytes.fromhex("cd00" "6500000000000000" "4d04" + "00" * 10 + "e903"))
+        self.assertEqual(start[6], bytes.fromhex("ce00" "6500000000000000" "08" "08"))
+        self.assertEqual(start[9], bytes.fromhex("d300" "6400000000000000" "60ea0000"))
+        self.assertEqual(struct.unpack_from("<h", start[10], 2)[0], 7)  # five units, a door, a chest
+        # Another line in the chat is only chat; the cue is nobody's chat line.
+        self.assertEqual(ids(client.send(54, gm.put_string("") + gm.put_string("!battle?"))), [54])
+        self.assertEqual(world.check(), [])
+
+    def test_the_check_value_comes_from_the_generated_map(self):
+        folder = os.environ.get("TARVIK_PROTOTYPES")
+        if not folder:
+            self.skipTest("no prototype folder given (TARVIK_PROTOTYPES)")
+        world = make_world(battle=wm.BattlePlan(map_folder=folder, setting=3, seed=777))
+        client = Client(world)
+        client.enter()
+        start = client.send(54, gm.put_string("") + gm.put_string("!battle"))
+        self.assertEqual(start[0][-4:], struct.pack("<I", gm.map_check_value(folder, 3, 777)))
+
+    def test_moves_doors_shots_traps_and_the_finish(self):
+        world, client, _ = self.start()
+        moved = client.send(208, unit_cell(101, 31, 30))
+        self.assertEqual(moved, [bytes.fromhex("d200" "0100" "04" "00" "1f00" "1e00" "6500000000000000" "01"
+                                               "00000041" "01" "01")])
+        door = client.send(213, unit_cell(102, 29, 28))
+        self.assertEqual(door, [bytes.fromhex("d200" "0100" "01" "01" "1d00" "1c00" "b824000000000000"),
+                                bytes.fromhex("ce00" "6600000000000000" "08" "00")])
+        shot = client.send(219, unit_cell(101, 26, 30, 1))
+        self.assertEqual(ids(shot), [209, 207, 210])
+        self.assertEqual(shot[0][2:20], bytes.fromhex("6500000000000000" "1f00" "1e00" "1a00" "1e00" "4d04"))
+        self.assertEqual(shot[1][2:12], bytes.fromhex("bd02000000000000" "0000"))  # 701 at 0 hit points
+        self.assertEqual(shot[2], bytes.fromhex("d200" "0100" "02" "00" "1a00" "1e00") + struct.pack("<Q", 9600 + 701))
+        self.assertEqual(client.send(222, struct.pack("<QQ", 103, 1031))[0][2:10], struct.pack("<Q", 100))
+        self.assertEqual(ids(client.send(219, unit_cell(103, 27, 33, 1))), [209, 207, 210])
+        finish = client.send(212)
+        self.assertEqual(ids(finish), [212, 202, 9])
+        # Both enemies killed, none lost, 200 damage given, a win, 120 experience, 95 s.
+        self.assertEqual(finish[1], bytes.fromhex("ca00" "0200" "0000" "00000000" "c8000000" "01000000" "78000000"
+                                                  "1873010000000000"))
+        self.assertEqual(ids(client.send(15, struct.pack("<Q", 100))), [16, 51, 55, 102])
+        self.assertEqual(world.check([17, 15, 54, 208, 213, 219, 222, 219, 212, 15]), [])
+
+    def test_requests_the_battle_does_not_allow(self):
+        cases = [
+            ("an enemy's unit", 208, unit_cell(701, 30, 31), "for unit 701"),
+            ("an unknown unit", 219, unit_cell(5, 26, 30, 1), "for unit 5"),
+            ("a shot at nobody", 219, unit_cell(101, 40, 40, 1), "no unit stands"),
+            ("a door that is not there", 213, unit_cell(101, 40, 40), "no door"),
+            ("a request without an answer", 218, struct.pack("<Q", 101), "no answer in a battle"),
+        ]
+        for name, message_id, body, problem in cases:
+            with self.subTest(name):
+                world, client, _ = self.start()
+                self.assertEqual(client.send(message_id, body), [])
+                self.assertTrue(any(problem in p for p in world.check()), world.check())
+        # A dead unit shoots no more; a shot leaves a survivor standing.
+        world, client, _ = self.start(damage=60)
+        self.assertEqual(ids(client.send(219, unit_cell(101, 26, 30, 1))), [209, 207])
+        self.assertEqual(ids(client.send(219, unit_cell(101, 26, 30, 1))), [209, 207, 210])
+        self.assertEqual(client.send(219, unit_cell(101, 26, 30, 1)), [])
+        self.assertEqual(len(world.check()), 1)
+        # Without every enemy dead the end of the turn closes the battle as lost.
+        self.assertEqual(client.send(212)[1][14:18], struct.pack("<i", 2))
+
+    def test_a_battle_needs_its_check_value_source(self):
+        with self.assertRaises(ValueError):
+            wm.BattlePlan()
+
+
 class WorldServer(unittest.TestCase):
     def run_server(self, arguments, talk):
         with tempfile.TemporaryDirectory() as folder:

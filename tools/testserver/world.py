@@ -25,6 +25,50 @@ ARMOR_PROTO = 1001
 WEAPON_PROTO = 1101
 
 
+# The battle's enemy: a player of two units, the game's id and the ids of what the map holds.
+ENEMY = {"id": 700, "units": [701, 702], "name": "enemy", "male": 1, "level": 2}
+BATTLE_GAME_ID = 4242
+CHEST_ID = 9500
+BAG_ID = 9600
+
+
+class BattlePlan:
+    """What the world's battle looks like: the chat cue that starts it, the map setting and seed,
+    the prototype folder the check value comes from (or a fixed `check`, e.g. a wrong one), the
+    cells of the own and the enemy units, a door and a chest, the units' hit points and points,
+    and what one shot takes."""
+
+    def __init__(self, cue="!battle", setting=3, seed=12345, map_folder=None, check=None,
+                 own_cells=((30, 30), (31, 31), (32, 30)), enemy_cells=((26, 30), (27, 33)),
+                 door_cell=(29, 28), chest_cell=(33, 32), hp=100, damage=100, move_points=8, common_points=8,
+                 turn_time=60000, experience=120, duration_ms=95000):
+        if map_folder is None and check is None:
+            raise ValueError("a battle needs the prototype folder or a check value")
+        self.cue = cue
+        self.setting = setting
+        self.seed = seed
+        self.map_folder = map_folder
+        self.check = check
+        self.own_cells = own_cells
+        self.enemy_cells = enemy_cells
+        self.door = {"id": 9400, "cell": list(door_cell), "state": 0}
+        self.chest_cell = chest_cell
+        self.hp = hp
+        self.damage = damage
+        self.move_points = move_points
+        self.common_points = common_points
+        self.turn_time = turn_time
+        self.experience = experience
+        self.duration_ms = duration_ms
+
+
+def encode_battle_result(killed=0, lost=0, damage_taken=0, damage_given=0, result=1, experience=0, duration_ms=0):
+    """The 28-byte result record of message 202: units killed and lost (s16), damage taken and
+    given (i32), the result (i32: 1 win, 2 lose, else abort), the experience gained (i32) and the
+    battle's length in ms (i64), little-endian."""
+    return struct.pack("<hhiiiiq", killed, lost, damage_taken, damage_given, result, experience, duration_ms)
+
+
 class Session:
     """One connected client: its player, its area and what it sent."""
 
@@ -36,6 +80,7 @@ class Session:
         self.entered = False
         self.selected = False
         self.logged_out = False
+        self.battle = None  # the battle the session plays, while it lasts
         self.received = []  # decoded messages, in order
 
 
@@ -45,10 +90,11 @@ class World:
     `faults` maps a server message id to "cut" (its last byte dropped) or "overlong" (a byte
     added); `unknown_area` an area id the world info names beside the known ones; `invite` the
     name of a player who invites each player to trade once he stands in the lobby; `greeting` a
-    chat line from the server's side at the same time."""
+    chat line from the server's side at the same time; `battle` a `BattlePlan`: a chat line of a
+    player in the lobby that says its cue starts a battle of his squad against two enemies."""
 
     def __init__(self, ticket=None, name="tester", areas=(1, 2, 3, 4), fillers=0, games=0, faults=None,
-                 unknown_area=None, invite=None, greeting=None, clock=gm.filetime_now):
+                 unknown_area=None, invite=None, greeting=None, battle=None, clock=gm.filetime_now):
         self.ticket = ticket.upper() if ticket else None
         self.name = name
         self.areas = list(areas) or [1]
@@ -57,6 +103,7 @@ class World:
         self.invite = invite
         self.greeting = greeting
         self.clock = clock
+        self.battle = battle
         self.sessions = []
         self.problems = []
         self.fillers = [self._filler(i) for i in range(fillers)]
@@ -176,6 +223,8 @@ class World:
                 self._on_ticket(session, entry["fields"]["ticket"])
             elif not session.entered:
                 self._problem(session, "message %d before the ticket was taken" % message_id)
+            elif session.battle is not None and 200 <= message_id <= 223:
+                self._on_battle_request(session, message_id, entry["fields"])
             elif message_id == 15:
                 self._on_select(session, entry["fields"]["player"])
             elif message_id == 51:
@@ -242,6 +291,9 @@ class World:
         self._enter_area(session)
 
     def _on_chat(self, session, receiver, text):
+        if self.battle is not None and not receiver and text == self.battle.cue:
+            self._start_battle(session)
+            return
         line = {"sender": session.player["name"], "receiver": receiver, "text": text}
         if not receiver:
             self._tell_area(session.area, 54, line)
@@ -250,6 +302,128 @@ class World:
             if other is not session and not other.logged_out and other.player["name"] == receiver:
                 self._send(other, 54, line)
         self._send(session, 54, line)
+
+    # ---- The battle ----
+
+    def _start_battle(self, session):
+        """The battle's start data (the generated setting and its check value), the units' looks
+        and points, the own player's turn and every map object."""
+        plan = self.battle
+        player = session.player
+        battle = {"units": {}, "door": dict(plan.door), "turn_ended": False}
+        for unit_id, cell in zip(player["units"], plan.own_cells):
+            battle["units"][unit_id] = {"cell": list(cell), "side": 1, "hp": plan.hp}
+        for unit_id, cell in zip(ENEMY["units"], plan.enemy_cells):
+            battle["units"][unit_id] = {"cell": list(cell), "side": 2, "hp": plan.hp}
+        session.battle = battle
+        setup = {"id": BATTLE_GAME_ID, "started": 1, "type": 0, "turn_time": plan.turn_time, "host": player["name"],
+                 "title": "Battle", "count": 2, "setting": plan.setting, "seed": plan.seed}
+        participants = [
+            {"team": 1, "slot": 0, "turn_time": plan.turn_time, "player": self._battle_player(player)},
+            {"team": 2, "slot": 1, "turn_time": plan.turn_time, "player": self._battle_player(ENEMY)}]
+        units = [self._battle_unit(unit_id, owner["id"], team, slot)
+                 for team, owner in ((1, player), (2, ENEMY)) for slot, unit_id in enumerate(owner["units"])
+                 if unit_id in battle["units"]]
+        start = {"setup": setup, "participants": participants, "units": units}
+        if plan.check is not None:
+            start["check"] = plan.check
+        else:
+            start["map_folder"] = plan.map_folder
+        self._send(session, 204, {"start": start})
+        look = struct.pack("<H", WEAPON_PROTO) + bytes(10) + struct.pack("<H", ARMOR_PROTO)
+        for unit_id in battle["units"]:
+            self._send(session, 205, {"unit": unit_id, "look": look.hex()})
+        for unit_id, unit in battle["units"].items():
+            if unit["side"] == 1:
+                self._send(session, 206, {"unit": unit_id, "first": plan.move_points, "second": plan.common_points})
+        self._send(session, 211, {"player": player["id"], "value": plan.turn_time})
+        objects = [self._unit_object(unit_id, unit) for unit_id, unit in battle["units"].items()]
+        objects.append({"kind": 1, "state": battle["door"]["state"], "cell": list(battle["door"]["cell"]),
+                        "id": battle["door"]["id"]})
+        objects.append({"kind": 2, "cell": list(plan.chest_cell), "id": CHEST_ID})
+        self._send(session, 210, {"objects": objects})
+
+    @staticmethod
+    def _battle_player(player):
+        return {k: player[k] for k in ("id", "units", "name", "male", "level")}
+
+    def _battle_unit(self, unit_id, owner_id, team, slot):
+        plan = self.battle
+        stats = {"hp": plan.hp, "apmove": plan.move_points, "apcommon": plan.common_points, "viewradius": 8.0,
+                 "accuracy": 1.0, "maxstuffweight": 30.0, "maxstuffcount": 10.0}
+        return {"stats": stats, "skills": [10] * gm.SKILL_COUNT,
+                "condition": {"hp": plan.hp, "move": plan.move_points, "common": plan.common_points},
+                "team": team, "unit": {"id": unit_id, "owner": owner_id, "name": "Unit%d" % (slot + 1),
+                                       "equipped": [unit_id * 10 + 1, unit_id * 10 + 2, 0],
+                                       "face": {"permanent": self._face(slot)}}}
+
+    @staticmethod
+    def _unit_object(unit_id, unit):
+        return {"kind": 4, "state": 0, "cell": list(unit["cell"]), "id": unit_id, "side": unit["side"],
+                "radius": 8.0}
+
+    def _on_battle_request(self, session, message_id, fields):
+        """The server's side of a battle request: its consequences, or a problem for a request the
+        battle does not allow (another's unit, a dead one, an unknown target)."""
+        battle = session.battle
+        unit_id = fields.get("unit", 0)
+        unit = battle["units"].get(unit_id)
+        if message_id in (208, 213, 219, 222) and (unit is None or unit["side"] != 1 or unit["hp"] <= 0):
+            self._problem(session, "message %d for unit %d, not a living unit of the player" % (message_id, unit_id))
+            return
+        if message_id == 208:
+            unit["cell"] = list(fields["cell"])
+            self._send(session, 210, {"objects": [self._unit_object(unit_id, unit)]})
+        elif message_id == 213:
+            door = battle["door"]
+            if list(fields["cell"]) != list(door["cell"]):
+                self._problem(session, "no door at %s" % (fields["cell"],))
+                return
+            door["state"] = 0 if door["state"] else 1
+            self._send(session, 210, {"objects": [{"kind": 1, "state": door["state"], "cell": list(door["cell"]),
+                                                   "id": door["id"]}]})
+            self._send(session, 206, {"unit": unit_id, "first": self.battle.move_points, "second": 0})
+        elif message_id == 219:
+            self._on_attack(session, unit_id, unit, list(fields["cell"]))
+        elif message_id == 222:
+            self._send(session, 222, {"owner": session.player["id"], "trap": fields["id"]})
+        elif message_id == 212:
+            self._finish_battle(session)
+        else:
+            self._problem(session, "message %d has no answer in a battle" % message_id)
+
+    def _on_attack(self, session, unit_id, unit, cell):
+        battle = session.battle
+        targets = [(i, u) for i, u in battle["units"].items() if u["cell"] == cell and u["hp"] > 0]
+        if not targets:
+            self._problem(session, "an attack on %s, where no unit stands" % (cell,))
+            return
+        target_id, target = targets[0]
+        target["hp"] -= self.battle.damage
+        killed = target["hp"] <= 0
+        self._send(session, 209, {"effect": {"source": unit_id, "from": unit["cell"], "to": cell,
+                                             "proto": WEAPON_PROTO, "killer": int(killed)}})
+        self._send(session, 207, {"unit": target_id, "condition": {"hp": target["hp"], "move": 0, "common": 0},
+                                  "first": 2, "second": 4})
+        if killed:
+            # What the dead unit carried lies on its cell.
+            self._send(session, 210, {"objects": [{"kind": 2, "cell": cell, "id": BAG_ID + target_id}]})
+
+    def _finish_battle(self, session):
+        """The own turn's end closes the battle: the turn passes, the result (a win when no enemy
+        stands) and the offered player again, whose selection brings back the lobby."""
+        battle = session.battle
+        session.battle = None
+        player = session.player
+        units = battle["units"].values()
+        killed = sum(1 for u in units if u["side"] == 2 and u["hp"] <= 0)
+        lost = sum(1 for u in units if u["side"] == 1 and u["hp"] <= 0)
+        won = all(u["hp"] <= 0 for u in units if u["side"] == 2)
+        self._send(session, 212, {"player": player["id"]})
+        self._send(session, 202, {"result": encode_battle_result(
+            killed=killed, lost=lost, damage_given=killed * self.battle.hp, result=1 if won else 2,
+            experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
+        self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
 
     # ---- Checks ----
 

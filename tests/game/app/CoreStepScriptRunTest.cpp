@@ -1,7 +1,10 @@
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
+#include "engine/core/Task.h"
 #include "engine/core/TaskManager.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/input/InputManager.h"
+#include "game/model/map/MapView.h"
 #include "game/app/CoreStepScript.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
@@ -83,6 +86,43 @@ TEST_F(CoreStepScriptRun, ClicksKeysWaitsShotsAndQuits)
     EXPECT_TRUE(Logged("Step script: quit"));
 }
 
+// Enables a component after some frames, as a screen does when its counting is over.
+class EnableLater : public Task
+{
+public:
+    EnableLater(IntrusivePtr<GUIComponent> component, int frames)
+        : Task("EnableLater"), m_component(std::move(component)), m_frames(frames)
+    {
+    }
+    void Execute() override
+    {
+        if (--m_frames == 0)
+            m_component->SetEnabled(true);
+    }
+
+private:
+    IntrusivePtr<GUIComponent> m_component;
+    int m_frames;
+};
+
+TEST_F(CoreStepScriptRun, ClickOnAComponentWaitsUntilItIsUsable)
+{
+    // "go" stands disabled for 20 frames: the click waits for it, and one disabled for good makes
+    // the click give up after its timeout.
+    const IntrusivePtr<GUIComponent> go = m_screen->FindComponent("go");
+    go->SetEnabled(false);
+    ASSERT_TRUE(Core::Instance().GetTaskManager()->AddTask(MakeIntrusive<EnableLater>(go, 20), 0));
+    EXPECT_EQ(Run("timeout 1\nclick go\nquit\n"), 0);
+    EXPECT_EQ(m_clicks, std::vector<std::string>{"go"});
+    TearDown();
+    SetUp();
+    m_clicks.clear();
+    m_screen->FindComponent("go")->SetEnabled(false);
+    EXPECT_EQ(Run("timeout 1\nclick go\nquit\n"), 3);
+    EXPECT_TRUE(Logged("step 2: waited 1 s in vain for \"go\""));
+    EXPECT_TRUE(m_clicks.empty());
+}
+
 TEST_F(CoreStepScriptRun, AFailedStepEndsTheClientWithCode3)
 {
     struct Case
@@ -105,6 +145,79 @@ TEST_F(CoreStepScriptRun, AFailedStepEndsTheClientWithCode3)
         EXPECT_TRUE(Logged(c.logged));
         EXPECT_FALSE(Logged("Step script: quit"));
     }
+}
+
+TEST_F(CoreStepScriptRun, WaitsForLinesOfALogPutInPlaceOfTheGlobalOne)
+{
+    // "go" swaps the global log for another, as a battle does, and back; "hot" writes its line to
+    // whichever log is global. The log that comes back must not hand the script its lines twice.
+    const IntrusivePtr<Log> global = Log::Instance();
+    const IntrusivePtr<Log> battle = MakeIntrusive<Log>();
+    m_screen->FindComponent("go")->SetHandler(GUIEventClick, [&](IntrusivePtr<GUIComponent>, int, int) {
+        Log::Instance() = Log::Instance() == global ? battle : global;
+    });
+    const int exitCode = Run("timeout 1\n"
+                             "click go\n"
+                             "key e\n"
+                             "wait-log hot clicked\n"
+                             "click go\n"
+                             "key e\n"
+                             "wait-log hot clicked\n"
+                             "wait-log hot clicked\n"
+                             "quit\n");
+    Log::Instance() = global;
+    EXPECT_EQ(exitCode, 3);
+    // Step 4 found the line the other log took; step 8 finds no second copy of the last one.
+    EXPECT_TRUE(Logged("step 8: waited 1 s in vain for \"hot clicked\""));
+}
+
+TEST_F(CoreStepScriptRun, TypesIntoTheFocusedField)
+{
+    WriteLayout("form.xml", Layout("<type>panel</type>" + QuadEvent("create", 0, 0, 1, 1, "0xFF000000"),
+                                   Component("<name>field</name><type>editbox</type><width>200</width>"
+                                             "<height>20</height>" +
+                                             QuadEvent("create", 0, 0, 200, 20, "0xFF000000"))));
+    const IntrusivePtr<testsupport::TestScreen> form = Load("form.xml");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(m_screen));
+    ScreenManager::Instance().AddScreen(form, 0);
+    const IntrusivePtr<GUIComponent> field = form->FindComponent("field");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field->HasFocus());
+    EXPECT_EQ(Run("frames 2\ntype Ann 2 go\nframes 2\nquit\n"), 0);
+    EXPECT_EQ(field->GetCaption(), "Ann 2 go");
+}
+
+TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
+{
+    // A 30 x 30 map under a camera moved off the map's centre; each run starts afresh.
+    const auto runOnMap = [this](const std::string& cell) {
+        MapView::DestroyInstance();
+        TearDown();
+        SetUp();
+        MapView& view = MapView::Instance();
+        view.Reset();
+        view.SetSize(30, 30);
+        view.SetCameraPosition(Vector2(-75.0f, 40.0f));
+        return Run("click-cell " + cell + "\nquit\n");
+    };
+    // The pointer's point, taken back through the map view's inverse projection, is the cell.
+    for (const CellPoint cell : {CellPoint{15, 15}, CellPoint{12, 18}, CellPoint{20, 11}})
+    {
+        SCOPED_TRACE(std::to_string(cell.x) + ", " + std::to_string(cell.y));
+        EXPECT_EQ(runOnMap(std::to_string(cell.x) + " " + std::to_string(cell.y)), 0);
+        const InputManager& input = InputManager::Instance();
+        const Vector2 point(static_cast<float>(input.GetMouseX() - 400), static_cast<float>(input.GetMouseY() - 300));
+        EXPECT_EQ(MapView::Instance().ScreenToCell(point, true), cell);
+    }
+    // A cell off the map, or off the screen, is a failed step.
+    for (const char* cell : {"30 2", "0 0"})
+    {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(runOnMap(cell), 3);
+        EXPECT_TRUE(Logged("is not on the screen"));
+    }
+    MapView::DestroyInstance();
 }
 
 TEST_F(CoreStepScriptRun, WaitsOnlyAsLongAsItsTimeout)

@@ -27,6 +27,8 @@ TEST(CoreStepScript, ReadsEveryStepKind)
         {"timeout 20", EKind::Timeout, "", 20, 0},
         {"click 400 300", EKind::ClickAt, "", 400, 300},
         {"click quitbutton", EKind::ClickOn, "quitbutton", 0, 0},
+        {"click-cell 12 7", EKind::ClickCell, "", 12, 7},
+        {"type  Ann 2 ", EKind::Type, "Ann 2", 0, 0},
         {"key space", EKind::Key, "space", 44, ' '},
         {"key e", EKind::Key, "e", 8, 'e'},
         {"key 0", EKind::Key, "0", 39, '0'},
@@ -55,7 +57,8 @@ TEST(CoreStepScript, ReadsEveryStepKind)
 TEST(CoreStepScript, NamesTheFirstBadLine)
 {
     const char* bad[] = {"wait-screen", "wait-screen A B", "wait-log", "timeout 0", "timeout -5", "click 1",
-                         "click 1 2 3", "click -1 5", "key f1", "key E", "key-down", "key-up a b", "frames x", "shot", "quit now", "jump"};
+                         "click 1 2 3", "click -1 5", "key f1", "key E",
+                         "click-cell 3", "click-cell 3 -1", "click-cell a b", "type", "key-down", "key-up a b", "frames x", "shot", "quit now", "jump"};
     for (const char* line : bad)
     {
         SCOPED_TRACE(line);
