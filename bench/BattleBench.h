@@ -11,6 +11,9 @@
 #include "engine/presentation/text/IconManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/battle/BattleGame.h"
+#include "game/battle/BattleUnit.h"
+#include "game/battle/BattleUnitList.h"
+#include "game/battle/Minimap.h"
 #include "game/client/BattleLink.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/model/faces/UnitFaceRepository.h"
@@ -18,6 +21,7 @@
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/map/MapView.h"
 #include "game/model/prototypes/PrototypeRepository.h"
+#include "game/model/units/Unit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +62,34 @@ inline CellPoint FreeBattleCell(Map& map, Rng& rng)
         if (map.GetCellValue(cell) == 0)
             return cell;
     }
+}
+
+/// A battle over `map` seen from player 100 (team 1): `players` players of `unitsPerPlayer` units
+/// each on free cells, the unit list set; `sight` (> 0) gives the units of the players below
+/// `sightPlayers` a zone source of that radius. The units, by player.
+inline BattleUnitList::Units StartBenchBattle(const IntrusivePtr<Map>& map, Rng& rng, int players, int unitsPerPlayer,
+                                              float sight, int sightPlayers)
+{
+    BattleGame& game = BattleGame::Instance();
+    game.SetMinimap(MakeIntrusive<Minimap>(map));
+    game.SetOwnSide(1);
+    OwnPlayerData::Instance().SetOwnPlayer(100, "Me");
+    BattleUnitList::Units units;
+    for (int player = 0; player < players; ++player)
+        for (int i = 0; i < unitsPerPlayer; ++i)
+        {
+            IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
+            const uint64_t owner = 100 + static_cast<uint64_t>(player);
+            unit->SetUnit(MakeIntrusive<Unit>(owner * 10 + static_cast<uint64_t>(i), owner));
+            unit->SetTeam(static_cast<uint8_t>(player + 1));
+            unit->GetCondition().hitPoints = 50;
+            unit->SetCell(FreeBattleCell(*map, rng));
+            if (sight > 0.0f && player < sightPlayers)
+                map->AddZoneSource(unit->GetCell(), sight, 1);
+            units.push_back(unit);
+        }
+    game.SetUnitList(MakeIntrusive<BattleUnitList>(units));
+    return units;
 }
 
 inline void DestroyBattleSingletons()

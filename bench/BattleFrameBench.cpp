@@ -53,24 +53,7 @@ struct BusyBattle
             return;
         Core::Instance().GetGameTimer()->SetRunning(true);
         BattleGame& game = BattleGame::Instance();
-        game.SetMinimap(MakeIntrusive<Minimap>(map));
-        game.SetOwnSide(1);
-        OwnPlayerData::Instance().SetOwnPlayer(100, "Me");
-
-        BattleUnitList::Units units;
-        for (int player = 0; player < kPlayers; ++player)
-            for (int i = 0; i < kUnitsPerPlayer; ++i)
-            {
-                IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
-                const uint64_t owner = 100 + static_cast<uint64_t>(player);
-                unit->SetUnit(MakeIntrusive<Unit>(owner * 10 + static_cast<uint64_t>(i), owner));
-                unit->SetTeam(static_cast<uint8_t>(player + 1));
-                unit->GetCondition().hitPoints = 50;
-                unit->SetCell(FreeBattleCell(*map, rng));
-                map->AddZoneSource(unit->GetCell(), 10.0f, 1);
-                units.push_back(unit);
-            }
-        game.SetUnitList(MakeIntrusive<BattleUnitList>(units));
+        const BattleUnitList::Units units = StartBenchBattle(map, rng, kPlayers, kUnitsPerPlayer, 10.0f, kPlayers);
         game.UpdateFog(true);
         // A label over every unit and a grenade from every unit to the next one.
         for (size_t i = 0; i < units.size(); ++i)

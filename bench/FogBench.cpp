@@ -54,25 +54,7 @@ struct FogBattle
         if (!map)
             return;
         BattleGame& game = BattleGame::Instance();
-        game.SetMinimap(MakeIntrusive<Minimap>(map));
-        game.SetOwnSide(1);
-        OwnPlayerData::Instance().SetOwnPlayer(100, "Me");
-
-        BattleUnitList::Units units;
-        for (int player = 0; player < kPlayers; ++player)
-            for (int i = 0; i < kUnitsPerPlayer; ++i)
-            {
-                IntrusivePtr<BattleUnit> unit = MakeIntrusive<BattleUnit>();
-                const uint64_t owner = 100 + static_cast<uint64_t>(player);
-                unit->SetUnit(MakeIntrusive<Unit>(owner * 10 + static_cast<uint64_t>(i), owner));
-                unit->SetTeam(static_cast<uint8_t>(player + 1));
-                unit->GetCondition().hitPoints = 50;
-                unit->SetCell(FreeBattleCell(*map, rng));
-                if (player == 0)
-                    map->AddZoneSource(unit->GetCell(), kSight, 1);
-                units.push_back(unit);
-            }
-        game.SetUnitList(MakeIntrusive<BattleUnitList>(units));
+        const BattleUnitList::Units units = StartBenchBattle(map, rng, kPlayers, kUnitsPerPlayer, kSight, 1);
         for (int i = 0; i < kZoneMarks; ++i)
         {
             const CellPoint from = units[static_cast<size_t>(i % kUnitsPerPlayer)]->GetCell();
