@@ -4,6 +4,9 @@
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIEventReaction.h"
 #include "engine/presentation/gui/TextBox.h"
+#include "engine/presentation/input/InputManager.h"
+#include "engine/presentation/scene/Application.h"
+#include "engine/presentation/text/Font.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/sound/SoundManager.h"
@@ -40,8 +43,30 @@ constexpr uint32_t kShadowColor = 0xFF000000u;
 constexpr const char* kNormalSlotPicture = "/gui/component/playerslot.xml";
 constexpr const char* kEmptySlotPicture = "/gui/component/playerslot-empty.xml";
 constexpr const char* kClosedSlotPicture = "/gui/component/playerslot-closed.xml";
+constexpr const char* kHighlightSlotPicture = "/gui/component/playerslot-highlight.xml";
+constexpr const char* kClosedHighlightSlotPicture = "/gui/component/playerslot-closed-hl.xml";
+constexpr const char* kEmptyHighlightSlotPicture = "/gui/component/playerslot-empty-hl.xml";
+constexpr const char* kSmallButtonPicture = "/gui/component/btn-small-create.xml";
+constexpr const char* kSmallButtonInPicture = "/gui/component/btn-small-mousein.xml";
+constexpr const char* kSmallButtonOutPicture = "/gui/component/btn-small-mouseout.xml";
 constexpr const char* kEnterSound = "/sound/enter_combat.ogg";
 constexpr const char* kClickSound = "/sound/mouseclick.ogg";
+constexpr const char* kPickSound = "/sound/stuffget.ogg";
+constexpr const char* kPutSound = "/sound/stuffput.ogg";
+constexpr const char* kBanSound = "/sound/stuffdropped.ogg";
+
+/// The slot's hit rectangle and pictures lie right of its position, where its left-aligned name
+/// begins; the picked-up picture is centred on the mouse by the same amount.
+constexpr int kSlotCenterOffset = 85;
+constexpr float kSlotWidth = 180.0f;
+constexpr float kKickButtonX = 221.0f;
+constexpr float kInfoButtonX = 191.0f;
+constexpr float kSlotButtonDepth = -1.1f;
+constexpr float kSlotDepth = -10.1f;
+constexpr uint32_t kPickedNameColor = 0xFFFFFFFFu;
+
+constexpr int kArrowCursor = 0;
+constexpr int kHandCursor = 1;
 
 [[nodiscard]] std::string Text(const std::string& key)
 {
@@ -59,10 +84,28 @@ constexpr const char* kClickSound = "/sound/mouseclick.ogg";
     return own ? own->GetName() : std::string();
 }
 
-void ShowPicture(GUIComponent& component, const char* path)
+/// A reaction that only swaps the component's picture; null when the node file cannot be read.
+[[nodiscard]] IntrusivePtr<GUIEventReaction> PictureReaction(const char* path)
 {
-    if (IntrusivePtr<Node> node = NodeManager::Instance().CreateNode(path))
-        component.ApplyEventReaction(GUIEventReaction(nullptr, nullptr, node));
+    IntrusivePtr<Node> node = NodeManager::Instance().CreateNode(path);
+    return node ? MakeIntrusive<GUIEventReaction>(nullptr, nullptr, node) : nullptr;
+}
+
+/// A small square button of a slot, swapping its picture as the mouse comes and goes.
+[[nodiscard]] IntrusivePtr<GUIComponent> MakeSlotButton(const IntrusivePtr<GUIComponent>& parent, int slot,
+                                                      const char* caption, const std::string& hint)
+{
+    IntrusivePtr<GUIComponent> button =
+        MakeIntrusive<GUIComponent>(parent, NodeManager::Instance().CreateNode(kSmallButtonPicture), GUIButton);
+    button->SetWidth(28);
+    button->SetHeight(28);
+    button->SetCaption(caption);
+    button->SetHint(hint);
+    button->SetUserData(slot);
+    button->SetVisible(false);
+    button->SetEventReaction(GUIEventMouseIn, PictureReaction(kSmallButtonInPicture));
+    button->SetEventReaction(GUIEventMouseOut, PictureReaction(kSmallButtonOutPicture));
+    return button;
 }
 
 } // namespace
@@ -122,11 +165,14 @@ void PreGameScreen::BuildSlots()
         const IntrusivePtr<GUIComponent>& panel = m_slotPanels[slot < kSlotsPerPanel ? 0 : 1];
         if (!panel)
             continue;
+        const size_t index = static_cast<size_t>(slot);
+        const float rowY = kSlotRowHeight * static_cast<float>(slot % kSlotsPerPanel);
         IntrusivePtr<GUIComponent> component =
             MakeIntrusive<GUIComponent>(panel, nodes.CreateNode(kEmptySlotPicture), GUIButton);
-        component->SetPosition(0.0f, kSlotRowHeight * static_cast<float>(slot % kSlotsPerPanel), -10.1f);
-        component->SetWidth(180);
+        component->SetPosition(0.0f, rowY, kSlotDepth);
+        component->SetWidth(static_cast<int>(kSlotWidth));
         component->SetHeight(22);
+        component->SetCenterOffset({kSlotCenterOffset, 0});
         component->SetHorizontalAlign(AlignLeft);
         component->SetFont(1);
         component->SetCaptionColor(kReadyColor, false);
@@ -141,27 +187,32 @@ void PreGameScreen::BuildSlots()
         component->SetHandler(GUIEventRightClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
             OnSlotRightClick(sender->GetUserData());
         });
-        m_slotComponents[static_cast<size_t>(slot)] = component;
+        m_slotComponents[index] = component;
 
-        IntrusivePtr<GUIComponent> kick =
-            MakeIntrusive<GUIComponent>(component, nodes.CreateNode("/gui/component/btn-small-create.xml"), GUIButton);
-        kick->SetPosition(221.0f, 0.0f, -1.1f);
-        kick->SetWidth(28);
-        kick->SetHeight(28);
-        kick->SetCaption("#{btn_cancel}");
-        kick->SetHint(Text("Screen.PreGame.kick"));
-        kick->SetUserData(slot);
-        kick->SetVisible(false);
+        IntrusivePtr<GUIComponent> kick = MakeSlotButton(component, slot, "#{btn_cancel}", Text("Screen.PreGame.kick"));
+        kick->SetPosition(kKickButtonX, 0.0f, kSlotButtonDepth);
         kick->SetHandler(GUIEventClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
             KickPlayer(sender->GetUserData(), false);
         });
-        m_kickButtons[static_cast<size_t>(slot)] = kick;
+        m_kickButtons[index] = kick;
+
+        // On the panel, not on the slot: a player who is not the creator has his slots disabled
+        // and still asks about the others.
+        IntrusivePtr<GUIComponent> info = MakeSlotButton(panel, slot, "#{btn_info}", Text("playerinfo"));
+        info->SetPosition(kInfoButtonX, rowY, kSlotDepth + kSlotButtonDepth);
+        info->SetHandler(GUIEventClick, [this](IntrusivePtr<GUIComponent> sender, int, int) {
+            OnInfoClick(sender->GetUserData());
+        });
+        m_infoButtons[index] = info;
     }
 }
 
 void PreGameScreen::UpdateGameInfo(const GameInfo& game, const PreGameSlots& slots)
 {
+    const int pickedBefore = m_state.GetPickedSlot();
     m_state.SetRecords(game, slots, LocalPlayerName());
+    if (pickedBefore >= 0 && m_state.GetPickedSlot() < 0)
+        SetPickedSlot(-1);
     const GameInfo& shown = m_state.GetGame();
     const bool creator = m_state.IsCreator();
     const bool oneList = m_state.IsOneList();
@@ -198,54 +249,60 @@ void PreGameScreen::RefreshSlots()
     m_previousPlayerCount = counts.players;
 
     const std::string localName = LocalPlayerName();
+    const bool creator = m_state.IsCreator();
+    const int creatorSlot = m_state.FindCreatorSlot();
     for (int slot = 0; slot < PreGameSlots::kSlotCount; ++slot)
     {
         const IntrusivePtr<GUIComponent>& component = m_slotComponents[static_cast<size_t>(slot)];
         const size_t index = static_cast<size_t>(slot);
         const bool ready = slots.slotBytes[index] != 0;
-        if (m_state.IsOccupied(slot) && slots.players[index]->GetName() == localName)
+        const bool occupied = m_state.IsOccupied(slot);
+        if (occupied && slots.players[index]->GetName() == localName)
             m_ownReady = ready;
         if (!component)
             continue;
-        component->SetEnabled(m_state.IsCreator());
-        if (m_state.IsOccupied(slot))
+        component->SetHint("");
+        component->SetEnabled(creator);
+        component->SetCursor(creator ? kHandCursor : kArrowCursor);
+        ShowSlotPictures(*component, slot);
+        if (occupied)
         {
-            // Every viewer sees the creator's pictures, so a player's slot never keeps the picture
-            // of the state it had before.
-            ShowPicture(*component, kNormalSlotPicture);
+            if (creator && m_state.IsOneList() && slot == creatorSlot)
+                component->SetCursor(kArrowCursor);
+            else if (creator)
+                component->SetHint(Text("Screen.PreGame.clicktorelocate"));
             const bool picked = slot == m_state.GetPickedSlot();
             component->SetCaptionColors(picked ? 0 : -1, kShadowColor, false);
             component->SetCaptionColor(picked ? kPickedColor : (ready ? kReadyColor : kNotReadyColor), false);
             component->SetCaption(GetPlayerDisplayName(*slots.players[index], 1, kNameWidth, false));
+            continue;
         }
-        else if (slots.GetSlotState(slot) == -1)
-        {
-            ShowPicture(*component, kClosedSlotPicture);
-            component->SetCaption(Text("Screen.PreGame.slotclosed"));
-        }
-        else
-        {
-            ShowPicture(*component, kEmptySlotPicture);
-            component->SetCaption("");
-        }
+        const bool closed = slots.GetSlotState(slot) == -1;
+        component->SetCaption(closed ? Text("Screen.PreGame.slotclosed") : std::string());
+        if (creator && m_state.GetPickedSlot() < 0)
+            component->SetHint(Text(closed ? "Screen.PreGame.clicktoopen" : "Screen.PreGame.clicktoclose"));
     }
 
-    const int creatorSlot = m_state.FindCreatorSlot();
     for (int slot = 0; slot < PreGameSlots::kSlotCount; ++slot)
+    {
+        const bool occupied = m_state.IsOccupied(slot);
         if (const IntrusivePtr<GUIComponent>& kick = m_kickButtons[static_cast<size_t>(slot)])
-            kick->SetVisible(m_state.IsCreator() && m_state.IsOccupied(slot) && slot != creatorSlot);
+            kick->SetVisible(creator && occupied && slot != creatorSlot);
+        if (const IntrusivePtr<GUIComponent>& info = m_infoButtons[static_cast<size_t>(slot)])
+            info->SetVisible(occupied);
+    }
     if (m_banButton)
     {
         const int picked = m_state.GetPickedSlot();
         const bool banAllowed = picked >= 0 && m_state.IsOccupied(picked) && picked != creatorSlot;
-        m_banButton->SetVisible(m_state.IsCreator() && picked != creatorSlot);
+        m_banButton->SetVisible(creator && picked != creatorSlot);
         m_banButton->SetEnabled(banAllowed);
         m_banButton->SetHint(banAllowed ? std::string() : Text("Screen.PreGame.banplayer"));
         if (const IntrusivePtr<GUIComponent> hint = m_banButton->FindChild("hint"))
             hint->SetVisible(banAllowed);
     }
 
-    if (m_state.IsCreator())
+    if (creator)
     {
         if (m_startButton)
         {
@@ -271,6 +328,89 @@ void PreGameScreen::RefreshSlots()
         else
             m_statusText->SetCaption("");
     }
+}
+
+void PreGameScreen::ShowSlotPictures(GUIComponent& component, int slot)
+{
+    const bool creator = m_state.IsCreator();
+    const char* away = kEmptySlotPicture;
+    const char* under = nullptr;
+    if (m_state.IsOccupied(slot))
+    {
+        away = kNormalSlotPicture;
+        under = kHighlightSlotPicture;
+    }
+    else
+    {
+        const bool closed = m_state.GetSlots().GetSlotState(slot) == -1;
+        if (closed)
+            away = kClosedSlotPicture;
+        // In one list a picked-up player is placed by order alone: no slot lights up for him.
+        if (!(m_state.IsOneList() && m_state.GetPickedSlot() >= 0))
+            under = closed ? kClosedHighlightSlotPicture : kEmptyHighlightSlotPicture;
+    }
+    // Every viewer sees the creator's pictures, so a slot never keeps the picture of the state it
+    // had before; only the creator's slots light up under the mouse.
+    component.SetEventReaction(GUIEventMouseIn, creator && under ? PictureReaction(under) : nullptr);
+    component.SetEventReaction(GUIEventMouseOut, PictureReaction(away));
+    (void)component.ApplyEventReactionByName(GetGUIEventName(GUIEventMouseOut));
+}
+
+void PreGameScreen::SetPickedSlot(int slot)
+{
+    if (m_pickedPicture)
+    {
+        if (slot < 0)
+            (void)SoundManager::Instance().Play(kPutSound);
+        m_pickedPicture->Kill(true);
+        m_pickedPicture = nullptr;
+    }
+    if (slot >= 0 && m_state.IsOccupied(slot))
+    {
+        IntrusivePtr<Node> holder = MakeIntrusive<Node>();
+        if (IntrusivePtr<Node> picture = NodeManager::Instance().CreateNode(kNormalSlotPicture))
+        {
+            picture->SetPosition(Vector3(-static_cast<float>(kSlotCenterOffset), 0.0f, 0.0f), true);
+            if (const IntrusivePtr<Font> font = LanguageManager::Instance().GetFont(1))
+            {
+                IntrusivePtr<Node> name = MakeIntrusive<Node>();
+                const OnlinePlayer& player = *m_state.GetSlots().players[static_cast<size_t>(slot)];
+                font->BuildText(GetPlayerDisplayName(player, 1, kNameWidth, false), name, kPickedNameColor, -1,
+                                kShadowColor, true);
+                name->SetPosition(Vector3(0.0f, -9.0f, -1.0f), true);
+                picture->AddChild(name);
+            }
+            holder->AddChild(picture);
+        }
+        holder->SetLayer(GetLayer() + 1, true);
+        holder->SetPosition(Vector3(m_mousePosition.x, m_mousePosition.y, 0.0f), true);
+        (void)Application::Instance().AddToRenderList(holder, true, true);
+        m_pickedPicture = holder;
+        (void)SoundManager::Instance().Play(kPickSound);
+    }
+    RefreshSlots();
+}
+
+void PreGameScreen::DropPickedSlot()
+{
+    if (m_state.GetPickedSlot() < 0)
+        return;
+    m_state.DropPickedSlot();
+    SetPickedSlot(-1);
+}
+
+void PreGameScreen::UpdateLayout()
+{
+    const InputManager& input = InputManager::Instance();
+    m_mousePosition = Vector2(static_cast<float>(input.GetMouseX() - 400), static_cast<float>(input.GetMouseY() - 300));
+    const IntrusivePtr<MouseState>& mouse = InputManager::Instance().GetMouse();
+    const bool rightDown = mouse && mouse->IsRightButtonDown();
+    if (m_rightButtonWasDown && !rightDown)
+        DropPickedSlot();
+    m_rightButtonWasDown = rightDown;
+    if (m_pickedPicture && m_mousePosition != m_previousMousePosition)
+        m_pickedPicture->SetPosition(Vector3(m_mousePosition.x, m_mousePosition.y, 0.0f), true);
+    m_previousMousePosition = m_mousePosition;
 }
 
 void PreGameScreen::ShowSettingsChange()
@@ -321,13 +461,16 @@ void PreGameScreen::OnSayClick()
         m_inputBox->SetCaption("");
 }
 
-void PreGameScreen::Send(const PreGameRoomState::SlotRequest& request)
+void PreGameScreen::Send(const PreGameRoomState::SlotRequest& request, int pickedBefore)
 {
     if (request.kind == PreGameRoomState::SlotRequest::Move)
         (void)SendMovePlayer(static_cast<uint8_t>(request.slot), static_cast<uint8_t>(request.target));
     else if (request.kind == PreGameRoomState::SlotRequest::CloseOrOpen)
         (void)SendSetSlotClosed(static_cast<uint8_t>(request.slot), request.closed ? 1 : 0);
-    RefreshSlots();
+    if (m_state.GetPickedSlot() != pickedBefore)
+        SetPickedSlot(m_state.GetPickedSlot());
+    else
+        RefreshSlots();
 }
 
 void PreGameScreen::OnSlotPressed(int slot)
@@ -335,7 +478,8 @@ void PreGameScreen::OnSlotPressed(int slot)
     if (!m_state.IsCreator())
         return;
     m_pressedSlot = slot;
-    Send(m_state.PressSlot(slot));
+    const int pickedBefore = m_state.GetPickedSlot();
+    Send(m_state.PressSlot(slot), pickedBefore);
 }
 
 void PreGameScreen::OnSlotReleased(int slot)
@@ -343,7 +487,10 @@ void PreGameScreen::OnSlotReleased(int slot)
     if (!m_state.IsCreator())
         return;
     if (slot != m_pressedSlot)
-        Send(m_state.PressSlot(slot));
+    {
+        const int pickedBefore = m_state.GetPickedSlot();
+        Send(m_state.PressSlot(slot), pickedBefore);
+    }
     m_pressedSlot = kNoPressedSlot;
 }
 
@@ -351,7 +498,7 @@ void PreGameScreen::OnSlotRightClick(int slot)
 {
     if (!m_state.IsCreator() || m_state.GetPickedSlot() >= 0)
         return;
-    Send(m_state.RightClickSlot(slot));
+    Send(m_state.RightClickSlot(slot), m_state.GetPickedSlot());
     (void)SoundManager::Instance().Play(kClickSound);
 }
 
@@ -367,13 +514,26 @@ void PreGameScreen::OnBanClick()
     if (picked < 0)
         return;
     KickPlayer(picked, true);
-    m_state.DropPickedSlot();
-    RefreshSlots();
+    DropPickedSlot();
+    (void)SoundManager::Instance().Play(kBanSound);
+}
+
+void PreGameScreen::OnInfoClick(int slot)
+{
+    if (m_state.IsOccupied(slot))
+        (void)SendWhois(m_state.GetSlots().players[static_cast<size_t>(slot)]->GetName());
+}
+
+PreGameScreen::~PreGameScreen()
+{
+    if (m_pickedPicture)
+        m_pickedPicture->Kill(true);
 }
 
 void PreGameScreen::Update()
 {
     Screen::Update();
+    UpdateLayout();
     GameInfo update;
     if (m_state.TakeDueUpdate(Now(), update))
         (void)SendUpdateGame(update);

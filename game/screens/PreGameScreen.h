@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IntrusivePtr.h"
+#include "engine/core/Vector2.h"
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/TransitionScreen.h"
 #include "game/screens/PreGameRoomState.h"
@@ -22,12 +23,16 @@ public:
     static constexpr int kSlotsPerPanel = 5;
 
     PreGameScreen(const GameInfo& game, const PreGameSlots& slots);
+    ~PreGameScreen() override;
 
     /// Takes the server's records (and the local player's role from them) and redraws everything.
     void UpdateGameInfo(const GameInfo& game, const PreGameSlots& slots);
     /// Sends the creator's settings change once it has been quiet long enough; shows one chat
     /// message per frame.
     void Update() override;
+    /// The mouse work of every frame: the picked-up picture follows the mouse, and a right-button
+    /// release anywhere puts the pick back.
+    void UpdateLayout();
 
     [[nodiscard]] const PreGameRoomState& GetState() const { return m_state; }
     [[nodiscard]] const IntrusivePtr<TextBox>& GetChatBox() const { return m_chatBox; }
@@ -39,6 +44,12 @@ public:
     {
         return m_kickButtons.at(static_cast<size_t>(slot));
     }
+    [[nodiscard]] const IntrusivePtr<GUIComponent>& GetInfoButton(int slot) const
+    {
+        return m_infoButtons.at(static_cast<size_t>(slot));
+    }
+    /// The picture that follows the mouse while a player is picked up; null otherwise.
+    [[nodiscard]] const IntrusivePtr<Node>& GetPickedPicture() const { return m_pickedPicture; }
 
     void OnReadyClick();
     void OnStartClick();
@@ -55,13 +66,23 @@ public:
     void KickPlayer(int slot, bool ban);
     /// Bans the picked-up player and ends the pick-up.
     void OnBanClick();
+    /// Asks the server for the details of the slot's player; nothing for a slot without one.
+    void OnInfoClick(int slot);
 
 private:
     /// Draws the slots' names and the ready, start and status texts from the records.
     void RefreshSlots();
     void ShowSettingsChange();
-    /// Sends what the slot work asked for and redraws the slots.
-    void Send(const PreGameRoomState::SlotRequest& request);
+    /// Sends what the slot work asked for, shows or takes away the picked-up picture when the pick
+    /// changed, and redraws the slots.
+    void Send(const PreGameRoomState::SlotRequest& request, int pickedBefore);
+    /// Shows the picked-up picture of the slot's player (slot >= 0) or takes it away, then redraws.
+    void SetPickedSlot(int slot);
+    /// Ends a pick-up, if any.
+    void DropPickedSlot();
+    /// The slot's pictures for this viewer: the one shown while the mouse is away, and the one
+    /// under the mouse (the creator's only).
+    void ShowSlotPictures(GUIComponent& component, int slot);
     void BuildSlots();
     [[nodiscard]] IntrusivePtr<GUIComponent> Find(const char* name) const;
 
@@ -76,6 +97,14 @@ private:
     IntrusivePtr<GUIComponent> m_statusText;
     std::array<IntrusivePtr<GUIComponent>, PreGameSlots::kSlotCount> m_slotComponents;
     std::array<IntrusivePtr<GUIComponent>, PreGameSlots::kSlotCount> m_kickButtons;
+    std::array<IntrusivePtr<GUIComponent>, PreGameSlots::kSlotCount> m_infoButtons;
+    /// Follows the mouse while a player is picked up; the screen adds it to the render list and
+    /// kills it when the pick ends or the screen goes.
+    IntrusivePtr<Node> m_pickedPicture;
+    /// Mouse position relative to the window's centre, kept every frame.
+    Vector2 m_mousePosition;
+    Vector2 m_previousMousePosition;
+    bool m_rightButtonWasDown = false;
     IntrusivePtr<GUIComponent> m_banButton;
     /// The local player's ready byte as last shown.
     bool m_ownReady = false;
