@@ -5,6 +5,7 @@
 
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/MessageIds.h"
@@ -71,6 +72,35 @@ protected:
     {
         const IntrusivePtr<GUIComponent> component = screen.FindComponent(name);
         return component ? component->GetCaption() : std::string("<none>");
+    }
+
+    /// Whether the sound played since the last look; stopped again for the next.
+    static bool Played(const std::string& name)
+    {
+        const IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(name);
+        const bool playing = sound && sound->IsPlaying();
+        if (sound)
+            (void)sound->Stop();
+        return playing;
+    }
+
+    /// Moves the mouse to the layout point (origin at the centre) and steps a few frames.
+    static void MoveMouse(int x, int y)
+    {
+        hgetest::InjectMouseMove(x + 400, y + 300);
+        Frames(3);
+    }
+
+    static void Button(int sdlButton, bool down)
+    {
+        hgetest::InjectMouseButton(sdlButton, down);
+        Frames(3);
+    }
+
+    static void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            Frame();
     }
 
     [[nodiscard]] std::vector<GameInfo> SentUpdates() const
@@ -210,4 +240,141 @@ TEST_F(PreGameFixture, TheCreatorKicksFromTheSlotAndBansThePickedPlayer)
     EXPECT_FALSE(Visible(*room, "banbutton"));
 }
 
+// Layout points of the slots: the first panel's rows start at (-380, -190), the second's at
+// (-380, 40), 32 apart; a slot takes the mouse over 180 x 22 right of its position, where its
+// picture lies.
+constexpr int kSlotX = -380;
+constexpr int kCarlaY = 40;
+constexpr int kSlot2Y = -190 + 2 * 32;
+
+TEST_F(PreGameFixture, TheCreatorPicksAPlayerUpWithTheMouseAndTheRightButtonPutsHimBackWithoutARequest)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    // Near the slot's right end: inside its picture, far from its position.
+    MoveMouse(kSlotX + 150, kCarlaY);
+    Button(1, true);
+    Button(1, false);
+    ASSERT_EQ(room->GetState().GetPickedSlot(), 5);
+    ASSERT_TRUE(room->GetPickedPicture());
+    EXPECT_TRUE(Played("/sound/stuffget.ogg"));
+    EXPECT_EQ(room->GetSlotComponent(5)->GetCaptionColor(), 0xFF555555u);
+
+    MoveMouse(120, -40);
+    EXPECT_EQ(room->GetPickedPicture()->GetPosition().x, 120.0f);
+    EXPECT_EQ(room->GetPickedPicture()->GetPosition().y, -40.0f);
+
+    Button(3, true);
+    EXPECT_EQ(room->GetState().GetPickedSlot(), 5) << "the pick ends when the button comes up";
+    Button(3, false);
+    EXPECT_EQ(room->GetState().GetPickedSlot(), -1);
+    EXPECT_FALSE(room->GetPickedPicture());
+    EXPECT_TRUE(Played("/sound/stuffput.ogg"));
+    EXPECT_TRUE(m_sent.empty());
+
+    // A drag with the mouse: down on Carla, up over slot 2.
+    MoveMouse(kSlotX + 150, kCarlaY);
+    Button(1, true);
+    EXPECT_TRUE(room->GetPickedPicture());
+    MoveMouse(kSlotX + 20, kSlot2Y);
+    Button(1, false);
+    ASSERT_EQ(SentIds(), std::vector<int>{MessageId::kMovePlayer});
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[0], 5);
+    EXPECT_EQ(m_sent[0]->GetBody()->GetData()[1], 2);
+    EXPECT_FALSE(room->GetPickedPicture());
+}
+
+TEST_F(PreGameFixture, ARecordThatTakesThePickedPlayerAwayEndsThePickOneThatKeepsHimDoesNot)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    ASSERT_TRUE(room->GetPickedPicture());
+
+    PreGameSlots kept = Slots();
+    kept.slotBytes[5] = 1;
+    room->UpdateGameInfo(Game("Bob", 60000), kept);
+    EXPECT_EQ(room->GetState().GetPickedSlot(), 5);
+    EXPECT_TRUE(room->GetPickedPicture());
+
+    PreGameSlots replaced = Slots();
+    replaced.players[5] = MakeIntrusive<OnlinePlayer>();
+    replaced.players[5]->SetName("Dora");
+    room->UpdateGameInfo(Game("Bob", 60000), replaced);
+    EXPECT_EQ(room->GetState().GetPickedSlot(), -1);
+    EXPECT_FALSE(room->GetPickedPicture());
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(PreGameFixture, HintsAndCursorsDependOnTheViewerTheGameTypeAndThePick)
+{
+    const std::string relocate = LanguageManager::Instance().GetText("Screen.PreGame.clicktorelocate");
+    const std::string close = LanguageManager::Instance().GetText("Screen.PreGame.clicktoclose");
+    const std::string open = LanguageManager::Instance().GetText("Screen.PreGame.clicktoopen");
+    ASSERT_FALSE(relocate.empty());
+    struct Case
+    {
+        const char* what;
+        const char* creator;
+        int32_t type;
+        bool pick;
+        std::array<std::string, 4> hints; // slots 0 (Bob), 5 (Carla), 3 (empty), 8 (closed)
+        int bobCursor;
+    };
+    const Case cases[] = {
+        {"the creator, two teams", "Bob", 0, false, {relocate, relocate, close, open}, 1},
+        {"the creator, one list", "Bob", 1, false, {"", relocate, close, open}, 0},
+        {"the creator while Carla is picked up", "Bob", 0, true, {relocate, relocate, "", ""}, 1},
+        {"another player", "Carla", 0, false, {"", "", "", ""}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameInfo game = Game(c.creator, 60000);
+        game.gameType = c.type;
+        const IntrusivePtr<PreGameScreen> room = Open(game, Slots());
+        ASSERT_TRUE(room->IsReady());
+        if (c.pick)
+            room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+        const int slots[] = {0, 5, 3, 8};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(room->GetSlotComponent(slots[i])->GetHint(), c.hints[i]) << "slot " << slots[i];
+        EXPECT_EQ(room->GetSlotComponent(0)->GetCursor(), c.bobCursor);
+        EXPECT_EQ(room->GetSlotComponent(3)->IsEnabled(), std::string(c.creator) == "Bob");
+        ScreenManager::Instance().RemoveScreen(room);
+    }
+}
+
+TEST_F(PreGameFixture, APlayerAsksForTheDetailsOfAnotherAndSeesTheSlotsInsideTheWindow)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Carla", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_TRUE(room->GetInfoButton(0)->IsVisible());
+    EXPECT_TRUE(room->GetInfoButton(5)->IsVisible());
+    EXPECT_FALSE(room->GetInfoButton(3)->IsVisible()) << "nobody to ask about";
+    EXPECT_FALSE(room->GetInfoButton(8)->IsVisible());
+
+    // Chat lines keep a pause between them.
+    Advance(10000);
+    room->GetInfoButton(5)->Click(true);
+    ASSERT_EQ(SentIds(), std::vector<int>{MessageId::kChat});
+    const Command& chat = *m_sent[0];
+    const std::string body(reinterpret_cast<const char*>(chat.GetBody()->GetData()), chat.GetBodySize());
+    const std::string whois = "/whois Carla";
+    EXPECT_EQ(body.substr(body.size() - whois.size()), whois);
+    EXPECT_EQ(body[body.size() - whois.size() - 2], static_cast<char>(whois.size())) << "the text's length";
+
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/pregame-player.png"));
+    // The empty slot 1: its picture reaches from 5 left of the panel's x to 175 right of it, in one
+    // colour per row.
+    const auto pixel = [&pixels](int x, int y) { return pixels[static_cast<size_t>((y + 300) * 800 + x + 400)]; };
+    const int rowY = -190 + 32;
+    EXPECT_EQ(pixel(kSlotX + 170, rowY), pixel(kSlotX, rowY));
+    EXPECT_NE(pixel(kSlotX + 170, rowY), pixel(kSlotX - 15, rowY)) << "the picture ends left of the slot";
+}
+
 } // namespace
+
