@@ -643,6 +643,53 @@ def encode_player_data(data):
     return out
 
 
+# ---- The pre-game room's records ----------------------------------------------------------------
+
+MIN_TURN_TIME = 40000
+MAX_TURN_TIME = 120000
+ROOM_SLOTS = 10
+
+
+def correct_game_info(game):
+    """The game record as a reader takes it: a game type other than 0 reads as 1, a turn time
+    outside 40000..120000 ms as 120000."""
+    game = dict(game)
+    game["type"] = 0 if int(game.get("type", 0)) == 0 else 1
+    turn_time = int(game.get("turn_time", 0))
+    game["turn_time"] = turn_time if MIN_TURN_TIME <= turn_time <= MAX_TURN_TIME else MAX_TURN_TIME
+    return game
+
+
+def decode_game_info(reader):
+    """A game record (id, started, type, turn_time, host, title, count, value), corrected as a reader
+    takes it (see correct_game_info)."""
+    return correct_game_info(decode_fields(GAME_INFO, reader))
+
+
+def decode_game_setup(reader):
+    """A new game as the client asks for it: the game record (corrected), the password, the map
+    setting and the seed."""
+    setup = decode_fields(GAME_SETUP, reader)
+    setup.update(correct_game_info(setup))
+    return setup
+
+
+def encode_pregame_info(room):
+    """The body of the room's state (message 103) from {"game": a game record, "slots": ten entries
+    {"state": -1 closed, 0 empty, 1 occupied (or any byte to send), "player": an online player
+    entry, sent only when the state is 1, "ready": byte}}; missing slots are empty. The game record,
+    then per slot its state as a signed byte and the player's entry, then the ten ready bytes."""
+    out = encode_fields(GAME_INFO, {"turn_time": 60000, **room.get("game", {})})
+    slots = list(room.get("slots", []))[:ROOM_SLOTS]
+    slots += [{}] * (ROOM_SLOTS - len(slots))
+    for slot in slots:
+        state = int(slot.get("state", 0))
+        out += struct.pack("<b", state)
+        if state == 1:
+            out += encode_online_player(slot.get("player") or {})
+    return out + bytes(int(slot.get("ready", 0)) & 0xFF for slot in slots)
+
+
 RECORDS = {
     "gamestart": (encode_game_start, None),
     "effect": (encode_effect, None),
@@ -657,6 +704,9 @@ RECORDS = {
     "stats": (encode_stats, decode_stats),
     "item": (encode_item, decode_item),
     "container": (encode_container, decode_container),
+    "pregameinfo": (encode_pregame_info, None),
+    "gameinfo": (lambda game: encode_fields(GAME_INFO, game), decode_game_info),
+    "gamesetup": (lambda setup: encode_fields(GAME_SETUP, setup), decode_game_setup),
 }
 
 

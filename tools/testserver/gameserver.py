@@ -14,6 +14,11 @@ the map objects), whose moves, doors, shots and traps it answers, and which the 
 finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+With --room (and --battle-prototypes or --battle-check) the world keeps pre-game rooms (room.py):
+a client creates (101) or joins (104) a game, the creator's requests (105 to 108, 110), the ready
+marks (109) and leaving (201) are answered with the room's state (103) or, for leaving, the lobby
+(51); scripted players join, get ready and leave (--room-step-ms apart), and the start (110)
+begins the battle of --battle-cue.
 Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 
@@ -97,6 +102,7 @@ import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 import serverbase  # noqa: E402
 import world as worldmodule  # noqa: E402
+import room as roommodule  # noqa: E402
 
 
 class StepError(Exception):
@@ -533,10 +539,16 @@ def parse_faults(words):
 
 def battle_plan(options):
     """The world's battle from the options; None without a cue."""
-    if not options.battle_cue:
+    if not options.battle_cue and not options.room:
         return None
     return worldmodule.BattlePlan(cue=options.battle_cue, setting=options.battle_setting, seed=options.battle_seed,
                                   map_folder=options.battle_prototypes, check=options.battle_check)
+
+
+def tick_loop(world, stop):
+    """Lets the world's rooms play their scripted steps until `stop` is set."""
+    while not stop.wait(0.02):
+        world.tick()
 
 
 def serve_world(listener, recorder, options):
@@ -545,7 +557,12 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    ticking = threading.Event()
+    if options.room:
+        world.enable_rooms(roommodule.RoomPlan(step_ms=options.room_step_ms), say=recorder.say)
+        threading.Thread(target=tick_loop, args=(world, ticking), daemon=True).start()
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
+    ticking.set()
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
         thread.join(options.timeout)
@@ -586,6 +603,10 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--room", action="store_true",
+                        help="world: keep pre-game rooms whose start (110) begins the battle")
+    parser.add_argument("--room-step-ms", type=int, default=500,
+                        help="world: the time between two steps of a room's scripted players")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
@@ -609,6 +630,8 @@ def main():
         steps = [["enter"]]
     if options.battle_cue and options.battle_prototypes is None and options.battle_check is None:
         parser.error("--battle-cue needs --battle-prototypes or --battle-check")
+    if options.room and options.battle_prototypes is None and options.battle_check is None:
+        parser.error("--room needs --battle-prototypes or --battle-check")
 
     listener = serverbase.listen(options.port, backlog=8 if options.serve or options.world else 1,
                                  receive_buffer=options.receive_buffer)

@@ -233,6 +233,8 @@ class World:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
             elif message_id == 18:
                 self.disconnect(session)
+            elif self.rooms is not None:
+                self.rooms.receive(session, message_id, entry.get("fields", {}), bytes.fromhex(entry["body"]))
 
     def _problem(self, session, text):
         self.problems.append("connection %d: %s" % (session.index, text))
@@ -424,6 +426,25 @@ class World:
             killed=killed, lost=lost, damage_given=killed * self.battle.hp, result=1 if won else 2,
             experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
         self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
+
+    # ---- Pre-game rooms ----
+
+    # None while the world keeps no rooms (see enable_rooms).
+    rooms = None
+
+    def enable_rooms(self, plan=None, clock=None, say=None):
+        """Lets clients create (101) and join (104) games and keeps their rooms (room.py); the
+        rooms' scripted players follow `plan` on `clock` (ms), stepped by `tick`."""
+        import room as roommodule
+        with self._lock:
+            self.rooms = roommodule.Rooms(self, plan, clock or roommodule.monotonic_ms, say)
+        return self.rooms
+
+    def tick(self):
+        """Plays what the rooms' scripted players do by now."""
+        with self._lock:
+            if self.rooms is not None:
+                self.rooms.tick()
 
     # ---- Checks ----
 
