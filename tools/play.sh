@@ -17,6 +17,12 @@
 # clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
 # e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
 #
+# With --room as well the battle comes through a pre-game room instead of the chat cue: the client
+# creates a game on the lobby's new-game page (101), lowers the turn time in the room while the
+# world's scripted players join (the change goes out 800 quiet ms later, 105), waits until they are
+# all ready (shot pregame-room.png) and starts the battle (110); the world must have taken the
+# lowered turn time.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -30,10 +36,12 @@ set -euo pipefail
 shots=
 interactive=0
 battle=0
+room=0
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --room) room=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -57,6 +65,7 @@ shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/pregame-room.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -125,6 +134,11 @@ if [ "$battle" = 1 ]; then
   expected_ids=17,15,54,208,212,15,18
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
 fi
+# Through a room: the world keeps rooms and its start begins the battle; no chat cue.
+if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
+  expected_ids=17,15,101,105,110,208,212,15,18
+  battle_options=(--room --battle-prototypes "$bin/data/prototype")
+fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
@@ -156,6 +170,25 @@ login tester secret1
 click enter
 SCRIPT
 
+# The room's steps: a new game from the lobby, a turn time lowered while the scripted players come
+# (the second record of the room is the first of them), their "ready" line in the room's chat,
+# then the start, which waits while the button is greyed.
+room_steps() {
+  echo "click creategamebutton"
+  echo "frames 3"
+  echo "click gamenameeditbox"
+  echo "type Dunes"
+  echo "click newgamebutton"
+  echo "wait-log ----- Command: 103,"
+  echo "wait-screen PreGameScreen"
+  echo "wait-log ----- Command: 103,"
+  echo "click prevtimebtn"
+  echo "wait-log ----- Command: 54,"
+  echo "frames 5"
+  echo "shot $shots/pregame-room.png"
+  echo "click startbutton"
+}
+
 # The client's steps. An intro ends early when Space is down once it has stood a second; Space goes
 # up as soon as the next intro is made, so each shot finds its screen standing (its transition done).
 {
@@ -182,9 +215,11 @@ SCRIPT
   echo "frames 3"
   echo "shot $shots/lobby.png"
   if [ "$battle" = 1 ]; then
+    if [ "$room" = 1 ]; then room_steps; else
     echo "click inputbox"
     echo "type !battle"
     echo "click saybutton"
+    fi
     echo "wait-log CLIENT: game started"
     echo "wait-screen GameScreen"
     echo "frames 30"
@@ -291,6 +326,15 @@ if [ "$battle" = 1 ]; then
   if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log" "$battle_log"; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
   fi
+fi
+# The room: its shot, and the turn time the client lowered reached the world once, 20 s below the
+# new game's.
+if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
+  expected_shots+=(pregame-room.png)
+  created=$(sed -n 's/.*room [0-9]*: .* created it (type [0-9]*, turn time \([0-9]*\)).*/\1/p' "$logs/game.err" | head -n1)
+  [ -n "$created" ] || report "the world opened no room; see $logs/game.err"
+  settings=$(grep -c "settings from the creator: type [0-9]*, turn time $((${created:-0} - 20000))" "$logs/game.err" || true)
+  [ "$settings" = 1 ] || report "the world did not take the lowered turn time once; see $logs/game.err"
 fi
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"

@@ -10,6 +10,9 @@
 # tools/play.sh's scripted road under Xvfb: the launcher follows its form script (login "tester"),
 # `core` its step script (CORE_STEP_SCRIPT, passed through `tarvik`), saving the loader, the intros
 # and the lobby under build/run/screenshots/, and quits by itself in the lobby.
+# On the way it creates a game in the lobby, waits in the pre-game room until the world's scripted
+# players are ready (pregame-room.png), starts the battle and plays it to the end, back to the
+# lobby; at a display the world keeps rooms too, so a person can create a game and start it.
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -44,5 +47,6 @@ echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
 [ -z "${DISPLAY:-}" ] && mode=()
+mode+=(--battle --room)
 bash tools/play.sh "${mode[@]}" --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"
