@@ -257,19 +257,20 @@ TEST_F(PreGameFixture, TheCreatorPicksAPlayerUpWithTheMouseAndTheRightButtonPuts
     Button(1, false);
     ASSERT_EQ(room->GetState().GetPickedSlot(), 5);
     ASSERT_TRUE(room->GetPickedPicture());
-    EXPECT_TRUE(Played("/sound/stuffget.ogg"));
     EXPECT_EQ(room->GetSlotComponent(5)->GetCaptionColor(), 0xFF555555u);
 
     MoveMouse(120, -40);
     EXPECT_EQ(room->GetPickedPicture()->GetPosition().x, 120.0f);
     EXPECT_EQ(room->GetPickedPicture()->GetPosition().y, -40.0f);
+    ASSERT_FALSE(DrawFrames(2).empty());
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/pregame-pick.png"));
 
     Button(3, true);
     EXPECT_EQ(room->GetState().GetPickedSlot(), 5) << "the pick ends when the button comes up";
     Button(3, false);
     EXPECT_EQ(room->GetState().GetPickedSlot(), -1);
     EXPECT_FALSE(room->GetPickedPicture());
-    EXPECT_TRUE(Played("/sound/stuffput.ogg"));
     EXPECT_TRUE(m_sent.empty());
 
     // A drag with the mouse: down on Carla, up over slot 2.
@@ -282,6 +283,25 @@ TEST_F(PreGameFixture, TheCreatorPicksAPlayerUpWithTheMouseAndTheRightButtonPuts
     EXPECT_EQ(m_sent[0]->GetBody()->GetData()[0], 5);
     EXPECT_EQ(m_sent[0]->GetBody()->GetData()[1], 2);
     EXPECT_FALSE(room->GetPickedPicture());
+}
+
+// The sounds are looked at right after the event: the device plays on in real time.
+TEST_F(PreGameFixture, PickingUpPuttingBackAndBanningEachHaveTheirSound)
+{
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    EXPECT_TRUE(Played("/sound/stuffget.ogg"));
+    EXPECT_FALSE(Played("/sound/stuffput.ogg"));
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    EXPECT_TRUE(Played("/sound/stuffput.ogg")) << "pressing the picked slot again puts him back";
+    EXPECT_FALSE(Played("/sound/stuffdropped.ogg"));
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    (void)Played("/sound/stuffget.ogg");
+    room->FindComponent("banbutton")->Click(true);
+    EXPECT_TRUE(Played("/sound/stuffdropped.ogg"));
+    EXPECT_FALSE(room->GetPickedPicture());
+    EXPECT_TRUE(m_sent.size() == 1 && m_sent[0]->GetId() == MessageId::kKickPlayer);
 }
 
 TEST_F(PreGameFixture, ARecordThatTakesThePickedPlayerAwayEndsThePickOneThatKeepsHimDoesNot)
