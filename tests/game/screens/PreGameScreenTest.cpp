@@ -365,6 +365,36 @@ TEST_F(PreGameFixture, HintsAndCursorsDependOnTheViewerTheGameTypeAndThePick)
     }
 }
 
+TEST_F(PreGameFixture, OnlyTheCreatorsSlotsLightUpUnderTheMouse)
+{
+    const auto pixel = [](const std::vector<uint32_t>& pixels, int x, int y) {
+        return pixels[static_cast<size_t>((y + 300) * 800 + x + 400)];
+    };
+    const int emptyY = -190 + 3 * 32;
+    const int closedY = 40 + 3 * 32;
+    for (const char* creator : {"Bob", "Carla"})
+    {
+        SCOPED_TRACE(creator);
+        const IntrusivePtr<PreGameScreen> room = Open(Game(creator, 60000), Slots());
+        ASSERT_TRUE(room->IsReady());
+        MoveMouse(200, 200);
+        const std::vector<uint32_t> away = DrawFrames(2);
+        MoveMouse(kSlotX + 100, emptyY);
+        const std::vector<uint32_t> overEmpty = DrawFrames(2);
+        MoveMouse(kSlotX + 100, closedY);
+        const std::vector<uint32_t> overClosed = DrawFrames(2);
+        ASSERT_EQ(away.size(), 800u * 600u);
+        ASSERT_EQ(overEmpty.size(), away.size());
+        ASSERT_EQ(overClosed.size(), away.size());
+        const bool lights = std::string(creator) == "Bob";
+        EXPECT_EQ(pixel(overEmpty, kSlotX + 150, emptyY) != pixel(away, kSlotX + 150, emptyY), lights);
+        EXPECT_EQ(pixel(overClosed, kSlotX + 150, closedY) != pixel(away, kSlotX + 150, closedY), lights);
+        EXPECT_EQ(pixel(overClosed, kSlotX + 150, emptyY), pixel(away, kSlotX + 150, emptyY))
+            << "the light goes with the mouse";
+        ScreenManager::Instance().RemoveScreen(room);
+    }
+}
+
 TEST_F(PreGameFixture, APlayerAsksForTheDetailsOfAnotherAndSeesTheSlotsInsideTheWindow)
 {
     const IntrusivePtr<PreGameScreen> room = Open(Game("Carla", 60000), Slots());
