@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class ListBox;
@@ -120,6 +121,14 @@ private:
 };
 
 /// Opens the checkout over the shop: builds it on the shop's cart, gives it the money and pushes
-/// it. Returns the overlay (null when no cart is given).
+/// it. Returns the overlay (null when no cart is given). The shop's checkout button, for example:
+///
+///     CheckOutActions actions;
+///     actions.buy = [] { if (ShopScreen* shop = FindShopScreen()) shop->Leave(true); };
+///     actions.close = [] { if (ShopScreen* shop = FindShopScreen()) shop->RefreshGrid(); };
+///     (void)OpenCheckOutScreen(m_cart, m_money, std::move(actions));
+///
+/// Later money (a new shop answer while the overlay stands) goes to the overlay found by kName
+/// through SetMoney.
 IntrusivePtr<CheckOutScreen> OpenCheckOutScreen(IntrusivePtr<ShopCart> cart, uint64_t money,
                                                 CheckOutActions actions);

@@ -9,7 +9,9 @@
 #include "engine/presentation/gui/ListBoxItem.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/OwnPlayerData.h"
+#include "game/model/faces/UnitFaceElement.h"
 #include "game/model/faces/UnitFaceManager.h"
+#include "game/model/faces/UnitFaceRepository.h"
 #include "game/model/faces/UnitFaces.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/ShopAssortment.h"
@@ -195,6 +197,9 @@ TEST_F(CheckOutScreenTest, EachUnitsFigureWearsItsOwnCartedElements)
     EXPECT_FALSE(OwnPlayerData::Instance().GetSquadUnit(0)->GetFace().HasElement(kRedCap));
     EXPECT_EQ(IdsAndCounts(), (std::vector<std::pair<uint32_t, uint32_t>>{{kRedCap, 1}, {kGreenJacket, 1}}));
     EXPECT_EQ(screen.GetLines()[1].unit, 2);
+    const IntrusivePtr<UnitFaceElement> cap = UnitFaceRepository::Instance().FindElement(kRedCap);
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(screen.GetList()->GetItem(0)->GetHint(), GetFaceElementHintText(*cap));
 }
 
 // Buying needs a cost of at least 1 that the money covers, compared in 64 bits: a cart of two
