@@ -311,7 +311,9 @@ bool CheckOutScreen::RemoveSelected()
     if (!m_cart || selected < 0 || selected >= static_cast<int>(m_lines.size()))
         return false;
     const CheckOutLine& line = m_lines[static_cast<size_t>(selected)];
-    (void)m_cart->Remove(static_cast<int>(line.section), line.id, line.unit);
+    // The last occurrence: taking the first one out would let a line whose id also stands later
+    // slip below the lines between, and the kept selection would then mark another offer.
+    (void)m_cart->RemoveLast(static_cast<int>(line.section), line.id, line.unit);
     RefreshList();
     return true;
 }

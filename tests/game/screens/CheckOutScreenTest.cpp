@@ -288,6 +288,22 @@ TEST_F(CheckOutScreenTest, RemoveTakesOneEntryOfTheSelectedLine)
     EXPECT_EQ(Caption("costvalue"), "0");
 }
 
+// A line whose offer also stands later in the cart keeps its place when one entry goes, and the
+// selection stays on it: a second removal takes the same offer again.
+TEST_F(CheckOutScreenTest, RemovingFromAnInterleavedLineKeepsItInPlace)
+{
+    Fill({{0, kKestrel}, {0, kRounds}, {0, kKestrel}, {0, kKestrel}});
+    CheckOutScreen& screen = Open(10000);
+    ClickRow(0);
+    ClickRemove();
+    using Lines = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(IdsAndCounts(), (Lines{{kKestrel, 2}, {kRounds, 1}}));
+    EXPECT_EQ(screen.GetList()->GetSelectedIndex(), 0);
+    ClickRemove();
+    EXPECT_EQ(IdsAndCounts(), (Lines{{kKestrel, 1}, {kRounds, 1}}));
+    EXPECT_EQ(m_cart->GetItems(0, 0), (std::vector<uint32_t>{kKestrel, kRounds}));
+}
+
 // An element line's removal empties that unit's slot only; the figure loses the element.
 TEST_F(CheckOutScreenTest, RemovingAnElementLineEmptiesThatUnitsSlot)
 {
