@@ -3,6 +3,7 @@ answers, rules and scripted players on a hand-stepped clock (python3 -m unittest
 
 import os
 import struct
+import subprocess
 import sys
 import unittest
 
@@ -12,7 +13,9 @@ sys.path.insert(0, HERE)
 import gamemessages as gm  # noqa: E402
 import room as rm  # noqa: E402
 import world as wm  # noqa: E402
-from test_world import TICKET, TICKET_BYTES, Client, ids, make_world  # noqa: E402
+import datagram as dg  # noqa: E402
+import test_world as tw  # noqa: E402
+from test_world import TICKET_BYTES, Client, ids, make_world, message  # noqa: E402
 
 # A game record by hand: id 0x0102, not started, the given type and turn time, host "Al", title
 # "T", count 2, value 0xFFFF.
@@ -257,6 +260,42 @@ class RoomRules(RoomFixture):
         self.assertEqual(occupied(slots), {0: ("player001", 1), 5: ("tester", 0)})
         self.client.send(105, self.game_body(1, 60000, 1000))
         self.assertIn("did not create the game", self.world.check()[-1])
+
+
+class RoomServer(unittest.TestCase):
+    """The world's rooms over a socket: the option, the scripted players' own clock, the battle."""
+
+    run_server = tw.WorldServer.run_server
+    receive = staticmethod(tw.WorldServer.receive)
+
+    def test_a_created_room_comes_alive_and_starts_the_battle(self):
+        def talk(sock):
+            decoder = dg.Decoder()
+            sock.sendall(dg.encode(message(17, TICKET_BYTES)))
+            self.receive(sock, decoder, 2)
+            sock.sendall(dg.encode(message(15, struct.pack("<Q", 100))))
+            self.receive(sock, decoder, 4)
+            setup = gm.encode_fields(gm.GAME_SETUP, {"turn_time": 60000, "title": "Dunes"})
+            sock.sendall(dg.encode(message(101, setup)))
+            # The room, eight scripted steps and the "ready" line, whatever the pace.
+            room = self.receive(sock, decoder, 10)
+            self.assertEqual(ids(room), [103] * 9 + [54])
+            self.assertEqual(len(occupied(parse_room(room[8])[3])), 3)
+            sock.sendall(dg.encode(message(110)))
+            self.assertEqual(ids(self.receive(sock, decoder, 1)), [204])
+            sock.sendall(dg.encode(message(18)))
+
+        status, errors = self.run_server(["--room", "--room-step-ms", "10", "--battle-check", "7",
+                                          "--expect-ids", "17,15,101,110,18"], talk)
+        self.assertEqual(status, 0, errors)
+        self.assertIn("room 5001: tester created it (type 0, turn time 60000)", errors)
+        self.assertIn("room 5001: the creator starts the battle", errors)
+
+    def test_rooms_need_a_battle(self):
+        result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--room"],
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("--room needs", result.stderr)
 
 
 if __name__ == "__main__":
