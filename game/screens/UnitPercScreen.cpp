@@ -445,7 +445,11 @@ void UnitPercScreen::ShowPercIcon(const IntrusivePtr<GUIComponent>& icon, const 
     if (iconName.empty())
         return;
     if (const IntrusivePtr<Node> node = IconManager::Instance().CreateIconNode(iconName, 0xFFFFFFFF, 32.0f, -1, 0xFF000000))
+    {
+        // Drawn with the screen's layer, or the screen's own backing would cover it.
+        node->SetLayer(icon->GetSceneNode()->GetLayer(), true);
         icon->GetSceneNode()->AddChild(node);
+    }
 }
 
 void UnitPercScreen::RefreshUnitPanel()

@@ -358,7 +358,26 @@ TEST_F(UnitPercFixture, TheAddScreenOrdersItsRowsAndHandsThePickDown)
     add->Scroll(false);
     add->Scroll(false);
     EXPECT_EQ(add->GetList()->GetSelectedIndex(), 0);
-    ASSERT_FALSE(DrawFrames(5).empty());
+    // The rows' names are drawn in their colours over the see-through list, and the buttons lit.
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    const auto count = [&](int x0, int y0, int x1, int y1, uint32_t rgb) {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += (pixels[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu) == rgb ? 1 : 0;
+        return found;
+    };
+    EXPECT_GT(count(60, 60, 330, 100, 0xFFAA77u), 10) << "the implant's perk on the first row";
+    EXPECT_GT(count(60, 95, 330, 200, 0xAAAAAAu), 30) << "greyed perks below it";
+    int golden = 0;
+    for (int y = 552; y < 578; ++y)
+        for (int x = 280; x < 380; ++x)
+        {
+            const uint32_t pixel = pixels[static_cast<size_t>(y * 800 + x)];
+            golden += ((pixel >> 16) & 0xFFu) >= 0xA0u && ((pixel >> 8) & 0xFFu) >= 0x70u ? 1 : 0;
+        }
+    EXPECT_GT(golden, 1500) << "the confirm button's golden face";
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/unit-perc-add.png"));
     add->FindComponent("okbutton")->Click(true);
