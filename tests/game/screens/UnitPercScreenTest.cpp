@@ -316,6 +316,45 @@ TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
     EXPECT_TRUE(UnitUpdates().empty());
 }
 
+// A record naming a perk the data set lacks: no line and no candidate for it, one warning however
+// often the screens refresh; it stays on the unit through a revert and never travels as new.
+TEST_F(UnitPercFixture, APerkTheDataSetLacksStaysOnTheUnitUnseenAndUnsent)
+{
+    constexpr uint16_t kUnknown = 999;
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    Unit& unit = SquadUnit(0);
+    unit.SetFreeSkillPoints(3);
+    unit.SetFreeFeaturePoints(1);
+    unit.GetSkills().AddPerc(kUnknown);
+    unit.GetSkills().AddPerc(10);
+    UnitPercScreen& screen = Open();
+    EXPECT_EQ(screen.GetPercListIds(), (std::vector<uint16_t>{10}));
+    EXPECT_EQ(screen.GetPercList()->GetLineCount(), 1);
+    Press(screen, 0, "incbtn");
+    Press(screen, 0, "decbtn");
+    Press(screen, 0, "incbtn");
+    UnitPercAddScreen add(0);
+    EXPECT_EQ(add.GetCandidates().count(kUnknown), 0u);
+    screen.TakePerc(kUnknown);
+    screen.TakePerc(kMedicPerc);
+    EXPECT_EQ(CountLogged("Perc not found: 999"), 1);
+
+    screen.FindComponent("closebutton")->Click(true);
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kUnknown)) << "a revert keeps what the record brought";
+    EXPECT_FALSE(unit.GetSkills().HasPerc(kMedicPerc));
+    Press(screen, 0, "incbtn");
+    screen.TakePerc(kMedicPerc);
+    screen.FindComponent("okbutton")->Click(true);
+    const std::vector<IntrusivePtr<Command>> updates = UnitUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(DecodedByServer(BodyOf(updates[0])),
+              "{\"first\": [{\"value\": 0}], \"second\": [{\"value\": 12}], \"unit\": 101} complete");
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kUnknown));
+    EXPECT_EQ(CountLogged("Perc not found: 999"), 1);
+}
+
 [[nodiscard]] std::vector<int64_t> RowIds(const UnitPercAddScreen& screen)
 {
     std::vector<int64_t> ids;
@@ -383,6 +422,38 @@ TEST_F(UnitPercFixture, TheAddScreenOrdersItsRowsAndHandsThePickDown)
     add->FindComponent("okbutton")->Click(true);
     EXPECT_TRUE(unit.GetSkills().HasPerc(kReflexPerc));
     EXPECT_EQ(screen.GetPercListIds().back(), kReflexPerc);
+}
+
+// Candidates 3, 11 and 12 (the third steady rank, the second tough rank, the medic): with a free
+// point 3 and 12 are takeable and lead newest first, 11 (short of hit points) follows; without one
+// none is takeable and all stand in ascending order.
+TEST_F(UnitPercFixture, TheAddScreenPutsTakeablePerksFirstNewestFirst)
+{
+    struct OrderCase
+    {
+        uint16_t freeFeature;
+        std::vector<int64_t> rows;
+    };
+    const OrderCase cases[] = {{1, {12, 3, 11}}, {0, {3, 11, 12}}};
+    for (const OrderCase& c : cases)
+    {
+        SCOPED_TRACE(c.freeFeature);
+        OwnRecord record;
+        record.level = 10;
+        SetOwnRecord(record);
+        OwnPlayerData::Instance().SetSquadUnit(0, MakeIntrusive<Unit>(101, 500), MakeIntrusive<GameContainer>(101, int16_t{5}));
+        Unit& unit = SquadUnit(0);
+        for (const uint16_t id : {1, 2, 10})
+            unit.GetSkills().AddPerc(id);
+        unit.GetSkills().SetSkill(1, 10);
+        unit.SetFreeFeaturePoints(c.freeFeature);
+        (void)Open();
+        UnitPercAddScreen add(0);
+        EXPECT_EQ(add.GetCandidates(), (std::set<uint16_t>{3, 11, 12}));
+        EXPECT_EQ(RowIds(add), c.rows);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+    }
 }
 
 // With a free point every offered perk of the data set can be taken now: all lead, newest first.
