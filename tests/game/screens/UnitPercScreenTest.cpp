@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MessageIds.h"
+#include "game/model/faces/UnitFaces.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/SkillPreset.h"
 #include "game/screens/GameClientScreens.h"
@@ -484,8 +485,23 @@ TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
     unit.SetFreeFeaturePoints(1);
     unit.GetSkills().AddPerc(1);
     unit.GetSkills().AddPerc(10);
+    // The squad in the data set's body, face, eyes, hair, undershirt, pants and boots.
+    for (int slot = 0; slot < 3; ++slot)
+        for (const uint32_t element : {1u + static_cast<uint32_t>(slot), 11u, 15u, 61u + static_cast<uint32_t>(slot), 16u, 17u, 18u})
+            EXPECT_TRUE(SetFaceElement(SquadUnit(slot).GetFace(), element, 0)) << element;
     (void)OpenLobby();
     UnitPercScreen& screen = Open();
+    // Each face holds its unit's figure: a node under the face whose children are its layers.
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const IntrusivePtr<Node>& face = screen.FindComponent("face" + std::to_string(slot))->GetSceneNode();
+        ASSERT_TRUE(face && face->GetChildren()) << slot;
+        size_t layers = 0;
+        for (const IntrusivePtr<HierarchyNode>& child : face->GetChildren()->GetNodes())
+            if (const auto* holder = dynamic_cast<const Node*>(child.Get()); holder && holder->GetChildren())
+                layers += holder->GetChildren()->size();
+        EXPECT_GT(layers, 0u) << slot;
+    }
     Press(screen, 1, "incbtn");
     screen.TakePerc(kReflexPerc);
     const std::vector<uint32_t> pixels = DrawFrames(5);
