@@ -87,6 +87,18 @@ protected:
 
     [[nodiscard]] static Unit& SquadUnit(int slot) { return *OwnPlayerData::Instance().GetSquadUnit(slot); }
 
+    /// The own player at `level` and the first unit with the free skill and perk points given.
+    static Unit& FirstUnit(uint16_t level, uint16_t freeSkill, uint16_t freeFeature)
+    {
+        OwnRecord record;
+        record.level = level;
+        SetOwnRecord(record);
+        Unit& unit = SquadUnit(0);
+        unit.SetFreeSkillPoints(freeSkill);
+        unit.SetFreeFeaturePoints(freeFeature);
+        return unit;
+    }
+
     [[nodiscard]] static UnitPercScreen& Open(int slot = 0)
     {
         ClientScreens::Get().OpenUnitPerks(slot);
@@ -298,12 +310,7 @@ TEST_F(UnitPercFixture, SwitchingWithChangesAsksAndSendsTheOldUnit)
 // what it did not send.
 TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
 {
-    OwnRecord record;
-    record.level = 10;
-    SetOwnRecord(record);
-    Unit& unit = SquadUnit(0);
-    unit.SetFreeSkillPoints(2);
-    unit.SetFreeFeaturePoints(1);
+    Unit& unit = FirstUnit(10, 2, 1);
     UnitPercScreen& screen = Open();
     Press(screen, 11, "incbtn");
     screen.TakePerc(kMedicPerc);
@@ -322,12 +329,7 @@ TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
 TEST_F(UnitPercFixture, APerkTheDataSetLacksStaysOnTheUnitUnseenAndUnsent)
 {
     constexpr uint16_t kUnknown = 999;
-    OwnRecord record;
-    record.level = 10;
-    SetOwnRecord(record);
-    Unit& unit = SquadUnit(0);
-    unit.SetFreeSkillPoints(3);
-    unit.SetFreeFeaturePoints(1);
+    Unit& unit = FirstUnit(10, 3, 1);
     unit.GetSkills().AddPerc(kUnknown);
     unit.GetSkills().AddPerc(10);
     UnitPercScreen& screen = Open();
