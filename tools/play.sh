@@ -334,4 +334,5 @@ done
 
 echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
 echo "The world server received, in order: ticket, player selection, logout"
+[ "$battle" = 1 ] || echo "and between selection and logout the first unit's update, which it took"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
