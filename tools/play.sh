@@ -314,6 +314,9 @@ if [ "$battle" = 0 ]; then
   if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
     report "the client dropped the world's unit update; see $client_log"
   fi
+  if grep -q "unit update of unit .* refused" "$logs/game.err" 2>/dev/null; then
+    report "the world refused the client's unit update: $(grep 'refused' "$logs/game.err" | tr '\n' ' ')"
+  fi
 fi
 if [ "$battle" = 1 ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)

@@ -557,6 +557,9 @@ def serve_world(listener, recorder, options):
         print("world: %s" % problem, file=sys.stderr, flush=True)
     if not problems:
         print("world: checks passed", file=sys.stderr, flush=True)
+    for connection, unit_id, reason in world.unit_refusals or []:
+        print("world: connection %d: unit update of unit %d refused: %s" % (connection, unit_id, reason),
+              file=sys.stderr, flush=True)
     return 1 if problems else 0
 
 
