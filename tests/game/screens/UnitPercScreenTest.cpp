@@ -476,6 +476,67 @@ TEST_F(UnitPercFixture, TakeablePerksLeadNewestFirst)
     EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
 }
 
+// The scroll buttons move the selection by one, never past either end, and scroll the 14 visible
+// rows just enough to keep it in view (rows beyond the data set's perks are added to the list).
+TEST_F(UnitPercFixture, TheAddScreenScrollsJustEnoughToKeepTheSelectionInView)
+{
+    (void)FirstUnit(10, 0, 1);
+    (void)Open();
+    UnitPercAddScreen add(0);
+    const IntrusivePtr<ListBox>& list = add.GetList();
+    while (list->GetItemCount() < 20)
+        list->AddItem(MakeIntrusive<ListBoxItem>(MakeIntrusive<Node>(), "", 100 + list->GetItemCount()));
+    list->SetSelectedIndex(0);
+    list->SetFirstVisibleRow(0);
+    const IntrusivePtr<GUIComponent> up = add.FindComponent("upbutton");
+    const IntrusivePtr<GUIComponent> down = add.FindComponent("downbutton");
+    up->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 0);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 0);
+    for (int i = 0; i < 13; ++i)
+        down->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 13);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 0);
+    down->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 14);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 1);
+    for (int i = 0; i < 10; ++i)
+        down->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 19);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 6);
+    // Back up above the view: the view follows the selection up.
+    list->SetSelectedIndex(6);
+    up->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 5);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 5);
+}
+
+// A perk that stopped being takeable while the picker stood open (the rank below it went with a
+// new record): confirming closes the picker and changes nothing.
+TEST_F(UnitPercFixture, ConfirmingAPerkNoLongerTakeableChangesNothing)
+{
+    Unit& unit = FirstUnit(10, 0, 1);
+    unit.GetSkills().AddPerc(1);
+    UnitPercScreen& screen = Open();
+    screen.FindComponent("featurebutton")->Click(true);
+    auto* add = dynamic_cast<UnitPercAddScreen*>(ScreenManager::Instance().FindScreen(UnitPercAddScreen::kName).Get());
+    ASSERT_NE(add, nullptr);
+    const std::vector<int64_t> ids = RowIds(*add);
+    const auto second = std::find(ids.begin(), ids.end(), 2);
+    ASSERT_NE(second, ids.end());
+    add->GetList()->SetSelectedIndex(static_cast<int>(second - ids.begin()));
+    ASSERT_TRUE(add->FindComponent("okbutton")->GetEnabledFlag());
+    unit.GetSkills().CopyFrom(UnitSkills());
+    const std::set<uint16_t> percs = unit.GetSkills().GetPercs();
+    EXPECT_FALSE(add->TakeSelected());
+    add->FindComponent("okbutton")->Click(true);
+    for (int frame = 0; frame < 100 && Shown(UnitPercAddScreen::kName); ++frame)
+        Frame();
+    EXPECT_FALSE(Shown(UnitPercAddScreen::kName));
+    EXPECT_EQ(unit.GetSkills().GetPercs(), percs);
+    EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
+}
+
 TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
 {
     OwnRecord record;
@@ -506,6 +567,10 @@ TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
     }
     Press(screen, 1, "incbtn");
     screen.TakePerc(kReflexPerc);
+    // The first line's perk in the panel below the list.
+    screen.GetPercList()->SetSelectedLine(0);
+    EXPECT_TRUE(screen.FindComponent("percinfopanel")->GetVisibleFlag());
+    EXPECT_EQ(screen.FindComponent("percname")->GetCaption(), "Steady hands");
     const std::vector<uint32_t> pixels = DrawFrames(5);
     ASSERT_FALSE(pixels.empty());
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
