@@ -23,6 +23,10 @@
 # all ready (shot pregame-room.png) and starts the battle (110); the world must have taken the
 # lowered turn time.
 #
+# Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
+# picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
+# unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -65,6 +69,7 @@ shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/unit-perc*.png
 rm -f "$shots"/pregame-room.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
@@ -133,6 +138,10 @@ battle_options=()
 if [ "$battle" = 1 ]; then
   expected_ids=17,15,54,208,212,15,18
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+fi
+# The skills screens' road sends one unit update: a perk taken by the first unit.
+if [ "$battle" = 0 ]; then
+  expected_ids=${expected_ids%,18},20,18
 fi
 # Through a room: the world keeps rooms and its start begins the battle; no chat cue.
 if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
@@ -247,6 +256,25 @@ room_steps() {
   echo "click unitsbutton"
   echo "frames 3"
   echo "shot $shots/lobby-squad.png"
+  if [ "$battle" = 0 ]; then
+    # The skills screen of the first unit and its perk picker; the first perk offered can be taken.
+    echo "click skillsbtn"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc.png"
+    echo "click featurebutton"
+    echo "wait-screen UnitPercAddScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-add.png"
+    echo "click okbutton"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-taken.png"
+    echo "click okbutton"
+    echo "wait-log ----- Command: 20,"
+    echo "wait-screen LocationScreen"
+    echo "frames 3"
+  fi
   echo "quit"
 } >"$root/core-steps.txt"
 
@@ -316,6 +344,15 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+if [ "$battle" = 0 ]; then
+  expected_shots+=(unit-perc.png unit-perc-add.png unit-perc-taken.png)
+  if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
+    report "the client dropped the world's unit update; see $client_log"
+  fi
+  if grep -q "unit update of unit .* refused" "$logs/game.err" 2>/dev/null; then
+    report "the world refused the client's unit update: $(grep 'refused' "$logs/game.err" | tr '\n' ' ')"
+  fi
+fi
 if [ "$battle" = 1 ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
   battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
@@ -344,4 +381,5 @@ done
 
 echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
 echo "The world server received, in order: ticket, player selection, logout"
+[ "$battle" = 1 ] || echo "and between selection and logout the first unit's update, which it took"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

@@ -14,6 +14,8 @@ the map objects), whose moves, doors, shots and traps it answers, and which the 
 finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+The world also answers a unit update (20) with the unit record, its raises and new perks applied
+when the rules of unitrules.py allow them all, else unchanged.
 With --room (and --battle-prototypes or --battle-check) the world keeps pre-game rooms (room.py):
 a client creates (101) or joins (104) a game, the creator's requests (105 to 108, 110), the ready
 marks (109) and leaving (201) are answered with the room's state (103) or, for leaving, the lobby
@@ -572,6 +574,9 @@ def serve_world(listener, recorder, options):
         print("world: %s" % problem, file=sys.stderr, flush=True)
     if not problems:
         print("world: checks passed", file=sys.stderr, flush=True)
+    for connection, unit_id, reason in world.unit_refusals or []:
+        print("world: connection %d: unit update of unit %d refused: %s" % (connection, unit_id, reason),
+              file=sys.stderr, flush=True)
     return 1 if problems else 0
 
 
