@@ -21,7 +21,7 @@
 # creates a game on the lobby's new-game page (101), lowers the turn time in the room while the
 # world's scripted players join (the change goes out 800 quiet ms later, 105), waits until they are
 # all ready (shot pregame-room.png) and starts the battle (110); the world must have taken the
-# lowered turn time.
+# lowered turn time. Back in the lobby it takes the skills screens' road below as well.
 #
 # Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
 # picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
@@ -145,7 +145,7 @@ if [ "$battle" = 0 ]; then
 fi
 # Through a room: the world keeps rooms and its start begins the battle; no chat cue.
 if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
-  expected_ids=17,15,101,105,110,208,212,15,18
+  expected_ids=17,15,101,105,110,208,212,15,20,18
   battle_options=(--room --battle-prototypes "$bin/data/prototype")
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
@@ -256,7 +256,7 @@ room_steps() {
   echo "click unitsbutton"
   echo "frames 3"
   echo "shot $shots/lobby-squad.png"
-  if [ "$battle" = 0 ]; then
+  if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
     # The skills screen of the first unit and its perk picker; the first perk offered can be taken.
     echo "click skillsbtn"
     echo "wait-screen UnitPercScreen"
@@ -344,7 +344,7 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
-if [ "$battle" = 0 ]; then
+if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
   expected_shots+=(unit-perc.png unit-perc-add.png unit-perc-taken.png)
   if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
     report "the client dropped the world's unit update; see $client_log"
