@@ -14,6 +14,8 @@ the map objects), whose moves, doors, shots and traps it answers, and which the 
 finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+In the world a --player name beginning with "new" first creates its team (13, checked) and a public
+"/whois NAME" chat line is answered with that player's details (19).
 Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 

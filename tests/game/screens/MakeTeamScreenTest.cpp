@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,35 @@ using testsupport::WireBytes;
 
 constexpr int kBodySlot = 0;
 constexpr int kHairSlot = 6;
+
+/// What the test game server's world makes of a new team's body: its team name, the unit names,
+/// the faults it finds for the login "newbie" and whether the record ended with the body, as JSON.
+[[nodiscard]] std::string WorldVerdict(const std::vector<uint8_t>& body)
+{
+    std::string hex;
+    for (const uint8_t byte : body)
+    {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    const std::string command = std::string(TARVIK_PYTHON) + " -c \"import sys, json; sys.path.insert(0, '" +
+                                TARVIK_TESTSERVER_DIR + "'); import gamemessages as g, world as w; "
+                                "r = g.Reader(bytes.fromhex('" + hex + "')); t = g.decode_new_team(r); "
+                                "print(json.dumps([t['team'], [u['name'] for u in t['units']], "
+                                "w.World.new_team_faults(t, 'newbie'), r.at_end()]))\"";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        (void)pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
 
 class MakeTeamFixture : public LobbyFixture
 {
@@ -286,6 +316,8 @@ TEST_F(MakeTeamFixture, TheThirdAcceptedUnitSendsTheTeamOnceUnderTheLoginName)
             EXPECT_NE(face.permanent[static_cast<size_t>(slot)], 0u) << unit << " " << slot;
     }
     EXPECT_EQ(WireBytes::Contents(*m_sent.front()->GetBody()), expected.Bytes());
+    // The world server reads it exactly and finds nothing wrong with it.
+    EXPECT_EQ(WorldVerdict(expected.Bytes()), R"(["newbie", ["Kira", "Lark", "Wren-3"], [], true])");
 
     // Another click while the answer is on its way sends nothing more.
     SetName(*screen, "Zia_K");
