@@ -17,6 +17,11 @@
 # clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
 # e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
 #
+# With --new-login the launcher logs in as "newbie", an account without a team: the client shows team
+# creation (shots make-team.png, make-team-third.png), changes the first unit's hair colour, accepts
+# three units with the offered names, and the world checks the new team (13) before it offers the
+# player whose selection opens the lobby.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -30,10 +35,13 @@ set -euo pipefail
 shots=
 interactive=0
 battle=0
+new_login=0
+player=tester
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --new-login) new_login=1; player=newbie; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -57,6 +65,7 @@ shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/make-team*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -125,7 +134,10 @@ if [ "$battle" = 1 ]; then
   expected_ids=17,15,54,208,212,15,18
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
 fi
-start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
+if [ "$new_login" = 1 ]; then
+  expected_ids=17,13,15,18
+fi
+start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
@@ -152,7 +164,7 @@ shot $shots/launcher-1-update-offered.png
 click update
 wait login
 shot $shots/launcher-2-login.png
-login tester secret1
+login $player secret1
 click enter
 SCRIPT
 
@@ -174,6 +186,22 @@ SCRIPT
   echo "frames 2"
   echo "shot $shots/intro-2.png"
   echo "key-down space"
+  if [ "$new_login" = 1 ]; then
+    # Team creation: the hair colour of the first unit one step on (its row's right arrow), then
+    # three units accepted with the names offered.
+    echo "wait-screen MakeTeamScreen"
+    echo "key-up space"
+    echo "frames 60"
+    echo "click 530 315"
+    echo "frames 3"
+    echo "shot $shots/make-team.png"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "shot $shots/make-team-third.png"
+    echo "click okbutton"
+  fi
   echo "wait-log Location info received"
   echo "key-up space"
   echo "wait-screen LocationScreen"
@@ -281,6 +309,12 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+if [ "$new_login" = 1 ]; then
+  expected_shots+=(make-team.png make-team-third.png)
+  # The world offered the player only after it took the team, whose names the lobby's squad shows.
+  grep -q '"id": 13, "name": "CreateTeam"' "$logs/game-messages.jsonl" 2>/dev/null ||
+    report "the world received no new team; see $logs/game-messages.jsonl"
+fi
 if [ "$battle" = 1 ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
   battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
@@ -299,5 +333,9 @@ done
 [ "$problems" = 0 ] || exit 1
 
 echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-echo "The world server received, in order: ticket, player selection, logout"
+if [ "$new_login" = 1 ]; then
+  echo "The world server received, in order: ticket, new team, player selection, logout"
+else
+  echo "The world server received, in order: ticket, player selection, logout"
+fi
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
