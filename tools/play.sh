@@ -22,6 +22,10 @@
 # three units with the offered names, and the world checks the new team (13) before it offers the
 # player whose selection opens the lobby.
 #
+# With --overlays the client opens, from the lobby, the options (shot options.png), the credits from
+# there (credits.png), the world map from the location page (world-map.png) and, by typing
+# "/whois player001" in the chat, that player's information (player-info.png), closing each again.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -36,12 +40,14 @@ shots=
 interactive=0
 battle=0
 new_login=0
+overlays=0
 player=tester
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
     --new-login) new_login=1; player=newbie; shift ;;
+    --overlays) overlays=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -66,6 +72,7 @@ mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
 rm -f "$shots"/make-team*.png
+rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -137,8 +144,15 @@ fi
 if [ "$new_login" = 1 ]; then
   expected_ids=17,13,15,18
 fi
+overlay_options=()
+if [ "$overlays" = 1 ]; then
+  # The "/whois" line goes to the world before the logout; at level 6 the second world is open, so
+  # the location page's world button is.
+  expected_ids=${expected_ids%,18},54,18
+  overlay_options=(--player-level 6)
+fi
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -209,6 +223,35 @@ SCRIPT
   echo "wait-log ----- Command: 54,"
   echo "frames 3"
   echo "shot $shots/lobby.png"
+  if [ "$overlays" = 1 ]; then
+    # Each overlay stands a few frames for its shot and then closes; the next waits for its close.
+    echo "click optionsbutton"
+    echo "wait-screen OptionsScreen"
+    echo "frames 20"
+    echo "shot $shots/options.png"
+    echo "click creditsbutton"
+    echo "wait-screen CreditsScreen"
+    echo "frames 20"
+    echo "shot $shots/credits.png"
+    echo "click okbutton"
+    echo "frames 30"
+    echo "click locationbutton"
+    echo "frames 3"
+    echo "click changeworldbtn"
+    echo "wait-screen MapScreen"
+    echo "frames 20"
+    echo "shot $shots/world-map.png"
+    echo "click cancelbutton"
+    echo "frames 30"
+    echo "click inputbox"
+    echo "type /whois player001"
+    echo "click saybutton"
+    echo "wait-screen PlayerInfoScreen"
+    echo "frames 20"
+    echo "shot $shots/player-info.png"
+    echo "click okbutton"
+    echo "frames 30"
+  fi
   if [ "$battle" = 1 ]; then
     echo "click inputbox"
     echo "type !battle"
@@ -309,6 +352,9 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+if [ "$overlays" = 1 ]; then
+  expected_shots+=(options.png credits.png world-map.png player-info.png)
+fi
 if [ "$new_login" = 1 ]; then
   expected_shots+=(make-team.png make-team-third.png)
   # The world offered the player only after it took the team, whose names the lobby's squad shows.
@@ -333,8 +379,8 @@ done
 [ "$problems" = 0 ] || exit 1
 
 echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-if [ "$new_login" = 1 ]; then
-  echo "The world server received, in order: ticket, new team, player selection, logout"
+if [ "$new_login" = 1 ] || [ "$overlays" = 1 ]; then
+  echo "The world server received the message ids it expected, in order: $expected_ids"
 else
   echo "The world server received, in order: ticket, player selection, logout"
 fi

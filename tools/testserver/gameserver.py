@@ -547,6 +547,7 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    world.player_level = options.player_level
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -588,6 +589,7 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")

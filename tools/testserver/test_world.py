@@ -270,6 +270,14 @@ class WorldNewTeam(unittest.TestCase):
         self.assertEqual(client.send(15, struct.pack("<Q", 100)), [])
         self.assertEqual(world.check(), ["connection 1: selected player 100 before creating a team"])
 
+    def test_players_connect_at_the_worlds_level(self):
+        world = make_world(name="newbie")
+        world.player_level = 6
+        client = Client(world)
+        client.send(17, TICKET_BYTES)
+        self.assertEqual(client.send(13, bytes.fromhex(new_team_hex())),
+                         [gm.encode_server_message(9, {"players": [{"id": 100, "name": "newbie", "level": 6}]})])
+
     def test_whois_answers_the_players_details(self):
         world = make_world(name="newbie", fillers=2)
         first = Client(world)

@@ -109,6 +109,8 @@ class World:
                  unknown_area=None, invite=None, greeting=None, battle=None, clock=gm.filetime_now):
         self.ticket = ticket.upper() if ticket else None
         self.name = name
+        # The level of the players who connect (the world map opens worlds by level).
+        self.player_level = 2
         self.areas = list(areas) or [1]
         self.faults = dict(faults or {})
         self.unknown_area = unknown_area
@@ -140,7 +142,7 @@ class World:
         player_id = 100 * index
         name = self.name + suffix
         return {"id": player_id, "units": [player_id + 1, player_id + 2, player_id + 3], "area": self.areas[0],
-                "name": name, "male": 1, "level": 2, "experience": 150, "money": 5000,
+                "name": name, "male": 1, "level": self.player_level, "experience": 150, "money": 5000,
                 "won": 3, "lost_games": 1, "killed": 12, "lost": 2, "damage_given": 900, "damage_taken": 400,
                 "has_team": not name.startswith(NEW_LOGIN_PREFIX)}
 
