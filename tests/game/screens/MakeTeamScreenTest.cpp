@@ -9,8 +9,10 @@
 #include "game/client/ClientScreens.h"
 #include "game/client/GameClient.h"
 #include "game/model/faces/UnitFaceManager.h"
+#include "game/model/faces/UnitFaceRepository.h"
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/TeamNames.h"
+#include "tests/engine/core/ServerSession.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,36 @@ TEST_F(MakeTeamFixture, TheSwitchersListTheGendersElementsAndEachNonEmptyOneGets
         EXPECT_NE(std::find(c.bodies.begin(), c.bodies.end(), Slot(*screen, kBodySlot)), c.bodies.end());
         ScreenManager::DestroyInstance();
     }
+}
+
+TEST_F(MakeTeamFixture, ASwitcherWithoutElementsGetsNoRowAndTheRowsBelowMoveUp)
+{
+    // The data set's bodies and hair, and clothes without any undershirt.
+    const std::string folder = testsupport::TestFolder() + "/faces";
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"bodies.xml", "hair.xml"})
+        std::filesystem::copy_file(std::string("data/prototype/faceelement/") + file, folder + "/" + file);
+    ASSERT_TRUE(testsupport::WriteTextFile(folder + "/clothes.xml", R"(<group>
+  <unitfaceelement><id>17</id><forgender>0</forgender><category>10</category><lifetime>0</lifetime><part><type>19</type><visual>data/object/packed/pants_blue.xml</visual></part></unitfaceelement>
+  <unitfaceelement><id>18</id><forgender>0</forgender><category>9</category><lifetime>0</lifetime><part><type>13</type><visual>data/object/packed/shoes_black.xml</visual></part></unitfaceelement>
+</group>)"));
+    UnitFaceRepository::Instance().LoadDirectory(folder);
+
+    const IntrusivePtr<MakeTeamScreen> screen = Open(1);
+    EXPECT_TRUE(screen->GetSwitcher(3).values.empty());
+    EXPECT_EQ(screen->GetSwitcher(3).label, nullptr);
+    const float rowOf[] = {0, 1, 2, -1, 3, 4};
+    for (int i : {0, 1, 2, 4, 5})
+    {
+        ASSERT_NE(screen->GetSwitcher(i).label, nullptr) << i;
+        EXPECT_FLOAT_EQ(screen->GetSwitcher(i).label->GetPosition().y, MakeTeamScreen::kRowHeight * rowOf[i]) << i;
+    }
+    // Its arrows' tags step nothing, and the undershirt slot stays empty.
+    screen->Step(4);
+    screen->Step(-4);
+    EXPECT_EQ(Slot(*screen, 7), 0u);
+    EXPECT_EQ(Slot(*screen, 10), 17u);
+    UnitFaceRepository::DestroyInstance();
 }
 
 TEST_F(MakeTeamFixture, TheArrowsWrapAroundAndSetTheShownElement)
@@ -325,14 +357,23 @@ TEST_F(MakeTeamFixture, TheThirdAcceptedUnitSendsTheTeamOnceUnderTheLoginName)
     EXPECT_EQ(SentIds(), (std::vector<int>{13}));
 }
 
-TEST_F(MakeTeamFixture, QuitShutsTheProgramDown)
+TEST_F(MakeTeamFixture, QuitLogsOutAndShutsTheProgramDown)
 {
+    // A real connection: the logout goes only while one stands.
+    GameClient::Instance().m_sendHook = nullptr;
+    const std::string messages = testsupport::TestFolder() + "/messages.jsonl";
+    testsupport::ServerSession server;
+    ASSERT_TRUE(server.Start({}, {"--messages", messages}));
+    ASSERT_TRUE(GameClient::Instance().Connect("127.0.0.1", server.Port()));
+
     const IntrusivePtr<MakeTeamScreen> screen = Open(1);
     EXPECT_FALSE(Logged("Core shutdown"));
     Click(screen->FindComponent("exitbutton"));
-    // Without a connection the logout has nowhere to go; the program ends all the same.
-    EXPECT_TRUE(SentIds().empty());
     EXPECT_TRUE(Logged("Core shutdown"));
+    GameClient::Instance().Disconnect();
+    EXPECT_EQ(server.Finish(), 0);
+    const std::string received = testsupport::ReadTextFile(messages);
+    EXPECT_NE(received.find("\"id\": 18, \"name\": \"Logout\""), std::string::npos) << received;
 }
 
 TEST_F(MakeTeamFixture, TheSwitchStandsTheScreenBehindTheFadeForTheAccountsGender)
