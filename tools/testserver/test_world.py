@@ -301,6 +301,8 @@ class WorldNewTeam(unittest.TestCase):
                 reader = gm.Reader(answers[0][2:])
                 player = gm.decode_fields(gm.PLAYER_RECORD, reader)
                 self.assertEqual((player["id"], player["name"]), (player_id, name))
+                if name == "player002":
+                    self.assertEqual((player["level"], player["won"], player["killed"]), (2, 2, 6))
                 self.assertEqual([u["id"] for u in player["units"]], [player_id * 10 + i for i in (1, 2, 3)])
                 for unit_name in unit_names:
                     unit = gm.decode_unit(reader)

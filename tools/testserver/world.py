@@ -402,7 +402,10 @@ class World:
             if not fillers:
                 return
             index, filler = fillers[0]
-            player = dict(filler, id=FILLER_ID_BASE + index)
+            # Made-up statistics that grow with the level, so that the screen shows numbers.
+            level = filler["level"]
+            player = dict(filler, id=FILLER_ID_BASE + index, experience=100 * level, won=level, lost_games=index % 4,
+                          killed=3 * level, lost=level, damage_given=250 * level, damage_taken=120 * level)
         units = []
         for slot in range(3):
             units.append({"id": player["id"] * 10 + slot + 1, "owner": player["id"],
