@@ -643,6 +643,23 @@ def encode_player_data(data):
     return out
 
 
+# ---- A new team (message 13) --------------------------------------------------------------------
+
+def encode_new_team(team):
+    """The record that creates a team: the team name ("team"), then for each of the three units its
+    name and its face record ("units": a list of {"name", "face"}; missing units are empty)."""
+    units = list(team.get("units", []))[:3]
+    units += [{}] * (3 - len(units))
+    return put_string(team.get("team", "")) + b"".join(
+        put_string(unit.get("name", "")) + encode_face(unit.get("face", {})) for unit in units)
+
+
+def decode_new_team(reader):
+    team = {"team": reader.string()}
+    team["units"] = [{"name": reader.string(), "face": decode_face(reader)} for _ in range(3)]
+    return team
+
+
 # ---- The pre-game room's records ----------------------------------------------------------------
 
 MIN_TURN_TIME = 40000
@@ -704,6 +721,9 @@ RECORDS = {
     "stats": (encode_stats, decode_stats),
     "item": (encode_item, decode_item),
     "container": (encode_container, decode_container),
+    "newteam": (encode_new_team, decode_new_team),
+
+
     "pregameinfo": (encode_pregame_info, None),
     "gameinfo": (lambda game: encode_fields(GAME_INFO, game), decode_game_info),
     "gamesetup": (lambda setup: encode_fields(GAME_SETUP, setup), decode_game_setup),

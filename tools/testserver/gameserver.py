@@ -16,6 +16,8 @@ keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --s
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
 The world also answers a unit update (20) with the unit record, its raises and new perks applied
 when the rules of unitrules.py allow them all, else unchanged.
+In the world a --player name beginning with "new" first creates its team (13, checked) and a public
+"/whois NAME" chat line is answered with that player's details (19).
 With --room (and --battle-prototypes or --battle-check) the world keeps pre-game rooms (room.py):
 a client creates (101) or joins (104) a game, the creator's requests (105 to 108, 110), the ready
 marks (109) and leaving (201) are answered with the room's state (103) or, for leaving, the lobby
@@ -559,6 +561,7 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    world.player_level = options.player_level
     ticking = threading.Event()
     if options.room:
         world.enable_rooms(roommodule.RoomPlan(step_ms=options.room_step_ms), say=recorder.say)
@@ -608,6 +611,7 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--room", action="store_true",
                         help="world: keep pre-game rooms whose start (110) begins the battle")
     parser.add_argument("--room-step-ms", type=int, default=500,
