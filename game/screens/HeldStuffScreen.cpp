@@ -106,6 +106,16 @@ void HeldStuffScreen::ReleaseHeld()
     SetHeldStuff(nullptr);
 }
 
+bool HeldStuffScreen::DropHeldFrom(GameContainer& container)
+{
+    if (!m_held)
+        return false;
+    (void)container.RemoveStuff(m_held->GetId());
+    ReleaseHeld();
+    PlaySound(kDroppedSound);
+    return true;
+}
+
 void HeldStuffScreen::SortContainer(GameContainer& container)
 {
     ReleaseHeld();

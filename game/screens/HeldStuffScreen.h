@@ -61,6 +61,9 @@ public:
     [[nodiscard]] int GetPickUpPlace() const { return m_pickUpPlace; }
     [[nodiscard]] int GetPickUpIndex() const { return m_pickUpIndex; }
     [[nodiscard]] const IntrusivePtr<Node>& GetDragIcon() const { return m_dragIcon; }
+    /// The stuff found in the slot that the held stuff was last put on (the upgrade question's
+    /// target); null when none.
+    [[nodiscard]] const IntrusivePtr<Stuff>& GetSlotTarget() const { return m_slotTarget; }
 
     /// Plays a sound file of the data set; nothing when it is missing.
     static void PlaySound(const char* file);
@@ -80,6 +83,9 @@ protected:
     void Hold(const IntrusivePtr<Stuff>& stuff, int place, int index);
     /// Empties the hand and calls SetHeldStuff with none (the put sound plays while an icon stood).
     void ReleaseHeld();
+    /// Throws the held stuff away: it leaves `container`, the hand is emptied and the drop sound
+    /// plays. False when nothing is held. The screen marks its change and refreshes.
+    bool DropHeldFrom(GameContainer& container);
     /// Empties the hand, then sorts `container` (kind, then prototype id). The screen marks its
     /// change and refreshes.
     void SortContainer(GameContainer& container);
@@ -96,6 +102,8 @@ protected:
     /// Mouse position relative to the layout centre, as stored by the last frame step.
     [[nodiscard]] int GetHandX() const { return m_handX; }
     [[nodiscard]] int GetHandY() const { return m_handY; }
+
+    IntrusivePtr<Stuff> m_slotTarget;
 
 private:
     IntrusivePtr<Stuff> m_held;

@@ -90,6 +90,7 @@ public:
     }
 
     void Sort() { SortContainer(*m_stuff); }
+    bool Drop() { return DropHeldFrom(*m_stuff); }
 
     std::vector<std::string> m_calls;
     std::vector<IntrusivePtr<GUIComponent>> m_slots;
@@ -246,6 +247,19 @@ TEST_F(HeldStuffScreenTest, SortingEmptiesTheHandFirst)
     for (const IntrusivePtr<Stuff>& stuff : m_screen->m_stuff->GetItems())
         order.push_back(stuff->GetPrototypeId());
     EXPECT_EQ(order, (std::vector<uint16_t>{1001, 1101, 1301})) << "armour, weapon, supply";
+}
+
+TEST_F(HeldStuffScreenTest, DroppingTakesTheHeldStuffOutOfItsContainer)
+{
+    EXPECT_FALSE(m_screen->Drop()) << "nothing held";
+    EXPECT_EQ(m_screen->m_stuff->GetCount(), 3);
+    Do({Cell0, kLeft, true});
+    ASSERT_TRUE(m_screen->GetHeldStuff());
+    EXPECT_TRUE(m_screen->Drop());
+    EXPECT_FALSE(m_screen->GetHeldStuff());
+    EXPECT_FALSE(m_screen->GetDragIcon());
+    EXPECT_EQ(m_screen->m_stuff->GetCount(), 2);
+    EXPECT_FALSE(m_screen->m_stuff->FindStuff(1101)) << "the first stuff was in the hand";
 }
 
 } // namespace
