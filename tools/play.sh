@@ -270,9 +270,14 @@ SCRIPT
     echo "frames 30"
     echo "shot $shots/e2e-battle-start.png"
     echo "click-cell 30 30"
-    echo "frames 5"
-    echo "click-cell 31 29"
-    echo "frames 5"
+    # A click on the selected own unit opens its inventory: shown, then closed unchanged.
+    echo "wait-screen UnitInventoryScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-inventory.png"
+    echo "click closebutton"
+    # The battle takes no clicks for half a second after an item screen closes; then one click
+    # walks (a second one would land on the unit standing there and open its inventory again).
+    echo "frames 60"
     echo "click-cell 31 29"
     echo "wait-log ----- Command: 210,"
     echo "frames 20"

@@ -12,6 +12,7 @@
 #include "game/screens/PlayerInfoScreen.h"
 #include "game/screens/PreGameScreen.h"
 #include "game/screens/UnitPercScreen.h"
+#include "game/screens/UnitInventoryScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -108,4 +109,14 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
 void GameClientScreens::SwitchToMakeTeamScreen()
 {
     ::SwitchToMakeTeamScreen();
+}
+
+void GameClientScreens::OpenUnitInventory(int slot)
+{
+    OpenUnitInventoryScreen(slot);
+}
+
+void GameClientScreens::RefreshUnitInventory()
+{
+    RefreshUnitInventoryScreen();
 }

@@ -42,6 +42,10 @@ public:
 
     /// Team creation behind the transition, with the game client held until it stands.
     void SwitchToMakeTeamScreen() override;
+    /// Pushes the unit inventory screen for squad slot `slot` (OpenUnitInventoryScreen).
+    void OpenUnitInventory(int slot) override;
+    /// The standing unit inventory screen takes its unit afresh (RefreshUnitInventoryScreen).
+    void RefreshUnitInventory() override;
 
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
