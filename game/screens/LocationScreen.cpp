@@ -57,11 +57,9 @@ void LocationScreen::KeepChildrenOpaque(const GUIComponent& component)
     }
 }
 
-void LocationScreen::KeepRowsOpaque(const ListBox& list)
+void LocationScreen::KeepRowsOpaque(ListBox& list)
 {
-    KeepChildrenOpaque(*list.GetRootComponent());
-    for (const IntrusivePtr<GUIComponent>& cell : list.GetCells())
-        KeepChildrenOpaque(*cell);
+    list.KeepPicturesOpaque();
 }
 
 LocationScreen::LocationScreen()

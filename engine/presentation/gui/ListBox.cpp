@@ -133,6 +133,14 @@ void ListBox::SetItems(std::vector<IntrusivePtr<ListBoxItem>> items)
     Changed();
 }
 
+void ListBox::ReplaceItems(std::vector<IntrusivePtr<ListBoxItem>> items)
+{
+    m_items = std::move(items);
+    if (m_selected >= GetItemCount())
+        m_selected = GetItemCount() - 1;
+    Changed();
+}
+
 IntrusivePtr<ListBoxItem> ListBox::GetItem(int index) const
 {
     if (!IsValidIndex(index))
@@ -205,6 +213,21 @@ void ListBox::SetCellCursors(int itemCursor, int emptyCursor)
     m_itemCursor = itemCursor;
     m_emptyCursor = emptyCursor;
     Refresh();
+}
+
+void ListBox::KeepPicturesOpaque()
+{
+    const auto keep = [](const GUIComponent& component) {
+        if (const IntrusivePtr<Node>& node = component.GetSceneNode())
+        {
+            SpriteInfo info = node->GetSpriteInfo();
+            info.colorAppliesToChild = false;
+            node->ApplySpriteInfo(info);
+        }
+    };
+    keep(*m_root);
+    for (const IntrusivePtr<GUIComponent>& cell : m_cells)
+        keep(*cell);
 }
 
 void ListBox::SetPosition(const Vector3& position)

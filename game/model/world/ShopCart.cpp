@@ -165,10 +165,8 @@ std::vector<uint32_t> ShopCart::GetItems(int tab, int unitIndex) const
     return ids;
 }
 
-int ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
+int64_t ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
 {
-    // Prices are unsigned 32-bit: summed wide, a total beyond the int range is shown as the
-    // largest int rather than wrapping to a small or negative price.
     int64_t total = 0;
     for (uint32_t id : m_stuffIds)
         total += PriceOf(assortment, TabStuff, id);
@@ -178,7 +176,7 @@ int ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
         for (uint32_t faceId : slots)
             if (faceId != 0)
                 total += PriceOf(assortment, TabFace, faceId);
-    return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
+    return total;
 }
 
 void ShopCart::Write(BaseFile& stream) const

@@ -47,9 +47,9 @@ public:
     /// unit index); any other tab: the ability ids.
     [[nodiscard]] std::vector<uint32_t> GetItems(int tab, int unitIndex) const;
     /// The prices of every chosen good in the assortment's parts; goods it does not list (and
-    /// every good without an assortment) add nothing. A sum beyond the int range gives the largest
-    /// int.
-    [[nodiscard]] int GetTotalPrice(const ShopAssortment* assortment) const;
+    /// every good without an assortment) add nothing. 64-bit: prices are unsigned 32-bit and the
+    /// money they are paid from is 64-bit, so a large cart neither wraps nor is cut.
+    [[nodiscard]] int64_t GetTotalPrice(const ShopAssortment* assortment) const;
 
     /// Writes the buying request's cart: item ids, ability ids (each u16 count and u32 ids), the
     /// three unit ids and the 3 x 13 face ids.

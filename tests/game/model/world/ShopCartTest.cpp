@@ -158,15 +158,16 @@ TEST_F(ShopCartTest, TheTotalSkipsGoodsTheAssortmentDoesNotList)
     EXPECT_EQ(m_cart->GetTotalPrice(nullptr), 0) << "without an assortment nothing is priced";
 }
 
-// Two prices of 2^31 (the server's prices are unsigned 32-bit) must not add up to a negative total.
-TEST_F(ShopCartTest, ATotalBeyondTheIntRangeStaysTheLargestInt)
+// Two prices of 2^31 (the server's prices are unsigned 32-bit) must neither add up to a negative
+// total nor be cut: the money they are compared with is 64-bit.
+TEST_F(ShopCartTest, ATotalBeyondTheIntRangeIsKeptWhole)
 {
     WireBytes bytes;
     bytes.U32(1).U16(1).U16(1).U16(100).U32(0x80000000u).U32(0).Str("root").U32(0).U16(0).U16(0);
     const IntrusivePtr<ShopAssortment> assortment = MakeIntrusive<ShopAssortment>(*bytes.Stream());
     ASSERT_TRUE(m_cart->Add(0, 100, 0));
     ASSERT_TRUE(m_cart->Add(0, 100, 0));
-    EXPECT_EQ(m_cart->GetTotalPrice(assortment.Get()), std::numeric_limits<int>::max());
+    EXPECT_EQ(m_cart->GetTotalPrice(assortment.Get()), int64_t{0x100000000});
 }
 
 TEST_F(ShopCartTest, ClearKeepsTheUnits)
