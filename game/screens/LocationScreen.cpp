@@ -57,9 +57,11 @@ void LocationScreen::KeepChildrenOpaque(const GUIComponent& component)
     }
 }
 
-void LocationScreen::KeepRowsOpaque(ListBox& list)
+void LocationScreen::KeepRowsOpaque(const ListBox& list)
 {
-    list.KeepPicturesOpaque();
+    KeepChildrenOpaque(*list.GetRootComponent());
+    for (const IntrusivePtr<GUIComponent>& cell : list.GetCells())
+        KeepChildrenOpaque(*cell);
 }
 
 LocationScreen::LocationScreen()

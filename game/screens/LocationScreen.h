@@ -89,7 +89,7 @@ private:
     /// would hide the rows' texts and the buttons' captions. Set before the colours, whose change
     /// passes the alpha on to the children already there.
     static void KeepChildrenOpaque(const GUIComponent& component);
-    static void KeepRowsOpaque(ListBox& list);
+    static void KeepRowsOpaque(const ListBox& list);
     void BindButtons();
     void CreateLists();
     void CreateAreaButtons();

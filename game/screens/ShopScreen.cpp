@@ -21,6 +21,7 @@
 #include "game/model/world/ShopAssortment.h"
 #include "game/model/world/ShopCart.h"
 #include "game/model/world/ShopPart.h"
+#include "game/screens/CheckOutScreen.h"
 
 #include <numbers>
 #include <string>
@@ -292,7 +293,10 @@ void ShopScreen::Refresh(uint64_t money, uint16_t freePlaces)
         RefreshCategories();
     else
         RefreshGrid();
-    // The checkout overlay takes the money when it exists; it arrives with its own screen.
+    if (ScreenManager::HasInstance())
+        if (CheckOutScreen* checkout =
+                dynamic_cast<CheckOutScreen*>(ScreenManager::Instance().FindScreen(CheckOutScreen::kName).Get()))
+            checkout->SetMoney(m_money);
 }
 
 void ShopScreen::Leave(bool buy)
@@ -465,7 +469,17 @@ void ShopScreen::RebuildFigure()
 
 void ShopScreen::OpenCheckOut()
 {
-    // The checkout overlay is laid over the shop by its own screen once it exists.
+    CheckOutActions actions;
+    // Found by name when clicked: the overlay must not keep a shop alive that has gone.
+    actions.buy = [] {
+        if (ShopScreen* shop = FindShopScreen())
+            shop->Leave(true);
+    };
+    actions.close = [] {
+        if (ShopScreen* shop = FindShopScreen())
+            shop->RefreshGrid();
+    };
+    (void)OpenCheckOutScreen(m_cart, m_money, std::move(actions));
 }
 
 ShopScreen* FindShopScreen()

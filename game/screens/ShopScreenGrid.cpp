@@ -120,7 +120,6 @@ void ShopScreen::BuildLists()
     {
         const ListShape& shape = kListShapes[static_cast<size_t>(page)];
         IntrusivePtr<ListBox> list = MakeIntrusive<ListBox>(frame, shape.columns, shape.rows, shape.cellWidth, shape.cellHeight);
-        list->KeepPicturesOpaque();
         list->SetBackgroundColor(kListBackground);
         list->SetPosition(kListPosition);
         list->SetUserData(this);

@@ -99,10 +99,6 @@ public:
     // ---- look ----
 
     void SetBackgroundColor(uint32_t argb);
-    /// Lets the cells and their pictures keep their own alpha whatever the backing's and the cells'
-    /// colours: a see-through backing would otherwise hide every row. Call before the colours,
-    /// whose change passes the alpha on to the children already there.
-    void KeepPicturesOpaque();
     void SetMarkerColor(uint32_t argb);
     /// Cells whose row + column is odd take `oddColor`, the others `evenColor`.
     void SetCellColors(uint32_t oddColor, uint32_t evenColor);

@@ -7,6 +7,7 @@
 #include "game/model/world/ShopAssortment.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -132,6 +133,18 @@ bool ShopCart::Remove(int tab, uint32_t id, int unitIndex)
     if (slot < 0)
         return false;
     m_faceIds[static_cast<size_t>(unitIndex)][static_cast<size_t>(slot)] = 0;
+    return true;
+}
+
+bool ShopCart::RemoveLast(int tab, uint32_t id, int unitIndex)
+{
+    if (tab != TabStuff && tab != TabAbility)
+        return Remove(tab, id, unitIndex);
+    std::vector<uint32_t>& ids = tab == TabStuff ? m_stuffIds : m_abilityIds;
+    const auto it = std::find(ids.rbegin(), ids.rend(), id);
+    if (it == ids.rend())
+        return false;
+    ids.erase(std::next(it).base());
     return true;
 }
 

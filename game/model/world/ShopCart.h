@@ -40,6 +40,9 @@ public:
     /// Tab 0/2: erases the first occurrence. Tab 1: empties the element's slot of the unit,
     /// whatever element stands there. False when nothing was found or for other tabs.
     bool Remove(int tab, uint32_t id, int unitIndex);
+    /// As Remove, but tab 0/2 erase the last occurrence, so that the goods before it keep their
+    /// order (a list grouped by first occurrence keeps its lines in place).
+    bool RemoveLast(int tab, uint32_t id, int unitIndex);
     /// Tab 0/2: the list's length for id 0, else the id's occurrences. Tab 1: the unit's chosen
     /// face elements. Other tabs (and bad unit indexes): 0.
     [[nodiscard]] int Count(int tab, uint32_t id, int unitIndex) const;

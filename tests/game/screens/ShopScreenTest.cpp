@@ -22,6 +22,7 @@
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/world/ShopAssortment.h"
 #include "game/model/world/ShopCart.h"
+#include "game/screens/CheckOutScreen.h"
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/ShopRules.h"
 #include "tests/game/screens/LobbyFixture.h"
@@ -739,6 +740,61 @@ TEST_F(ShopFixture, ListShortcutsActOnlyWhileTheirButtonCouldBeClicked)
     EXPECT_EQ(shop->GetCart()->Count(0, kRounds, 0), 1);
     cell->FireEvent(GUIEventRightClick, 0, 0);
     EXPECT_EQ(shop->GetCart()->Count(0, kRounds, 0), 0);
+}
+
+TEST_F(ShopFixture, TheCheckoutButtonLaysTheCheckoutOverTheShopWithTheCartAndTheMoney)
+{
+    const IntrusivePtr<ShopScreen> shop = Open(5000, 10);
+    shop->SelectCategory(1);
+    ClickOffer(*shop, kRounds);
+    ASSERT_TRUE(shop->ChangeCart(true));
+    ASSERT_TRUE(shop->ChangeCart(true));
+    shop->FindComponent("checkoutbutton")->Click(true);
+    const auto* checkout =
+        dynamic_cast<CheckOutScreen*>(ScreenManager::Instance().FindScreen(CheckOutScreen::kName).Get());
+    ASSERT_TRUE(checkout);
+    EXPECT_EQ(ScreenManager::Instance().GetTopScreen().Get(), checkout);
+    EXPECT_EQ(checkout->GetMoney(), 5000u);
+    EXPECT_EQ(checkout->GetTotalCost(), 2 * kItemPrice);
+    ASSERT_EQ(checkout->GetLines().size(), 1u);
+    EXPECT_EQ(checkout->GetLines()[0].count, 2u);
+
+    shop->Refresh(4000, 10);
+    EXPECT_EQ(checkout->GetMoney(), 4000u) << "a new shop answer reaches the overlay";
+}
+
+TEST_F(ShopFixture, TheCheckoutsCloseRedrawsTheShopAndItsBuySendsTheCartAndLeaves)
+{
+    const IntrusivePtr<ShopScreen> shop = Open(5000, 10);
+    shop->SelectCategory(1);
+    ClickOffer(*shop, kRounds);
+    ASSERT_TRUE(shop->ChangeCart(true));
+    ASSERT_TRUE(shop->ChangeCart(true));
+    const size_t twoInCart = ChildCount(CellOf(*shop, kRounds));
+    shop->OpenCheckOut();
+    IntrusivePtr<CheckOutScreen> checkout(
+        dynamic_cast<CheckOutScreen*>(ScreenManager::Instance().FindScreen(CheckOutScreen::kName).Get()));
+    ASSERT_TRUE(checkout);
+    checkout->GetList()->SetSelectedIndex(0);
+    ASSERT_TRUE(checkout->RemoveSelected());
+    ASSERT_TRUE(checkout->RemoveSelected());
+    checkout->CloseCheckOut();
+    EXPECT_EQ(shop->GetCart()->Count(0, kRounds, 0), 0);
+    EXPECT_EQ(ChildCount(CellOf(*shop, kRounds)), twoInCart - 2) << "no basket, no count after the close";
+    EXPECT_FALSE(shop->FindComponent("checkoutbutton")->IsEnabled());
+    EXPECT_TRUE(m_sent.empty());
+
+    ClickOffer(*shop, kGrenades);
+    ASSERT_TRUE(shop->ChangeCart(true));
+    shop->OpenCheckOut();
+    checkout = IntrusivePtr<CheckOutScreen>(
+        dynamic_cast<CheckOutScreen*>(ScreenManager::Instance().FindScreen(CheckOutScreen::kName).Get()));
+    ASSERT_TRUE(checkout);
+    checkout->Buy();
+    ASSERT_EQ(SentIds(), (std::vector<int>{MessageId::kCloseShop, MessageId::kEnterLocation}));
+    EXPECT_EQ(DecodedCart(SentBody(0)), "{\"abilities\": [], \"faces\": [[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
+                                        "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                        "0]], \"items\": [1303], \"units\": [101, 102, 103]}");
 }
 
 } // namespace

@@ -182,4 +182,25 @@ TEST_F(ShopCartTest, ClearKeepsTheUnits)
     EXPECT_EQ(m_cart->GetUnitId(2), kUnit2);
 }
 
+// Taking out the last occurrence leaves the goods before it in their order; elements and other
+// tabs behave as Remove.
+TEST_F(ShopCartTest, RemoveLastKeepsTheEarlierOrder)
+{
+    for (const uint32_t id : {100u, 101u, 100u, 100u})
+        ASSERT_TRUE(m_cart->Add(0, id, 0));
+    for (const uint32_t id : {9u, 8u, 9u})
+        ASSERT_TRUE(m_cart->Add(2, id, 0));
+    ASSERT_TRUE(m_cart->RemoveLast(0, 100, 0));
+    EXPECT_EQ(m_cart->GetItems(0, 0), (Ids{100, 101, 100}));
+    ASSERT_TRUE(m_cart->RemoveLast(2, 9, 0));
+    EXPECT_EQ(m_cart->GetItems(2, 0), (Ids{9, 8}));
+    EXPECT_FALSE(m_cart->RemoveLast(0, 4242, 0));
+    EXPECT_EQ(m_cart->GetItems(0, 0), (Ids{100, 101, 100}));
+
+    ASSERT_TRUE(m_cart->Add(1, 500, 1));
+    EXPECT_TRUE(m_cart->RemoveLast(1, 501, 1)) << "the slot is emptied whatever stands there";
+    EXPECT_EQ(m_cart->Count(1, 0, 1), 0);
+    EXPECT_FALSE(m_cart->RemoveLast(3, 100, 0));
+}
+
 } // namespace
