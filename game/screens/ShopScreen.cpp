@@ -44,6 +44,8 @@ constexpr float kCategoryStep = 54.0f;
 constexpr float kSubcategoryStep = 34.0f;
 constexpr float kButtonDepth = -0.5f;
 constexpr int kTabSize = 48;
+constexpr int kButtonFont = 0;
+constexpr uint32_t kButtonCaptionColor = 0xFF202020u;
 constexpr int kSubcategoryWidth = 28;
 constexpr int kSubcategoryHeight = 23;
 const Vector3 kPageLinePosition(20.0f, 135.0f, -0.5f);
@@ -138,6 +140,9 @@ IntrusivePtr<GUIComponent> ShopScreen::MakeButton(const IntrusivePtr<GUIComponen
     button->SetWidth(width);
     button->SetHeight(height);
     button->SetUserData(index);
+    // Category names are short words or icons; the small font keeps them inside the button.
+    button->SetFont(kButtonFont);
+    button->SetCaptionColor(kButtonCaptionColor, false);
     button->SetEventReaction(GUIEventMouseIn, Reaction(looks.highlighted, LoadSound(kMouseOverSound)));
     button->SetEventReaction(GUIEventMouseOut, Reaction(looks.normal));
     button->SetEventReaction(GUIEventOnEnable, Reaction(looks.normal));

@@ -97,6 +97,7 @@ import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 import serverbase  # noqa: E402
 import world as worldmodule  # noqa: E402
+import shop  # noqa: E402
 
 
 class StepError(Exception):
@@ -545,6 +546,8 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    if options.shop:
+        world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -586,6 +589,9 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--shop", choices=shop.KINDS,
+                        help="world: answer the shop's requests with an assortment of this kind")
+    parser.add_argument("--shop-free-places", type=int, default=20, help="world: the shop's free places")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")

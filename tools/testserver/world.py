@@ -233,6 +233,8 @@ class World:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
             elif message_id == 18:
                 self.disconnect(session)
+            elif message_id in (21, 22) and getattr(self, "shop", None) is not None:
+                self.shop.receive(self, session, message_id, entry)
 
     def _problem(self, session, text):
         self.problems.append("connection %d: %s" % (session.index, text))
