@@ -26,6 +26,7 @@
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/ShopRules.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -151,15 +152,9 @@ std::string DecodedCart(const std::vector<uint8_t>& body)
         std::snprintf(digits, sizeof digits, "%02x", byte);
         hex += digits;
     }
-    const std::string command = std::string(TARVIK_PYTHON) + " " + TARVIK_TESTSERVER_DIR + "/shop.py cart '" + hex + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            out += buffer.data();
-        (void)pclose(pipe);
-    }
+    const testsupport::ProgramResult run =
+        testsupport::RunProgram(TARVIK_PYTHON, {std::string(TARVIK_TESTSERVER_DIR) + "/shop.py", "cart", hex}, ".");
+    std::string out = run.output;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
