@@ -723,6 +723,34 @@ TEST_F(ShopFixture, TheOpenShopAnswerOpensTheShopBehindTheTransitionAndThenRefre
     EXPECT_EQ(shop->GetFreePlaces(), 2);
 }
 
+// The server may answer the first opening without an assortment although the client holds none.
+TEST_F(ShopFixture, AFirstAnswerWithoutAnAssortmentOpensAShopOfEmptyPages)
+{
+    OwnPlayerData::Instance().ClearShopAssortment();
+    IntrusivePtr<Command> command = MakeIntrusive<Command>(MessageId::kOpenShop);
+    WireBytes body;
+    body.U64(300).U16(2).U8(0);
+    command->SetBody(body.Stream());
+    ASSERT_TRUE(Proceed_Open_Shop(command));
+    for (int frame = 0; frame < 120; ++frame)
+        Frame();
+    ShopScreen* shop = FindShopScreen();
+    ASSERT_TRUE(shop);
+    EXPECT_FALSE(OwnPlayerData::Instance().GetShopAssortment());
+    for (int page = 0; page < ShopScreen::kPageCount; ++page)
+    {
+        shop->SelectTab(page);
+        EXPECT_EQ(shop->GetList(page)->GetItemCount(), 0) << page;
+        EXPECT_EQ(shop->GetTab(page)->GetCaption(), "") << page;
+    }
+    EXPECT_EQ(shop->FindComponent("cashvalue")->GetCaption(), "300");
+
+    OwnPlayerData::Instance().SetShopAssortment(MakeAssortment(12, StandardParts()));
+    shop->Refresh(300, 2);
+    EXPECT_EQ(shop->GetTab(0)->GetCaption(), "Goods") << "an assortment arriving later fills the pages";
+    EXPECT_EQ(ListIds(*shop, 2), (std::vector<int64_t>{1, 2, 3}));
+}
+
 TEST_F(ShopFixture, ListShortcutsActOnlyWhileTheirButtonCouldBeClicked)
 {
     const IntrusivePtr<ShopScreen> shop = Open();
