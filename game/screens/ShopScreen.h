@@ -16,6 +16,7 @@ class ShopCart;
 class ShopCategory;
 class ShopItem;
 class ShopPart;
+class Stuff;
 class UnitFaceManager;
 
 /// The shop of a location: the assortment in three pages (items, appearance elements, abilities),
@@ -145,10 +146,11 @@ private:
     bool TakeAssortment();
 
     // Cells of the three pages; null when the offer gets no cell.
-    [[nodiscard]] IntrusivePtr<ListBoxItem> BuildItemCell(const ShopItem& offer, uint16_t referenceId) const;
+    /// `reference`: the selected item whose related offers are marked, or null.
+    [[nodiscard]] IntrusivePtr<ListBoxItem> BuildItemCell(const ShopItem& offer, const Stuff* reference) const;
     [[nodiscard]] IntrusivePtr<ListBoxItem> BuildElementCell(const ShopItem& offer) const;
     [[nodiscard]] IntrusivePtr<ListBoxItem> BuildAbilityCell(const ShopItem& offer) const;
-    [[nodiscard]] IntrusivePtr<ListBoxItem> BuildCell(const ShopItem& offer, uint16_t referenceId) const;
+    [[nodiscard]] IntrusivePtr<ListBoxItem> BuildCell(const ShopItem& offer, const Stuff* reference) const;
     /// The category whose own ids the list shows for the chosen (category, sub-category).
     [[nodiscard]] IntrusivePtr<ShopCategory> FindShownCategory(int category, int subcategory) const;
     /// cart total + price fits the money.

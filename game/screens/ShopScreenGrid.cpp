@@ -179,8 +179,10 @@ void ShopScreen::RefreshGrid()
         for (int index = 0; index < list->GetItemCount(); ++index)
             ids.push_back(static_cast<uint16_t>(list->GetItem(index)->GetId()));
     }
+    // One reference for the whole page: only items mark what belongs with the selected one.
     const int64_t selectedId = GetSelectedId();
-    const uint16_t referenceId = selectedId > 0 ? static_cast<uint16_t>(selectedId) : 0;
+    const IntrusivePtr<Stuff> reference =
+        m_currentPage == 0 && selectedId > 0 ? MakeStuff(static_cast<uint16_t>(selectedId)) : nullptr;
 
     const IntrusivePtr<ShopPart> part = GetPart(m_currentPage);
     std::vector<IntrusivePtr<ListBoxItem>> cells;
@@ -188,7 +190,7 @@ void ShopScreen::RefreshGrid()
     for (size_t index = 0; index < ids.size(); ++index)
     {
         const IntrusivePtr<ShopItem> offer = part->FindItem(ids[index]);
-        IntrusivePtr<ListBoxItem> cell = offer ? BuildCell(*offer, referenceId) : nullptr;
+        IntrusivePtr<ListBoxItem> cell = offer ? BuildCell(*offer, reference.Get()) : nullptr;
         if (cell)
             cells.push_back(std::move(cell));
         else if (!rebuild)
@@ -207,12 +209,12 @@ void ShopScreen::RefreshGrid()
     }
 }
 
-IntrusivePtr<ListBoxItem> ShopScreen::BuildCell(const ShopItem& offer, uint16_t referenceId) const
+IntrusivePtr<ListBoxItem> ShopScreen::BuildCell(const ShopItem& offer, const Stuff* reference) const
 {
     switch (m_currentPage)
     {
     case 0:
-        return BuildItemCell(offer, referenceId);
+        return BuildItemCell(offer, reference);
     case 1:
         return BuildElementCell(offer);
     case 2:
@@ -222,7 +224,7 @@ IntrusivePtr<ListBoxItem> ShopScreen::BuildCell(const ShopItem& offer, uint16_t 
     }
 }
 
-IntrusivePtr<ListBoxItem> ShopScreen::BuildItemCell(const ShopItem& offer, uint16_t referenceId) const
+IntrusivePtr<ListBoxItem> ShopScreen::BuildItemCell(const ShopItem& offer, const Stuff* reference) const
 {
     const IntrusivePtr<Stuff> stuff = MakeStuff(offer.GetId());
     if (!stuff)
@@ -231,9 +233,8 @@ IntrusivePtr<ListBoxItem> ShopScreen::BuildItemCell(const ShopItem& offer, uint1
     IntrusivePtr<Node> node = stuff->CreateIconNode(&stats, m_playerLevel, true);
     if (!node)
         return nullptr;
-    if (referenceId != 0)
-        if (const IntrusivePtr<Stuff> reference = MakeStuff(referenceId); reference && IsRelatedShopOffer(*reference, *stuff))
-            AddNode(*node, kRelatedMarkNode, Vector3(0.0f, 0.0f, -0.5f));
+    if (reference && IsRelatedShopOffer(*reference, *stuff))
+        AddNode(*node, kRelatedMarkNode, Vector3(0.0f, 0.0f, -0.5f));
     const char* markup = IsAffordable(offer.GetPrice()) ? kAffordablePrice : kUnaffordablePrice;
     node->AddChild(MakeLabel(markup + std::to_string(offer.GetPrice()), kPriceFont, kTextColor, kItemPricePosition,
                              &kPriceCorner));
