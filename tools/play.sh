@@ -17,6 +17,19 @@
 # clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
 # e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
 #
+# Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
+# picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
+# unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
+#
+# With --new-login the launcher logs in as "newbie", an account without a team: the client shows team
+# creation (shots make-team.png, make-team-third.png), changes the first unit's hair colour, accepts
+# three units with the offered names, and the world checks the new team (13) before it offers the
+# player whose selection opens the lobby.
+#
+# With --overlays the client opens, from the lobby, the options (shot options.png), the credits from
+# there (credits.png), the world map from the location page (world-map.png) and, by typing
+# "/whois player001" in the chat, that player's information (player-info.png), closing each again.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -30,10 +43,15 @@ set -euo pipefail
 shots=
 interactive=0
 battle=0
+new_login=0
+overlays=0
+player=tester
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --new-login) new_login=1; player=newbie; shift ;;
+    --overlays) overlays=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -57,6 +75,9 @@ shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/unit-perc*.png
+rm -f "$shots"/make-team*.png
+rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
 rm -f "$shots"/shop*.png "$shots"/checkout.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
@@ -120,21 +141,35 @@ cp -r "$bin/data" "$root/release/data"
 echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $root/update")"
 
 # The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
-expected_ids=17,15,18
+# The ids the world must receive, in the order the client's steps send them.
+expected_ids=17
+if [ "$new_login" = 1 ]; then expected_ids+=,13; fi
+expected_ids+=,15
 battle_options=()
-if [ "$battle" = 1 ]; then
-  expected_ids=17,15,54,208,212,15,18
-  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+overlay_options=()
+if [ "$overlays" = 1 ]; then
+  # The "/whois" line goes to the world; at level 6 the second world is open, so the location
+  # page's world button is.
+  expected_ids+=,54
+  overlay_options=(--player-level 6)
 fi
-# The road without a battle goes through the shop: it is opened from the lobby, an item and a look
-# are bought at the checkout, and the way back leads to the lobby.
+if [ "$battle" = 1 ]; then
+  expected_ids+=,54,208,212,15
+  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+else
+  # The skills screens' road sends one unit update: a perk taken by the first unit.
+  expected_ids+=,20
+fi
+# The road without a battle ends in the shop: it is opened from the lobby, an item and a look are
+# bought at the checkout, and the way back leads to the lobby.
 shop_options=()
 if [ "$battle" = 0 ]; then
-  expected_ids=17,15,21,22,51,18
+  expected_ids+=,21,22,51
   shop_options=(--shop standard)
 fi
-start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" "${shop_options[@]}" \
+expected_ids+=,18
+start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -160,7 +195,7 @@ shot $shots/launcher-1-update-offered.png
 click update
 wait login
 shot $shots/launcher-2-login.png
-login tester secret1
+login $player secret1
 click enter
 SCRIPT
 
@@ -182,6 +217,22 @@ SCRIPT
   echo "frames 2"
   echo "shot $shots/intro-2.png"
   echo "key-down space"
+  if [ "$new_login" = 1 ]; then
+    # Team creation: the hair colour of the first unit one step on (its row's right arrow), then
+    # three units accepted with the names offered.
+    echo "wait-screen MakeTeamScreen"
+    echo "key-up space"
+    echo "frames 60"
+    echo "click 530 315"
+    echo "frames 3"
+    echo "shot $shots/make-team.png"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "shot $shots/make-team-third.png"
+    echo "click okbutton"
+  fi
   echo "wait-log Location info received"
   echo "key-up space"
   echo "wait-screen LocationScreen"
@@ -189,6 +240,35 @@ SCRIPT
   echo "wait-log ----- Command: 54,"
   echo "frames 3"
   echo "shot $shots/lobby.png"
+  if [ "$overlays" = 1 ]; then
+    # Each overlay stands a few frames for its shot and then closes; the next waits for its close.
+    echo "click optionsbutton"
+    echo "wait-screen OptionsScreen"
+    echo "frames 20"
+    echo "shot $shots/options.png"
+    echo "click creditsbutton"
+    echo "wait-screen CreditsScreen"
+    echo "frames 20"
+    echo "shot $shots/credits.png"
+    echo "click okbutton"
+    echo "frames 30"
+    echo "click locationbutton"
+    echo "frames 3"
+    echo "click changeworldbtn"
+    echo "wait-screen MapScreen"
+    echo "frames 20"
+    echo "shot $shots/world-map.png"
+    echo "click cancelbutton"
+    echo "frames 30"
+    echo "click inputbox"
+    echo "type /whois player001"
+    echo "click saybutton"
+    echo "wait-screen PlayerInfoScreen"
+    echo "frames 20"
+    echo "shot $shots/player-info.png"
+    echo "click okbutton"
+    echo "frames 30"
+  fi
   if [ "$battle" = 1 ]; then
     echo "click inputbox"
     echo "type !battle"
@@ -216,6 +296,28 @@ SCRIPT
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
+  fi
+  echo "click unitsbutton"
+  echo "frames 3"
+  echo "shot $shots/lobby-squad.png"
+  if [ "$battle" = 0 ]; then
+    # The skills screen of the first unit and its perk picker; the first perk offered can be taken.
+    echo "click skillsbtn"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc.png"
+    echo "click featurebutton"
+    echo "wait-screen UnitPercAddScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-add.png"
+    echo "click okbutton"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-taken.png"
+    echo "click okbutton"
+    echo "wait-log ----- Command: 20,"
+    echo "wait-screen LocationScreen"
+    echo "frames 3"
   fi
   if [ "$battle" = 0 ]; then
     # The shop's pages: the tabs stand at the left edge (54 pixels apart), the grid's first cell
@@ -246,9 +348,6 @@ SCRIPT
     echo "frames 10"
     echo "shot $shots/lobby-after-shop.png"
   fi
-  echo "click unitsbutton"
-  echo "frames 3"
-  echo "shot $shots/lobby-squad.png"
   echo "quit"
 } >"$root/core-steps.txt"
 
@@ -318,6 +417,24 @@ if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log
   report "a sanitizer reported; see $logs/programs.txt"
 fi
 expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+if [ "$battle" = 0 ]; then
+  expected_shots+=(unit-perc.png unit-perc-add.png unit-perc-taken.png)
+  if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
+    report "the client dropped the world's unit update; see $client_log"
+  fi
+  if grep -q "unit update of unit .* refused" "$logs/game.err" 2>/dev/null; then
+    report "the world refused the client's unit update: $(grep 'refused' "$logs/game.err" | tr '\n' ' ')"
+  fi
+fi
+if [ "$overlays" = 1 ]; then
+  expected_shots+=(options.png credits.png world-map.png player-info.png)
+fi
+if [ "$new_login" = 1 ]; then
+  expected_shots+=(make-team.png make-team-third.png)
+  # The world offered the player only after it took the team, whose names the lobby's squad shows.
+  grep -q '"id": 13, "name": "CreateTeam"' "$logs/game-messages.jsonl" 2>/dev/null ||
+    report "the world received no new team; see $logs/game-messages.jsonl"
+fi
 if [ "$battle" = 1 ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
   battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
@@ -339,5 +456,6 @@ done
 [ "$problems" = 0 ] || exit 1
 
 echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-echo "The world server received, in order: ticket, player selection, logout"
+echo "The world server received the message ids it expected, in order: $expected_ids"
+[ "$battle" = 1 ] || echo "among them the first unit's update (20), which it took"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

@@ -6,6 +6,7 @@
 #include "game/client/ScreenNameTable.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
+#include "game/screens/MakeTeamScreenOpener.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
@@ -115,4 +116,9 @@ void GameClientScreens::RefreshShop(uint64_t money, uint16_t freePlaces)
 {
     if (ShopScreen* shop = FindShopScreen())
         shop->Refresh(money, freePlaces);
+}
+
+void GameClientScreens::SwitchToMakeTeamScreen()
+{
+    ::SwitchToMakeTeamScreen();
 }

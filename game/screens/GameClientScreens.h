@@ -44,6 +44,8 @@ public:
     void SwitchToShopScreen(uint64_t money, uint16_t freePlaces) override;
     /// The standing shop takes the money and free places; nothing without one.
     void RefreshShop(uint64_t money, uint16_t freePlaces) override;
+    /// Team creation behind the transition, with the game client held until it stands.
+    void SwitchToMakeTeamScreen() override;
 
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();

@@ -14,6 +14,10 @@ the map objects), whose moves, doors, shots and traps it answers, and which the 
 finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+The world also answers a unit update (20) with the unit record, its raises and new perks applied
+when the rules of unitrules.py allow them all, else unchanged.
+In the world a --player name beginning with "new" first creates its team (13, checked) and a public
+"/whois NAME" chat line is answered with that player's details (19).
 Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 
@@ -548,6 +552,7 @@ def serve_world(listener, recorder, options):
                               battle=battle_plan(options))
     if options.shop:
         world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
+    world.player_level = options.player_level
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -558,6 +563,9 @@ def serve_world(listener, recorder, options):
         print("world: %s" % problem, file=sys.stderr, flush=True)
     if not problems:
         print("world: checks passed", file=sys.stderr, flush=True)
+    for connection, unit_id, reason in world.unit_refusals or []:
+        print("world: connection %d: unit update of unit %d refused: %s" % (connection, unit_id, reason),
+              file=sys.stderr, flush=True)
     return 1 if problems else 0
 
 
@@ -592,6 +600,7 @@ def main():
     parser.add_argument("--shop", choices=shop.KINDS,
                         help="world: answer the shop's requests with an assortment of this kind")
     parser.add_argument("--shop-free-places", type=int, default=20, help="world: the shop's free places")
+    parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
