@@ -350,9 +350,12 @@ TEST_F(ShopFixture, OpensOnTheFirstPageWithItsCategoriesAndIsSavedAsPictures)
     EXPECT_FALSE(shop->GetList(1)->GetRootComponent()->IsVisible());
 
     shop->SelectCategory(3);
+    ClickOffer(*shop, kJacket);
     ClickOffer(*shop, kKestrel);
     ASSERT_TRUE(shop->ChangeCart(true));
     ASSERT_TRUE(shop->ChangeCart(true));
+    shop->TurnFigure(-1);
+    shop->TurnFigure(-1);
     SavePicture("shop.png");
     shop->SelectTab(1);
     ClickOffer(*shop, kRedCap);
