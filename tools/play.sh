@@ -78,6 +78,7 @@ rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/
 rm -f "$shots"/unit-perc*.png
 rm -f "$shots"/make-team*.png
 rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
+rm -f "$shots"/shop*.png "$shots"/checkout.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -159,9 +160,16 @@ else
   # The skills screens' road sends one unit update: a perk taken by the first unit.
   expected_ids+=,20
 fi
+# The road without a battle ends in the shop: it is opened from the lobby, an item and a look are
+# bought at the checkout, and the way back leads to the lobby.
+shop_options=()
+if [ "$battle" = 0 ]; then
+  expected_ids+=,21,22,51
+  shop_options=(--shop standard)
+fi
 expected_ids+=,18
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -316,6 +324,35 @@ SCRIPT
     echo "wait-screen LocationScreen"
     echo "frames 3"
   fi
+  if [ "$battle" = 0 ]; then
+    # The shop's pages: the tabs stand at the left edge (54 pixels apart), the grid's first cell
+    # at (150, 152) on the items page and (150, 166) on the looks page.
+    echo "click shopbutton"
+    echo "wait-screen ShopScreen"
+    echo "frames 20"
+    echo "click 150 152"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop.png"
+    echo "click 30 124"
+    echo "frames 3"
+    echo "click 150 166"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop-looks.png"
+    echo "click 30 178"
+    echo "frames 3"
+    echo "shot $shots/shop-abilities.png"
+    echo "click checkoutbutton"
+    echo "wait-screen CheckOutScreen"
+    echo "frames 5"
+    echo "shot $shots/checkout.png"
+    echo "click buybutton"
+    echo "wait-log ----- Command: 16,"
+    echo "wait-screen LocationScreen"
+    echo "frames 10"
+    echo "shot $shots/lobby-after-shop.png"
+  fi
   echo "quit"
 } >"$root/core-steps.txt"
 
@@ -413,6 +450,9 @@ if [ "$battle" = 1 ]; then
   if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log" "$battle_log"; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
   fi
+fi
+if [ "$battle" = 0 ]; then
+  expected_shots+=(shop.png shop-looks.png shop-abilities.png checkout.png lobby-after-shop.png)
 fi
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"

@@ -11,6 +11,8 @@
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
 #include "game/screens/PreGameScreen.h"
+#include "game/screens/ShopScreen.h"
+#include "game/screens/ShopScreenOpener.h"
 #include "game/screens/UnitPercScreen.h"
 #include "game/screens/UnitInventoryScreen.h"
 
@@ -104,6 +106,17 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
 {
     if (PreGameScreen* room = FindPreGameScreen())
         room->UpdateGameInfo(game, slots);
+}
+
+void GameClientScreens::SwitchToShopScreen(uint64_t money, uint16_t freePlaces)
+{
+    ::SwitchToShopScreen(money, freePlaces);
+}
+
+void GameClientScreens::RefreshShop(uint64_t money, uint16_t freePlaces)
+{
+    if (ShopScreen* shop = FindShopScreen())
+        shop->Refresh(money, freePlaces);
 }
 
 void GameClientScreens::SwitchToMakeTeamScreen()

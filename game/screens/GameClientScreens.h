@@ -40,6 +40,10 @@ public:
     /// Pushes the skills and perks screen for squad slot `slot` (OpenUnitPercScreen).
     void OpenUnitPerks(int slot) override;
 
+    /// The shop behind the transition, with the game client held until it stands.
+    void SwitchToShopScreen(uint64_t money, uint16_t freePlaces) override;
+    /// The standing shop takes the money and free places; nothing without one.
+    void RefreshShop(uint64_t money, uint16_t freePlaces) override;
     /// Team creation behind the transition, with the game client held until it stands.
     void SwitchToMakeTeamScreen() override;
     /// Pushes the unit inventory screen for squad slot `slot` (OpenUnitInventoryScreen).

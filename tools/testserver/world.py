@@ -293,6 +293,8 @@ class World:
                 self._on_save_inventory(session, entry["fields"])
             elif message_id == 18:
                 self.disconnect(session)
+            elif message_id in (21, 22) and getattr(self, "shop", None) is not None:
+                self.shop.receive(self, session, message_id, entry)
             elif message_id == 20:
                 self._on_unit_update(session, entry["fields"])
 
