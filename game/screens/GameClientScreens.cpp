@@ -10,6 +10,7 @@
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
 #include "game/screens/PreGameScreen.h"
+#include "game/screens/TradeScreen.h"
 #include "game/screens/UnitPercScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
@@ -102,4 +103,36 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
 {
     if (PreGameScreen* room = FindPreGameScreen())
         room->UpdateGameInfo(game, slots);
+}
+
+void GameClientScreens::SwitchToTradeScreen()
+{
+    ::SwitchToTradeScreen();
+}
+
+void GameClientScreens::SetTradeState(int state)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->SetState(state);
+}
+
+bool GameClientScreens::SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container)
+{
+    if (!container)
+        return false;
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->SetOwnContainer(*container);
+    return true;
+}
+
+void GameClientScreens::OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->OnTradeUpdate(offer, partnerFreePlaces);
+}
+
+void GameClientScreens::AddTradeChatLine(const std::string& text)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->AddChatLine(text);
 }
