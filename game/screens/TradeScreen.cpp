@@ -11,7 +11,6 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/battle/BuildStuffView.h"
-#include "game/client/ChatInput.h"
 #include "game/client/GameClient.h"
 #include "game/client/MainScreenSwitch.h"
 #include "game/client/OwnPlayerData.h"
@@ -427,13 +426,8 @@ void TradeScreen::OnAnswerClick(int userValue)
 
 void TradeScreen::OnSayClick()
 {
-    if (!m_inputBox)
-        return;
-    std::string receiver;
-    std::string text;
-    ParseChatInput(m_inputBox->GetCaption(), receiver, text);
-    if (SendChatMessage(receiver, text))
-        m_inputBox->SetCaption("");
+    if (m_inputBox)
+        (void)SendChatInput(*m_inputBox);
 }
 
 void TradeScreen::Update()

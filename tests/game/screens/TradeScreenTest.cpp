@@ -20,6 +20,7 @@
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/game/screens/ServerDecoder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ TEST_F(TradeScreenTest, CountTextsShowCountAndCapacityAndTurnOrangeWhenFull)
 }
 
 // Each change of the own offer sends the ids in the offer's order: u16 count, then u64 ids, both
-// little-endian, worked out by hand.
+// little-endian, worked out by hand and read back by the test server.
 TEST_F(TradeScreenTest, EveryOfferChangeSendsTheIdsInContainerOrder)
 {
     TradeScreen& trade = Open(10, {0x0102030405060708ull, 0x11, 0x22});
@@ -297,6 +298,10 @@ TEST_F(TradeScreenTest, EveryOfferChangeSendsTheIdsInContainerOrder)
                                                        0x04, 0x03, 0x02, 0x01}));
     EXPECT_EQ(BodyOf(offers[2]), (std::vector<uint8_t>{0x02, 0x00, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
                                                        0x22, 0, 0, 0, 0, 0, 0, 0}));
+    // The test server reads the same ids, in the same order, and nothing else.
+    EXPECT_EQ(testsupport::DecodeWithServer(MessageId::kTradeOffer, BodyOf(offers[2]), "[i['id'] for i in v['items']]"),
+              "[72623859790382856, 34] complete");
+
     // Moving all back empties the offer: a count of 0.
     trade.MoveAll(TradeScreen::kOfferFrame);
     ASSERT_EQ(Sent(MessageId::kTradeOffer).size(), 4u);
@@ -516,6 +521,16 @@ TEST_F(TradeScreenTest, TheHandlersReachTheStandingScreenAndTheChatShowsQueuedMe
     EXPECT_NE(trade.GetChatBox()->GetLine(lines + 1).find("two for one?"), std::string::npos);
     Frame();
     EXPECT_NE(trade.GetChatBox()->GetLine(lines + 2).find("deal"), std::string::npos);
+
+    // The say button sends the input through the chat's receiver rules and empties the box.
+    m_sent.clear();
+    Advance(10000);
+    trade.FindComponent("inputbox")->SetCaption("/w Carla two for one");
+    trade.FindComponent("saybutton")->Click(true);
+    ASSERT_EQ(SentIds(), (std::vector<int>{MessageId::kChat}));
+    EXPECT_EQ(Caption("inputbox"), "");
+    EXPECT_EQ(testsupport::DecodeWithServer(MessageId::kChat, BodyOf(m_sent[0]), "[v['receiver'], v['text']]"),
+              "[\"Carla\", \"two for one\"] complete");
 }
 
 TEST_F(TradeScreenTest, TheAcceptOpensTheScreenBehindTheTransition)
