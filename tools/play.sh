@@ -24,16 +24,23 @@
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
+#
+# With --trade the client says "!trade" in the lobby and the world's player "Carla" invites it to
+# trade: the client accepts, moves its storage's first item into its offer, presses trade, agrees,
+# and closes the trade screen, which the world answers with the lobby (shots e2e-trade-open.png,
+# e2e-trade-done.png).
 # Used by the end-to-end CTest and by tools/run.sh.
 set -euo pipefail
 
 shots=
 interactive=0
 battle=0
+trade=0
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --trade) trade=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -57,6 +64,7 @@ shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/e2e-trade-*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -124,6 +132,11 @@ battle_options=()
 if [ "$battle" = 1 ]; then
   expected_ids=17,15,54,208,212,15,18
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+fi
+if [ "$trade" = 1 ]; then
+  # After whatever came before the logout.
+  expected_ids="${expected_ids%,18},54,77,85,82,83,80,18"
+  battle_options+=(--trade-partner Carla)
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" \
@@ -209,6 +222,31 @@ SCRIPT
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
   fi
+  if [ "$trade" = 1 ]; then
+    # The invitation's question over the lobby; the trade screen with the storage and the partner's
+    # offer; the storage's first cell picked and put into the offer's first cell.
+    echo "click inputbox"
+    echo "type !trade"
+    echo "click saybutton"
+    echo "wait-screen PopupScreen"
+    echo "click yesbutton"
+    echo "wait-screen TradeScreen"
+    echo "wait-log ----- Command: 85,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-open.png"
+    echo "click 95 88"
+    echo "frames 3"
+    echo "click 395 85"
+    echo "wait-log ----- Command: 85,"
+    echo "click tradebutton"
+    echo "click agreebutton"
+    echo "wait-log ----- Command: 78,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-done.png"
+    echo "click okbutton"
+    echo "wait-screen LocationScreen"
+    echo "frames 5"
+  fi
   echo "click unitsbutton"
   echo "frames 3"
   echo "shot $shots/lobby-squad.png"
@@ -290,6 +328,12 @@ if [ "$battle" = 1 ]; then
     "$client_log" || report "log.txt took no lines after the battle; see $client_log"
   if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log" "$battle_log"; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
+  fi
+fi
+if [ "$trade" = 1 ]; then
+  expected_shots+=(e2e-trade-open.png e2e-trade-done.png)
+  if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log"; then
+    report "a trade message read short or long, or a sound missing; see $client_log"
   fi
 fi
 for shot in "${expected_shots[@]}"; do

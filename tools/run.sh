@@ -10,6 +10,8 @@
 # tools/play.sh's scripted road under Xvfb: the launcher follows its form script (login "tester"),
 # `core` its step script (CORE_STEP_SCRIPT, passed through `tarvik`), saving the loader, the intros
 # and the lobby under build/run/screenshots/, and quits by itself in the lobby.
+# On the way it says "!trade" in the lobby, accepts the world's trade partner's invitation, trades
+# one item and returns to the lobby (e2e-trade-open.png, e2e-trade-done.png).
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -44,5 +46,7 @@ echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
 [ -z "${DISPLAY:-}" ] && mode=()
+# The scripted road also trades with the world's partner in the lobby.
+[ -z "${DISPLAY:-}" ] && mode+=(--trade)
 bash tools/play.sh "${mode[@]}" --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"

@@ -545,6 +545,7 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    world.trade_partner = options.trade_partner
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -577,6 +578,8 @@ def main():
                         help="world: cut:ID drops the last byte of every message ID sent, overlong:ID adds one")
     parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
     parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
+    parser.add_argument("--trade-partner", metavar="NAME",
+                        help="world: NAME invites whoever says \"!trade\" in the lobby and trades with him")
     parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
     parser.add_argument("--battle-cue", metavar="TEXT",
                         help="world: a chat line TEXT in the lobby starts a battle against two enemies")

@@ -360,8 +360,9 @@ class WorldTradePartner(unittest.TestCase):
         self.assertEqual(ids(client.send(82)), [82])
         self.assertEqual(ids(client.send(84)), [84])
         done = client.send(83)
-        self.assertEqual(ids(done), [83, 78])
+        self.assertEqual(ids(done), [83, 78, 85])
         self.assertEqual(self.item_ids(self.decode(done[1])["container"]), [5101, 5103, 8801, 8802, 8803])
+        self.assertEqual(self.item_ids(self.decode(done[2])["container"]), [])
         self.assertEqual(ids(client.send(80)), [51, 55])
         self.assertEqual(world.check(), [])
 
@@ -385,6 +386,16 @@ class WorldTradePartner(unittest.TestCase):
         client = Client(world)
         client.enter()
         self.assertEqual(client.send(80), [])
+        self.assertEqual(world.check(), [])
+
+    def test_the_trade_partner_invites_on_the_cue_and_trades(self):
+        world = make_world()
+        world.trade_partner = "Carla"
+        client = Client(world)
+        self.assertNotIn(76, ids(client.enter()))
+        cue = client.send(54, gm.encode_fields(gm.CLIENT_MESSAGES[54][1], {"receiver": "", "text": wm.TRADE_CUE}))
+        self.assertEqual(cue, [gm.encode_server_message(76, {"partner": "Carla"})])
+        self.assertEqual(ids(client.send(77)), [77, 78, 85])
         self.assertEqual(world.check(), [])
 
     def test_without_an_inviting_partner_trade_messages_are_left_alone(self):

@@ -41,6 +41,8 @@ PARTNER_FREE = 3
 TRADE_STORAGE = [{"id": 5101, "proto": ARMOR_PROTO, "armor": {}}, {"id": 5102, "proto": 1202},
                  {"id": 5103, "proto": 1301, "count": 30}, {"id": 5104, "proto": 1201}]
 TRADE_STORAGE_CAPACITY = 50
+# The lobby chat line that makes the trade partner (`trade_partner`) invite the one who says it.
+TRADE_CUE = "!trade"
 
 
 class BattlePlan:
@@ -121,6 +123,7 @@ class World:
         self.games = [self._game(i) for i in range(games)]
         self._lock = threading.RLock()
         self.trades = {}  # session index -> the open trade with the inviting partner
+        self.trade_partner = None  # a player who invites on the trade cue and trades like `invite`
 
     # ---- Made-up content ----
 
@@ -243,7 +246,7 @@ class World:
                 self._on_area(session, entry["fields"]["area"])
             elif message_id == 54:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
-            elif message_id in TRADE_REQUESTS and self.invite:
+            elif message_id in TRADE_REQUESTS and (self.invite or self.trade_partner):
                 self._on_trade(session, message_id, entry["fields"])
             elif message_id == 18:
                 self.disconnect(session)
@@ -305,6 +308,9 @@ class World:
         self._enter_area(session)
 
     def _on_chat(self, session, receiver, text):
+        if self.trade_partner and not receiver and text == TRADE_CUE:
+            self._send(session, 76, {"partner": self.trade_partner})
+            return
         if self.battle is not None and not receiver and text == self.battle.cue:
             self._start_battle(session)
             return
@@ -442,10 +448,11 @@ class World:
     # ---- Trade with the inviting partner ----
 
     def _on_trade(self, session, message_id, fields):
-        """The partner of `invite` trades with whoever accepts: the accept opens the trade with the
-        client's storage (78) and his offer (85); the client's first offer makes him add an item; a
-        confirm is confirmed back (82); an agreement completes the exchange (83, then the new
-        storage, 78), a refusal is reported (84); a cancel sends the client back to the lobby."""
+        """The partner (`invite` or `trade_partner`) trades with whoever accepts: the accept opens
+        the trade with the client's storage (78) and his offer (85); the client's first offer makes
+        him add an item; a confirm is confirmed back (82); an agreement completes the exchange (83,
+        then the new storage, 78, and his empty offer, 85), a refusal is reported (84); a cancel
+        sends the client back to the lobby."""
         trade = self.trades.get(session.index)
         if message_id == 77:
             trade = {"storage": [dict(item) for item in TRADE_STORAGE], "offer": [],
@@ -479,6 +486,7 @@ class World:
             trade["offer"], trade["partner"] = [], []
             self._send(session, 83, {})
             self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
         elif message_id == 84:
             self._send(session, 84, {})
         elif message_id == 80:
