@@ -15,10 +15,12 @@
 #include "game/client/ChatMessage.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MessageIds.h"
+#include "game/client/TradeHandlers.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/screens/GameClientScreens.h"
+#include "tests/game/client/ReceivedMessage.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
 
@@ -531,6 +533,47 @@ TEST_F(TradeScreenTest, TheHandlersReachTheStandingScreenAndTheChatShowsQueuedMe
     EXPECT_EQ(Caption("inputbox"), "");
     EXPECT_EQ(testsupport::DecodeWithServer(MessageId::kChat, BodyOf(m_sent[0]), "[v['receiver'], v['text']]"),
               "[\"Carla\", \"two for one\"] complete");
+}
+
+/// A message body of `prefix` followed by `container`'s wire record.
+testsupport::WireBytes WithContainer(testsupport::WireBytes prefix, const GameContainer& container)
+{
+    MemoryFile file;
+    container.Write(file);
+    for (int64_t i = 0; i < file.GetSize(); ++i)
+        prefix.U8(file.GetData()[i]);
+    return prefix;
+}
+
+// The server's trade messages through their handlers: a partner offer beyond the own room is shown
+// and keeps the trade off; the confirm asks, the result goes to the chat, a new storage replaces
+// the shown one.
+TEST_F(TradeScreenTest, TheServersMessagesReachTheScreenThroughTheirHandlers)
+{
+    using testsupport::Received;
+    using testsupport::WireBytes;
+    TradeScreen& trade = Open(3, Ids(2));
+    ASSERT_TRUE(Proceed_Trade_Offer(Received(85, WithContainer(WireBytes().U16(9), *Container(900, 10, {71, 72, 73})))));
+    EXPECT_EQ(Frame(2), (std::vector<uint64_t>{71, 72, 73}));
+    EXPECT_EQ(trade.GetPartnerFreePlaces(), 9);
+    EXPECT_FALSE(Enabled("tradebutton"));
+    EXPECT_EQ(Caption("errorinfo"), FormatText(Text("Screen.Trade.MsgErrOwnContainerSmall"), {2}));
+
+    (void)Proceed_Trade_Confirm(Received(82));
+    EXPECT_EQ(trade.GetState(), 3);
+    EXPECT_TRUE(Visible("agreebutton"));
+    const int lines = trade.GetChatBox()->GetLineCount();
+    (void)Proceed_Trade_Disagree(Received(84));
+    EXPECT_EQ(trade.GetState(), 0);
+    EXPECT_EQ(trade.GetChatBox()->GetLine(lines), Text("Screen.Trade.MsgOpponentDisagree"));
+
+    trade.OnFrameClick(TradeScreen::kStorageFrame, 0, false);
+    ASSERT_EQ(Frame(1).size(), 1u);
+    const uint64_t storageOwner = OwnPlayerData::Instance().GetStorage()->GetOwnerId();
+    ASSERT_TRUE(Proceed_Trade_Container(Received(78, WithContainer(WireBytes(), *Container(storageOwner, 3, {72})))));
+    EXPECT_EQ(Frame(0), (std::vector<uint64_t>{72}));
+    EXPECT_TRUE(Frame(1).empty());
+    EXPECT_EQ(IdsOf(*OwnPlayerData::Instance().GetStorage()), (std::vector<uint64_t>{72}));
 }
 
 TEST_F(TradeScreenTest, TheAcceptOpensTheScreenBehindTheTransition)
