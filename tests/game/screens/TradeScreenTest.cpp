@@ -224,6 +224,16 @@ TEST_F(TradeScreenTest, EachStateSetsTheFramesButtonsAndInfoText)
     }
     trade.SetState(7);
     EXPECT_EQ(trade.GetState(), 0) << "an unknown state is refused";
+
+    // While the deal is being confirmed the own frames take no clicks.
+    for (const int state : {2, 3, 0})
+    {
+        trade.SetState(state);
+        ClickAt(StorageCell(0), SDL_BUTTON_RIGHT);
+        ClickAt(StorageCell(0));
+        EXPECT_EQ(Frame(1).size(), state == 0 ? 1u : 0u) << "state " << state;
+        EXPECT_EQ(trade.GetHeldStuff() != nullptr, state == 0) << "state " << state;
+    }
 }
 
 TEST_F(TradeScreenTest, TheSpaceCheckGuardsTheTradeButtonAndNamesTheMissingPlaces)
