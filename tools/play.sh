@@ -37,6 +37,11 @@
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
+#
+# With --trade the client says "!trade" in the lobby and the world's player "Carla" invites it to
+# trade: the client accepts, moves its storage's first item into its offer, presses trade, agrees,
+# and closes the trade screen, which the world answers with the lobby (shots e2e-trade-open.png,
+# e2e-trade-done.png).
 # Used by the end-to-end CTest and by tools/run.sh.
 set -euo pipefail
 
@@ -46,12 +51,14 @@ battle=0
 new_login=0
 overlays=0
 player=tester
+trade=0
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
     --new-login) new_login=1; player=newbie; shift ;;
     --overlays) overlays=1; shift ;;
+    --trade) trade=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -79,6 +86,7 @@ rm -f "$shots"/unit-perc*.png
 rm -f "$shots"/make-team*.png
 rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
 rm -f "$shots"/shop*.png "$shots"/checkout.png
+rm -f "$shots"/e2e-trade-*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -156,20 +164,24 @@ fi
 if [ "$battle" = 1 ]; then
   expected_ids+=,54,208,212,15
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
-else
-  # The skills screens' road sends one unit update: a perk taken by the first unit.
-  expected_ids+=,20
 fi
-# The road without a battle ends in the shop: it is opened from the lobby, an item and a look are
-# bought at the checkout, and the way back leads to the lobby.
+trade_options=()
+if [ "$trade" = 1 ]; then
+  # The cue, the acceptance, the offer, the deal and the way back.
+  expected_ids+=,54,77,85,82,83,80
+  trade_options=(--trade-partner Carla)
+fi
+# The road without a battle opens the skills screens, which send one unit update (a perk taken by
+# the first unit), and ends in the shop: it is opened from the lobby, an item and a look are bought
+# at the checkout, and the way back leads to the lobby.
 shop_options=()
 if [ "$battle" = 0 ]; then
-  expected_ids+=,21,22,51
+  expected_ids+=,20,21,22,51
   shop_options=(--shop standard)
 fi
 expected_ids+=,18
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -301,6 +313,31 @@ SCRIPT
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
+  fi
+  if [ "$trade" = 1 ]; then
+    # The invitation's question over the lobby; the trade screen with the storage and the partner's
+    # offer; the storage's first cell picked and put into the offer's first cell.
+    echo "click inputbox"
+    echo "type !trade"
+    echo "click saybutton"
+    echo "wait-screen PopupScreen"
+    echo "click yesbutton"
+    echo "wait-screen TradeScreen"
+    echo "wait-log ----- Command: 85,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-open.png"
+    echo "click 95 88"
+    echo "frames 3"
+    echo "click 395 85"
+    echo "wait-log ----- Command: 85,"
+    echo "click tradebutton"
+    echo "click agreebutton"
+    echo "wait-log ----- Command: 78,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-done.png"
+    echo "click okbutton"
+    echo "wait-screen LocationScreen"
+    echo "frames 5"
   fi
   echo "click unitsbutton"
   echo "frames 3"
@@ -453,6 +490,12 @@ if [ "$battle" = 1 ]; then
 fi
 if [ "$battle" = 0 ]; then
   expected_shots+=(shop.png shop-looks.png shop-abilities.png checkout.png lobby-after-shop.png)
+fi
+if [ "$trade" = 1 ]; then
+  expected_shots+=(e2e-trade-open.png e2e-trade-done.png)
+  if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log"; then
+    report "a trade message read short or long, or a sound missing; see $client_log"
+  fi
 fi
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"

@@ -13,6 +13,7 @@
 #include "game/screens/PreGameScreen.h"
 #include "game/screens/ShopScreen.h"
 #include "game/screens/ShopScreenOpener.h"
+#include "game/screens/TradeScreen.h"
 #include "game/screens/UnitPercScreen.h"
 #include "game/screens/UnitInventoryScreen.h"
 
@@ -132,4 +133,36 @@ void GameClientScreens::OpenUnitInventory(int slot)
 void GameClientScreens::RefreshUnitInventory()
 {
     RefreshUnitInventoryScreen();
+}
+
+void GameClientScreens::SwitchToTradeScreen()
+{
+    ::SwitchToTradeScreen();
+}
+
+void GameClientScreens::SetTradeState(int state)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->SetState(state);
+}
+
+bool GameClientScreens::SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container)
+{
+    if (!container)
+        return false;
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->SetOwnContainer(*container);
+    return true;
+}
+
+void GameClientScreens::OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->OnTradeUpdate(offer, partnerFreePlaces);
+}
+
+void GameClientScreens::AddTradeChatLine(const std::string& text)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->AddChatLine(text);
 }

@@ -53,4 +53,13 @@ public:
 
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
+
+    // The trade screen: the switch behind the transition, then its changes while it stands (nothing
+    // without one).
+    void SwitchToTradeScreen() override;
+    void SetTradeState(int state) override;
+    /// False without a container; true otherwise, whether or not a trade screen stands.
+    bool SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container) override;
+    void OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces) override;
+    void AddTradeChatLine(const std::string& text) override;
 };

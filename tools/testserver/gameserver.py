@@ -553,6 +553,7 @@ def serve_world(listener, recorder, options):
     if options.shop:
         world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
     world.player_level = options.player_level
+    world.trade_partner = options.trade_partner
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -588,6 +589,8 @@ def main():
                         help="world: cut:ID drops the last byte of every message ID sent, overlong:ID adds one")
     parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
     parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
+    parser.add_argument("--trade-partner", metavar="NAME",
+                        help="world: NAME invites whoever says \"!trade\" in the lobby and trades with him")
     parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
     parser.add_argument("--battle-cue", metavar="TEXT",
                         help="world: a chat line TEXT in the lobby starts a battle against two enemies")

@@ -47,6 +47,19 @@ BATTLE_GAME_ID = 4242
 CHEST_ID = 9500
 BAG_ID = 9600
 
+# The inviting trade partner: what he offers first and what he adds once the client has offered
+# something, the places his storage has left, and what the client's storage holds for the trade.
+TRADE_REQUESTS = (77, 80, 82, 83, 84, 85)
+PARTNER_ID = 800
+PARTNER_OFFER = [{"id": 8801, "proto": 1201}, {"id": 8802, "proto": 1301, "count": 30}]
+PARTNER_EXTRA = {"id": 8803, "proto": 1203}
+PARTNER_FREE = 3
+TRADE_STORAGE = [{"id": 5101, "proto": ARMOR_PROTO, "armor": {}}, {"id": 5102, "proto": 1202},
+                 {"id": 5103, "proto": 1301, "count": 30}, {"id": 5104, "proto": 1201}]
+TRADE_STORAGE_CAPACITY = 50
+# The lobby chat line that makes the trade partner (`trade_partner`) invite the one who says it.
+TRADE_CUE = "!trade"
+
 
 class BattlePlan:
     """What the world's battle looks like: the chat cue that starts it, the map setting and seed,
@@ -129,6 +142,8 @@ class World:
         self.games = [self._game(i) for i in range(games)]
         self._lock = threading.RLock()
         gm.ITEM_KINDS.update(WORLD_ITEM_KINDS)
+        self.trades = {}  # session index -> the open trade with the inviting partner
+        self.trade_partner = None  # a player who invites on the trade cue and trades like `invite`
 
     # ---- Made-up content ----
 
@@ -291,6 +306,8 @@ class World:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
             elif message_id == 57:
                 self._on_save_inventory(session, entry["fields"])
+            elif message_id in TRADE_REQUESTS and (self.invite or self.trade_partner):
+                self._on_trade(session, message_id, entry["fields"])
             elif message_id == 18:
                 self.disconnect(session)
             elif message_id in (21, 22) and getattr(self, "shop", None) is not None:
@@ -363,6 +380,9 @@ class World:
         self._enter_area(session)
 
     def _on_chat(self, session, receiver, text):
+        if self.trade_partner and not receiver and text == TRADE_CUE:
+            self._send(session, 76, {"partner": self.trade_partner})
+            return
         if self.battle is not None and not receiver and text == self.battle.cue:
             self._start_battle(session)
             return
@@ -583,6 +603,62 @@ class World:
             killed=killed, lost=lost, damage_given=killed * self.battle.hp, result=1 if won else 2,
             experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
         self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
+
+    # ---- Trade with the inviting partner ----
+
+    def _on_trade(self, session, message_id, fields):
+        """The partner (`invite` or `trade_partner`) trades with whoever accepts: the accept opens
+        the trade with the client's storage (78) and his offer (85); the client's first offer makes
+        him add an item; a confirm is confirmed back (82); an agreement completes the exchange (83,
+        then the new storage, 78, and his empty offer, 85), a refusal is reported (84); a cancel
+        sends the client back to the lobby."""
+        trade = self.trades.get(session.index)
+        if message_id == 77:
+            trade = {"storage": [dict(item) for item in TRADE_STORAGE], "offer": [],
+                     "partner": [dict(item) for item in PARTNER_OFFER], "changed": False}
+            self.trades[session.index] = trade
+            self._send(session, 77, {})
+            self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
+            return
+        if trade is None:
+            if message_id != 80:
+                self._problem(session, "trade message %d without a trade" % message_id)
+            return
+        if message_id == 85:
+            offered = [item["id"] for item in fields["items"]]
+            storage_ids = [item["id"] for item in trade["storage"]]
+            unknown = [i for i in offered if i not in storage_ids]
+            if unknown or len(set(offered)) != len(offered):
+                self._problem(session, "trade offer of ids not in the storage or twice: %s" % offered)
+                return
+            trade["offer"] = offered
+            if offered and not trade["changed"]:
+                trade["changed"] = True
+                trade["partner"].append(dict(PARTNER_EXTRA))
+                self._send_partner_offer(session, trade)
+        elif message_id == 82:
+            self._send(session, 82, {})
+        elif message_id == 83:
+            kept = [item for item in trade["storage"] if item["id"] not in trade["offer"]]
+            trade["storage"] = kept + trade["partner"]
+            trade["offer"], trade["partner"] = [], []
+            self._send(session, 83, {})
+            self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
+        elif message_id == 84:
+            self._send(session, 84, {})
+        elif message_id == 80:
+            del self.trades[session.index]
+            self._enter_area(session)
+
+    def _send_trade_storage(self, session, trade):
+        self._send(session, 78, {"container": {"owner": session.player["id"], "capacity": TRADE_STORAGE_CAPACITY,
+                                               "items": trade["storage"]}})
+
+    def _send_partner_offer(self, session, trade):
+        self._send(session, 85, {"free": PARTNER_FREE, "container": {"owner": PARTNER_ID, "capacity": 10,
+                                                                     "items": trade["partner"]}})
 
     # ---- Checks ----
 
