@@ -21,7 +21,8 @@
 # creates a game on the lobby's new-game page (101), lowers the turn time in the room while the
 # world's scripted players join (the change goes out 800 quiet ms later, 105), waits until they are
 # all ready (shot pregame-room.png) and starts the battle (110); the world must have taken the
-# lowered turn time. Back in the lobby it takes the skills screens' road below as well.
+# lowered turn time. Back in the lobby it takes the road without a battle as well (the skills
+# screens and the shop).
 #
 # Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
 # picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
@@ -43,6 +44,11 @@
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
+#
+# With --trade the client says "!trade" in the lobby and the world's player "Carla" invites it to
+# trade: the client accepts, moves its storage's first item into its offer, presses trade, agrees,
+# and closes the trade screen, which the world answers with the lobby (shots e2e-trade-open.png,
+# e2e-trade-done.png).
 # Used by the end-to-end CTest and by tools/run.sh.
 set -euo pipefail
 
@@ -52,6 +58,7 @@ battle=0
 new_login=0
 overlays=0
 player=tester
+trade=0
 room=0
 while [ $# -gt 0 ]; do
   case $1 in
@@ -59,6 +66,7 @@ while [ $# -gt 0 ]; do
     --battle) battle=1; shift ;;
     --new-login) new_login=1; player=newbie; shift ;;
     --overlays) overlays=1; shift ;;
+    --trade) trade=1; shift ;;
     --room) room=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
@@ -86,6 +94,8 @@ rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/
 rm -f "$shots"/unit-perc*.png
 rm -f "$shots"/make-team*.png
 rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
+rm -f "$shots"/shop*.png "$shots"/checkout.png
+rm -f "$shots"/e2e-trade-*.png
 rm -f "$shots"/pregame-room.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
@@ -164,20 +174,33 @@ fi
 if [ "$battle" = 1 ]; then
   expected_ids+=,54,208,212,15
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
-else
-  # The skills screens' road sends one unit update: a perk taken by the first unit.
-  expected_ids+=,20
+fi
+trade_options=()
+if [ "$trade" = 1 ]; then
+  # The cue, the acceptance, the offer, the deal and the way back.
+  expected_ids+=,54,77,85,82,83,80
+  trade_options=(--trade-partner Carla)
+fi
+# The road without a battle opens the skills screens, which send one unit update (a perk taken by
+# the first unit), and ends in the shop: it is opened from the lobby, an item and a look are bought
+# at the checkout, and the way back leads to the lobby.
+shop_options=()
+if [ "$battle" = 0 ]; then
+  expected_ids+=,20,21,22,51
+  shop_options=(--shop standard)
 fi
 expected_ids+=,18
 # Through a room: the world keeps rooms and its start begins the battle instead of the chat cue
-# (101, 105 and 110 in place of the cue's 54), and back in the lobby the skills screens' road
-# sends its unit update.
+# (101, 105 and 110 in place of the cue's 54), and back in the lobby the road without a battle
+# follows (the skills screens and the shop).
 if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
-  expected_ids=${expected_ids/,54,208,212,15,18/,101,105,110,208,212,15,20,18}
+  expected_ids=${expected_ids/,54,208,212,15/,101,105,110,208,212,15}
+  expected_ids=${expected_ids%,18},20,21,22,51,18
   battle_options=(--room --battle-prototypes "$bin/data/prototype")
+  shop_options=(--shop standard)
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -307,9 +330,14 @@ room_steps() {
     echo "frames 30"
     echo "shot $shots/e2e-battle-start.png"
     echo "click-cell 30 30"
-    echo "frames 5"
-    echo "click-cell 31 29"
-    echo "frames 5"
+    # A click on the selected own unit opens its inventory: shown, then closed unchanged.
+    echo "wait-screen UnitInventoryScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-inventory.png"
+    echo "click closebutton"
+    # The battle takes no clicks for half a second after an item screen closes; then one click
+    # walks (a second one would land on the unit standing there and open its inventory again).
+    echo "frames 60"
     echo "click-cell 31 29"
     echo "wait-log ----- Command: 210,"
     echo "frames 20"
@@ -325,6 +353,31 @@ room_steps() {
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
+  fi
+  if [ "$trade" = 1 ]; then
+    # The invitation's question over the lobby; the trade screen with the storage and the partner's
+    # offer; the storage's first cell picked and put into the offer's first cell.
+    echo "click inputbox"
+    echo "type !trade"
+    echo "click saybutton"
+    echo "wait-screen PopupScreen"
+    echo "click yesbutton"
+    echo "wait-screen TradeScreen"
+    echo "wait-log ----- Command: 85,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-open.png"
+    echo "click 95 88"
+    echo "frames 3"
+    echo "click 395 85"
+    echo "wait-log ----- Command: 85,"
+    echo "click tradebutton"
+    echo "click agreebutton"
+    echo "wait-log ----- Command: 78,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-done.png"
+    echo "click okbutton"
+    echo "wait-screen LocationScreen"
+    echo "frames 5"
   fi
   echo "click unitsbutton"
   echo "frames 3"
@@ -347,6 +400,35 @@ room_steps() {
     echo "wait-log ----- Command: 20,"
     echo "wait-screen LocationScreen"
     echo "frames 3"
+  fi
+  if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
+    # The shop's pages: the tabs stand at the left edge (54 pixels apart), the grid's first cell
+    # at (150, 152) on the items page and (150, 166) on the looks page.
+    echo "click shopbutton"
+    echo "wait-screen ShopScreen"
+    echo "frames 20"
+    echo "click 150 152"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop.png"
+    echo "click 30 124"
+    echo "frames 3"
+    echo "click 150 166"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop-looks.png"
+    echo "click 30 178"
+    echo "frames 3"
+    echo "shot $shots/shop-abilities.png"
+    echo "click checkoutbutton"
+    echo "wait-screen CheckOutScreen"
+    echo "frames 5"
+    echo "shot $shots/checkout.png"
+    echo "click buybutton"
+    echo "wait-log ----- Command: 16,"
+    echo "wait-screen LocationScreen"
+    echo "frames 10"
+    echo "shot $shots/lobby-after-shop.png"
   fi
   echo "quit"
 } >"$root/core-steps.txt"
@@ -444,6 +526,15 @@ if [ "$battle" = 1 ]; then
     "$client_log" || report "log.txt took no lines after the battle; see $client_log"
   if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log" "$battle_log"; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
+  fi
+fi
+if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
+  expected_shots+=(shop.png shop-looks.png shop-abilities.png checkout.png lobby-after-shop.png)
+fi
+if [ "$trade" = 1 ]; then
+  expected_shots+=(e2e-trade-open.png e2e-trade-done.png)
+  if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log"; then
+    report "a trade message read short or long, or a sound missing; see $client_log"
   fi
 fi
 # The room: its shot, and the turn time the client lowered reached the world once, 20 s below the

@@ -16,8 +16,10 @@
 # world-map.png, player-info.png).
 # Then it creates a game in the lobby, waits in the pre-game room until the world's scripted
 # players are ready (pregame-room.png), starts the battle and plays it to the end, back to the
-# lobby, where it takes a perk on the skills screens; at a display the world keeps rooms too, so a
-# person can create a game and start it.
+# lobby. On the way on it says "!trade" in the lobby, accepts the world's trade partner's
+# invitation, trades one item and returns to the lobby (e2e-trade-open.png, e2e-trade-done.png),
+# takes a perk on the skills screens and buys in the shop. At a display the world keeps rooms too,
+# so a person can create a game and start it.
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -51,7 +53,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
-[ -z "${DISPLAY:-}" ] && mode=(--new-login --overlays)
+[ -z "${DISPLAY:-}" ] && mode=(--new-login --overlays --trade)
 mode+=(--battle --room)
 bash tools/play.sh "${mode[@]}" --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"

@@ -106,6 +106,7 @@ import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 import serverbase  # noqa: E402
 import world as worldmodule  # noqa: E402
+import shop  # noqa: E402
 import room as roommodule  # noqa: E402
 
 
@@ -561,7 +562,10 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    if options.shop:
+        world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
     world.player_level = options.player_level
+    world.trade_partner = options.trade_partner
     ticking = threading.Event()
     if options.room:
         world.enable_rooms(roommodule.RoomPlan(step_ms=options.room_step_ms), say=recorder.say)
@@ -602,6 +606,8 @@ def main():
                         help="world: cut:ID drops the last byte of every message ID sent, overlong:ID adds one")
     parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
     parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
+    parser.add_argument("--trade-partner", metavar="NAME",
+                        help="world: NAME invites whoever says \"!trade\" in the lobby and trades with him")
     parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
     parser.add_argument("--battle-cue", metavar="TEXT",
                         help="world: a chat line TEXT in the lobby starts a battle against two enemies")
@@ -611,6 +617,9 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--shop", choices=shop.KINDS,
+                        help="world: answer the shop's requests with an assortment of this kind")
+    parser.add_argument("--shop-free-places", type=int, default=20, help="world: the shop's free places")
     parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--room", action="store_true",
                         help="world: keep pre-game rooms whose start (110) begins the battle")
