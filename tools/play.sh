@@ -337,7 +337,8 @@ room_steps() {
     echo "click closebutton"
     # The battle takes no clicks for half a second after an item screen closes; then one click
     # walks (a second one would land on the unit standing there and open its inventory again).
-    echo "frames 60"
+    # At the frame-rate cap of 300 frames a second, 200 frames last at least two thirds of a second.
+    echo "frames 200"
     echo "click-cell 31 29"
     echo "wait-log ----- Command: 210,"
     echo "frames 20"
@@ -346,6 +347,8 @@ room_steps() {
     echo "frames 10"
     echo "click yesbutton"
     echo "wait-log ----- Command: 202,"
+    # The result screen stands once its layout is loaded, however fast the frames run.
+    echo "wait-log Loaded: /gui/gamefinishscreen.xml"
     echo "frames 150"
     echo "shot $shots/e2e-battle-mid.png"
     echo "click okbutton"
