@@ -12,10 +12,18 @@
 # each intro and the lobby and quits the client there. With --interactive a person clicks and
 # closes the client's window. Without a display (DISPLAY unset) it runs under an Xvfb of its own.
 #
-# With --battle the world starts a battle on a chat cue the client types in the lobby: the client
-# selects a unit, moves it, ends the turn with E and "yesbutton", waits for the finish screen,
-# clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
-# e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
+# With --battle the world starts a battle on a chat cue the client types in the lobby and plays it
+# to a win: the client selects its second unit, steps beside a door of the generated map and opens
+# it, shoots the nearer enemy dead, lays a trap from the toolbar and ends the turn with E and
+# "yesbutton"; the world plays the enemy's turn (a walk, a shot at an own unit, the other enemy
+# killed by the trap) and the battle's end; the client waits for the finish screen to count to its
+# end, clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png,
+# e2e-battle-mid.png after the shot, e2e-battle-finish.png with the counting done). The world checks
+# every request's fields; "game.txt" must hold the battle, "log.txt" take lines again after it, no
+# error box may have come up, and the player's selection (15) may come only after "okbutton".
+# With --battle-check N as well, the world sends the wrong map check value N: the client shows its
+# error box once, the script clicks its button, and the client ends and starts the launcher again,
+# which a stand-in `tarvik` put into the installation records (shot e2e-battle-error.png).
 #
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
@@ -30,10 +38,12 @@ set -euo pipefail
 shots=
 interactive=0
 battle=0
+battle_check=
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --battle-check) battle=1; battle_check=$2; shift 2 ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -121,9 +131,22 @@ echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $r
 # The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
 expected_ids=17,15,18
 battle_options=()
-if [ "$battle" = 1 ]; then
-  expected_ids=17,15,54,208,212,15,18
-  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+if [ "$battle" = 1 ] && [ -n "$battle_check" ]; then
+  # The client ends at its error box, logging out on its way.
+  expected_ids=17,15,54,18
+  battle_options=(--battle-cue '!battle' --battle-check "$battle_check" --keepalive-ms 1000)
+elif [ "$battle" = 1 ]; then
+  # The battle's road, request by request, with what each must hold: the cue, the second unit
+  # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the enemy
+  # on (24, 40), the snare the unit carries (1024); after the battle the same player again.
+  expected_ids=17,15,54,208,213,219,222,212,15,18
+  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
+                  --expect-fields '54:{"receiver":"","text":"!battle"}'
+                  --expect-fields '208:{"unit":102,"cell":[28,40]}'
+                  --expect-fields '213:{"unit":102,"cell":[28,39]}'
+                  --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
+                  --expect-fields '222:{"unit":102,"id":1024}'
+                  --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" \
@@ -187,32 +210,54 @@ SCRIPT
     echo "click saybutton"
     echo "wait-log CLIENT: game started"
     echo "wait-screen GameScreen"
-    echo "frames 30"
+  fi
+  if [ -n "$battle_check" ]; then
+    # The map the client made differs from the world's: its error box, whose button ends the
+    # client and starts the launcher again.
+    echo "wait-screen PopupScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-error.png"
+    echo "click yesbutton"
+  elif [ "$battle" = 1 ]; then
+    # The turn begins with a moment in which clicks are ignored; the first unit stands selected.
+    echo "wait-log ----- Command: 211,"
+    echo "frames 60"
     echo "shot $shots/e2e-battle-start.png"
-    echo "click-cell 30 30"
-    echo "frames 5"
-    echo "click-cell 31 29"
-    echo "frames 5"
-    echo "click-cell 31 29"
+    echo "click-cell 29 41"
+    echo "frames 10"
+    echo "click-cell 28 40"
     echo "wait-log ----- Command: 210,"
+    echo "frames 40"
+    echo "click-cell 28 39"
+    echo "wait-log ----- Command: 206,"
     echo "frames 20"
-    echo "shot $shots/e2e-battle-moved.png"
+    echo "click-cell 24 40"
+    echo "wait-log ----- Command: 207,"
+    echo "frames 60"
+    echo "shot $shots/e2e-battle-mid.png"
+    echo "click toolbaritem1"
+    echo "wait-log ----- Command: 222,"
+    echo "frames 20"
+    echo "shot $shots/e2e-battle-trap.png"
     echo "key e"
     echo "frames 10"
     echo "click yesbutton"
     echo "wait-log ----- Command: 202,"
-    echo "frames 150"
-    echo "shot $shots/e2e-battle-mid.png"
-    echo "click okbutton"
+    echo "wait-shown okbutton"
+    # The last counter pops fade before the shot.
+    echo "frames 60"
     echo "shot $shots/e2e-battle-finish.png"
+    echo "click okbutton"
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
   fi
-  echo "click unitsbutton"
-  echo "frames 3"
-  echo "shot $shots/lobby-squad.png"
-  echo "quit"
+  if [ -z "$battle_check" ]; then
+    echo "click unitsbutton"
+    echo "frames 3"
+    echo "shot $shots/lobby-squad.png"
+    echo "quit"
+  fi
 } >"$root/core-steps.txt"
 
 cd "$root/install"
@@ -241,6 +286,15 @@ for _ in $(seq 100); do
 done
 [ -n "$client_pid" ] || fail "core did not start; see $logs/programs.txt"
 echo "core started (process $client_pid)"
+if [ -n "$battle_check" ]; then
+  # The launcher has ended; in its place a stand-in that only notes each start beside itself.
+  cat >"$root/install/tarvik.stand-in" <<'STANDIN'
+#!/bin/sh
+echo "started with $# arguments" >>"$(dirname "$0")/tarvik-started.txt"
+STANDIN
+  chmod +x "$root/install/tarvik.stand-in"
+  mv -f "$root/install/tarvik.stand-in" "$root/install/tarvik"
+fi
 if [ "$interactive" = 1 ]; then
   echo "core is running; close its window to end the run."
   while kill -0 "$client_pid" 2>/dev/null; do sleep 0.2; done
@@ -268,8 +322,11 @@ report() {
   echo "FAILED: $*" >&2
   problems=1
 }
-grep -q "Step script: quit" "$client_log" 2>/dev/null || report "core did not run its step script to the end; see $client_log"
-grep "Step script" "$client_log" 2>/dev/null | grep -v "Step script started\|Step script: saved\|Step script: quit" >&2 || true
+if [ -z "$battle_check" ]; then
+  grep -q "Step script: quit" "$client_log" 2>/dev/null || report "core did not run its step script to the end; see $client_log"
+fi
+grep "Step script" "$client_log" 2>/dev/null |
+  grep -v "Step script started\|Step script: saved\|Step script: quit\|Step script: top screen\|Step script: click" >&2 || true
 # Every message of the world was read exactly to its end.
 if grep -q "Stream has unprocessed data\|Trying to read data out file bounds" "$client_log" 2>/dev/null; then
   report "the client read a message of the world short or long; see $client_log"
@@ -280,10 +337,39 @@ fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
-if [ "$battle" = 1 ]; then
+expected_shots=(loader.png intro-1.png intro-2.png lobby.png)
+battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+# The client's error box (the information box) comes up as a screen of its own on top.
+error_box="Step script: top screen PopupScreen (/gui/infoscreen.xml)"
+error_boxes=$(cat "$client_log" "$battle_log" 2>/dev/null | grep -c -F "$error_box" || true)
+if [ -n "$battle_check" ]; then
+  expected_shots+=(e2e-battle-error.png)
+  [ "$error_boxes" = 1 ] || report "the error box came up $error_boxes times, not once; see $client_log"
+  grep -q "Warning: Map generator CRC error" "$client_log" "$battle_log" 2>/dev/null ||
+    report "no map check error logged; see $battle_log"
+  # The box's button ends the client and starts the launcher again: the stand-in notes it.
+  for _ in $(seq 50); do
+    [ -s "$root/install/tarvik-started.txt" ] && break
+    sleep 0.1
+  done
+  [ "$(wc -l <"$root/install/tarvik-started.txt" 2>/dev/null || echo 0)" = 1 ] ||
+    report "the launcher was not started again once; see $root/install/tarvik-started.txt and $client_log"
+else
+  expected_shots+=(lobby-squad.png)
+  [ "$error_boxes" = 0 ] || report "the error box came up; see $client_log and $battle_log"
+fi
+if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
-  battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+  # The door of the world is one the generated map has.
+  if grep -q "MapDynObj: Unknown Gate ID" "$battle_log" 2>/dev/null; then
+    report "the battle's map objects do not match the generated map; see $battle_log"
+  fi
+  # The result screen holds every message after it until "okbutton": the offered player (9),
+  # which the client answers with its selection (15), comes after the click.
+  awk '/CLIENT: game started/ { started = 1 } /Step script: click okbutton/ { clicked = started }
+       started && /----- Command: 9,/ { if (clicked) after = 1; else early = 1 }
+       END { exit !(after && !early) }' "$client_log" ||
+    report "the player list of the way back was not held until \"okbutton\"; see $client_log"
   grep -q -- "----- Command: 202," "$battle_log" 2>/dev/null || report "game.txt does not hold the battle; see $battle_log"
   # The lobby's log takes lines again once the battle is over: the player data of the way back.
   awk '/CLIENT: game started/ { started = 1 } started && /----- Command: 16,/ { found = 1 } END { exit !found }' \
@@ -298,6 +384,15 @@ done
 [ "$game_status" = 0 ] || report "the world server's checks failed: $(grep '^world:' "$logs/game.err" | tr '\n' ' ')"
 [ "$problems" = 0 ] || exit 1
 
-echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-echo "The world server received, in order: ticket, player selection, logout"
+if [ -n "$battle_check" ]; then
+  echo "core showed the map check error once and started the launcher again; shots in $shots: ${expected_shots[*]}"
+  echo "The world server received, in order: ticket, player selection, the battle's cue, logout"
+elif [ "$battle" = 1 ]; then
+  echo "core won the battle, came back to the lobby and quit; shots in $shots: ${expected_shots[*]}"
+  echo "The world server received, in order and as expected: ticket, player selection, the battle's cue, a move,"
+  echo "a door, a shot, a trap, the end of the turn, player selection, logout"
+else
+  echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
+  echo "The world server received, in order: ticket, player selection, logout"
+fi
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
