@@ -55,14 +55,36 @@ root=$(cd "$2" && pwd)
 shift 2
 servers="$(cd "$(dirname "$0")" && pwd)/testserver"
 logs="$root/logs"
-for part in release update install web runtime config share cache form-script.txt core-steps.txt keepalive; do
-  rm -rf "${root:?}/$part"
+# A run killed before its end (a test's time-out) leaves its programs running and its folders
+# behind, and the next run must meet neither: the programs it noted in ROOT/pids that still run
+# from ROOT end, and every folder and file of ROOT but the shots' is laid anew.
+from_root() {
+  local exe
+  exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 1
+  [ "${exe#"$root"/}" != "$exe" ] && return 0
+  tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -q -F "$root/" && return 0
+  # Xvfb names none of ROOT's files, but writes into two of them.
+  for fd in /proc/"$1"/fd/*; do
+    case $(readlink "$fd" 2>/dev/null) in "$root"/*) return 0 ;; esac
+  done
+  return 1
+}
+if [ -f "$root/pids" ]; then
+  while read -r pid; do
+    case $pid in '' | *[!0-9]*) continue ;; esac
+    if from_root "$pid"; then kill "$pid" 2>/dev/null || true; fi
+  done <"$root/pids"
+fi
+for entry in "$root"/* "$root"/.[!.]*; do
+  [ -e "$entry" ] || continue
+  case ${entry##*/} in
+    release | update | install | web | runtime | config | share | cache | logs | screenshots | form-script.txt | \
+      core-steps.txt | keepalive | pids) ;;
+    *) echo "FAILED: $root holds ${entry##*/}, which is none of this script's: not laid anew" >&2; exit 1 ;;
+  esac
 done
+find "$root" -mindepth 1 -maxdepth 1 ! -name screenshots -exec rm -rf {} +
 mkdir -p "$logs"
-for log in pack.txt programs.txt xvfb-display xvfb.err game.out game.err auth.out auth.err update.out update.err \
-           web.out web.err game-messages.jsonl auth-messages.jsonl; do
-  rm -f "$logs/$log"
-done
 shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
@@ -93,6 +115,8 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+# Ended from outside (a test's time-out), it ends its programs too.
+trap 'exit 1' INT TERM
 mkfifo "$root/keepalive"
 exec {keepalive}<>"$root/keepalive"
 start_server() {
@@ -100,6 +124,7 @@ start_server() {
   shift
   python3 "$servers/$1" "${@:2}" <"$root/keepalive" >"$logs/$name.out" 2>"$logs/$name.err" {keepalive}>&- &
   pids+=($!)
+  echo $! >>"$root/pids"
   eval "${name}_pid=$!"
   for _ in $(seq 200); do
     grep -q '^PORT ' "$logs/$name.out" 2>/dev/null && break
@@ -113,6 +138,7 @@ if [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || fail "no display and no Xvfb"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/xvfb-display" 2>"$logs/xvfb.err" {keepalive}>&- &
   pids+=($!)
+  echo $! >>"$root/pids"
   for _ in $(seq 200); do
     [ -s "$logs/xvfb-display" ] && break
     sleep 0.05
@@ -279,6 +305,7 @@ for _ in $(seq 100); do
     pid=$(od -An -tu4 -j4 -N4 "$client_block" | tr -d ' ')
     if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/install/core" ]; then
       client_pid=$pid
+      echo "$pid" >>"$root/pids"
       break
     fi
   fi
