@@ -57,7 +57,8 @@ servers="$(cd "$(dirname "$0")" && pwd)/testserver"
 logs="$root/logs"
 # A run killed before its end (a test's time-out) leaves its programs running and its folders
 # behind, and the next run must meet neither: the programs it noted in ROOT/pids that still run
-# from ROOT end, and every folder and file of ROOT but the shots' is laid anew.
+# from ROOT end, and every folder and file of ROOT is laid anew, but the shots' folder and the
+# logs of others in ROOT/logs (tools/run.sh keeps its set-up and build logs there).
 from_root() {
   local exe
   exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 1
@@ -83,8 +84,12 @@ for entry in "$root"/* "$root"/.[!.]*; do
     *) echo "FAILED: $root holds ${entry##*/}, which is none of this script's: not laid anew" >&2; exit 1 ;;
   esac
 done
-find "$root" -mindepth 1 -maxdepth 1 ! -name screenshots -exec rm -rf {} +
+find "$root" -mindepth 1 -maxdepth 1 ! -name screenshots ! -name logs -exec rm -rf {} +
 mkdir -p "$logs"
+for log in pack.txt programs.txt xvfb-display xvfb.err game.out game.err auth.out auth.err update.out update.err \
+           web.out web.err game-messages.jsonl auth-messages.jsonl; do
+  rm -f "$logs/$log"
+done
 shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)

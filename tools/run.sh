@@ -9,7 +9,9 @@
 # ENTER GAME; close the client's window to end the run. Without a display the run is
 # tools/play.sh's scripted road under Xvfb: the launcher follows its form script (login "tester"),
 # `core` its step script (CORE_STEP_SCRIPT, passed through `tarvik`), saving the loader, the intros
-# and the lobby under build/run/screenshots/, and quits by itself in the lobby.
+# and the lobby under build/run/screenshots/, then plays the same short battle as the end-to-end
+# test (started by the chat line "!battle"), through its result screen back to the lobby, with a
+# shot of each stage, and quits by itself in the lobby. At a display the same chat line starts it.
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -44,5 +46,5 @@ echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
 [ -z "${DISPLAY:-}" ] && mode=()
-bash tools/play.sh "${mode[@]}" --shots "$root/screenshots" "$build/bin" "$root" "$@"
+bash tools/play.sh "${mode[@]}" --battle --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"
