@@ -270,6 +270,11 @@ class WorldBattle(unittest.TestCase):
                                                                                "level": 3}]}))
         self.assertEqual(ids(client.send(15, struct.pack("<Q", 100))), [16, 51, 55, 102])
         self.assertEqual(world.check([17, 15, 54, 208, 213, 219, 222, 212, 15]), [])
+        # The record counts the battle: one more won, two more killed, 200 given and 40 taken.
+        record = {k: client.session.player[k] for k in ("experience", "level", "won", "lost_games", "killed",
+                                                         "lost", "damage_given", "damage_taken")}
+        self.assertEqual(record, {"experience": 2920, "level": 3, "won": 4, "lost_games": 1, "killed": 14,
+                                  "lost": 2, "damage_given": 1100, "damage_taken": 440})
 
     def test_without_the_trap_the_enemy_survives_and_the_battle_is_lost(self):
         world, client, _ = self.start()

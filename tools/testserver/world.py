@@ -563,7 +563,7 @@ class World:
     def _finish_battle(self, session):
         """The battle's result (a win when no enemy stands, a loss when no own unit stands) and the
         offered player again, whose selection brings back the lobby. The player keeps the gained
-        experience and reaches the level it makes."""
+        experience, reaches the level it makes and counts the battle in his record."""
         battle = session.battle
         session.battle = None
         player = session.player
@@ -576,6 +576,11 @@ class World:
             result=1 if won else 2, experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
         player["experience"] += self.battle.experience
         player["level"] = level_for_experience(player["experience"])
+        player["won" if won else "lost_games"] += 1
+        player["killed"] += killed
+        player["lost"] += lost
+        player["damage_given"] += battle["damage_given"]
+        player["damage_taken"] += battle["damage_taken"]
         self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
 
     # ---- Checks ----
