@@ -5,7 +5,7 @@
 # starts `core`; `core` shows the loader and the intro screens and reaches the lobby from the world
 # server's answers.
 #
-#   tools/play.sh [--interactive] [--shots DIR] BIN ROOT [tarvik arguments...]
+#   tools/play.sh [--interactive] [--battle | --battle-check N] [--shots DIR] BIN ROOT [tarvik arguments...]
 #
 # Without --interactive nobody takes part: `tarvik` follows its form script (update, login
 # "tester") and `core` inherits the step script CORE_STEP_SCRIPT, which saves a shot of the loader,
@@ -48,7 +48,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { echo "usage: $0 [--interactive] [--shots DIR] BIN ROOT [tarvik arguments...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 [--interactive] [--battle | --battle-check N] [--shots DIR] BIN ROOT [tarvik arguments...]" >&2; exit 2; }
 bin=$(cd "$1" && pwd)
 mkdir -p "$2"
 root=$(cd "$2" && pwd)
@@ -251,32 +251,40 @@ SCRIPT
     echo "click yesbutton"
   elif [ "$battle" = 1 ]; then
     # The turn begins with a moment in which clicks are ignored; the first unit stands selected.
+    # Each wait for a message names the answer to the step before it: the start's map objects
+    # (210) come last, so the next 210 is the move's answer, the next 206 the door's.
     echo "wait-log ----- Command: 211,"
-    echo "frames 60"
+    echo "wait-log ----- Command: 210,"
+    echo "wait 1000"
     echo "shot $shots/e2e-battle-start.png"
     echo "click-cell 29 41"
-    echo "frames 10"
+    echo "wait 300"
     echo "click-cell 28 40"
     echo "wait-log ----- Command: 210,"
-    echo "frames 40"
+    # After a map object message the battle takes no order for 250 ms.
+    echo "wait 600"
     echo "click-cell 28 39"
     echo "wait-log ----- Command: 206,"
-    echo "frames 20"
+    echo "wait 600"
     echo "click-cell 24 40"
     echo "wait-log ----- Command: 207,"
-    echo "frames 60"
+    echo "wait 1000"
     echo "shot $shots/e2e-battle-mid.png"
     echo "click toolbaritem1"
     echo "wait-log ----- Command: 222,"
-    echo "frames 20"
+    echo "wait 600"
     echo "shot $shots/e2e-battle-trap.png"
     echo "key e"
-    echo "frames 10"
+    echo "wait 300"
     echo "click yesbutton"
     echo "wait-log ----- Command: 202,"
+    # A click on the result screen's panel speeds its counting up, as a person may do.
+    echo "wait-shown panel"
+    echo "wait 500"
+    echo "click panel"
     echo "wait-shown okbutton"
     # The last counter pops fade before the shot.
-    echo "frames 60"
+    echo "wait 1000"
     echo "shot $shots/e2e-battle-finish.png"
     echo "click okbutton"
     echo "wait-screen LocationScreen"

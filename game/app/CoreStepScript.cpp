@@ -162,6 +162,8 @@ bool ParseLine(const std::string& line, CoreStep& step)
         step = {EKind::KeyUp, arguments[0], step.x, step.y};
     else if (name == "frames" && arguments.size() == 1 && ParseNumber(arguments[0], step.x))
         step.kind = EKind::Frames;
+    else if (name == "wait" && arguments.size() == 1 && ParseNumber(arguments[0], step.x))
+        step.kind = EKind::Wait;
     else if (name == "shot" && !rest.empty())
         step = {EKind::Shot, rest};
     else if (name == "quit" && arguments.empty())
@@ -412,6 +414,8 @@ bool CoreStepScript::Run(const CoreStep& step)
         return true;
     case EKind::Frames:
         return m_phase >= step.x;
+    case EKind::Wait:
+        return Core::Instance().GetSystemTimer()->GetTime() - m_stepStart >= static_cast<uint64_t>(step.x);
     case EKind::Shot:
     {
         const std::string path = step.text[0] == '/' ? step.text : m_folder + step.text;

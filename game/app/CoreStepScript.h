@@ -29,13 +29,14 @@ struct CoreStep
         KeyDown,    ///< press a key and keep it down
         KeyUp,      ///< release a key
         Frames,     ///< let this many frames pass
+        Wait,       ///< let this many milliseconds of the system timer pass
         Shot,       ///< save the last drawn frame as a PNG file
         Quit        ///< end the program as its quit button would (exit code 0)
     };
 
     EKind kind = EKind::Quit;
     std::string text; ///< screen, log text, component, key name, typed text or file
-    int x = 0;        ///< point, cell, seconds or frame count
+    int x = 0;        ///< point, cell, seconds, milliseconds or frame count
     int y = 0;
 };
 
@@ -59,6 +60,8 @@ struct CoreStep
 ///   key NAME              press and release a key: space, escape, enter, tab, backspace, a-z, 0-9
 ///   key-down NAME | key-up NAME   press a key and hold it down, release it
 ///   frames N              let N frames pass
+///   wait MS               let MS milliseconds pass (a moment a person waits, whatever the frame
+///                         rate: the battle ignores clicks for a while after some events)
 ///   shot FILE             save the last frame as PNG (a relative name lies beside the script)
 ///   quit                  shut the client down with exit code 0
 /// A wait that runs out, or a step that cannot run, logs the reason and shuts the client down with

@@ -250,4 +250,13 @@ TEST_F(CoreStepScriptRun, WaitsOnlyAsLongAsItsTimeout)
     EXPECT_FALSE(Logged("in vain"));
 }
 
+TEST_F(CoreStepScriptRun, WaitLetsItsMillisecondsPassWhateverTheFrames)
+{
+    // Frames of 10 ms: 300 ms are not over after 25 frames, and are after 40.
+    EXPECT_EQ(Run("wait 300\nquit\n", 25), -100);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Run("wait 300\nquit\n", 40), 0);
+}
+
 } // namespace

@@ -38,6 +38,7 @@ TEST(CoreStepScript, ReadsEveryStepKind)
         {"key-down space", EKind::KeyDown, "space", 44, ' '},
         {"key-up z", EKind::KeyUp, "z", 29, 'z'},
         {"frames 3", EKind::Frames, "", 3, 0},
+        {"wait 750", EKind::Wait, "", 750, 0},
         {"shot shots/lobby one.png", EKind::Shot, "shots/lobby one.png", 0, 0},
         {"quit # the end", EKind::Quit, "", 0, 0},
     };
@@ -59,7 +60,7 @@ TEST(CoreStepScript, NamesTheFirstBadLine)
 {
     const char* bad[] = {"wait-screen", "wait-screen A B", "wait-log", "timeout 0", "timeout -5", "click 1",
                          "click 1 2 3", "click -1 5", "key f1", "key E",
-                         "click-cell 3", "wait-shown", "wait-shown a b", "click-cell 3 -1", "click-cell a b", "type", "key-down", "key-up a b", "frames x", "shot", "quit now", "jump"};
+                         "click-cell 3", "wait-shown", "wait-shown a b", "click-cell 3 -1", "click-cell a b", "type", "key-down", "key-up a b", "frames x", "wait", "wait -5", "wait 1 2", "shot", "quit now", "jump"};
     for (const char* line : bad)
     {
         SCOPED_TRACE(line);
