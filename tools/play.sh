@@ -25,6 +25,10 @@
 # error box once, the script clicks its button, and the client ends and starts the launcher again,
 # which a stand-in `tarvik` put into the installation records (shot e2e-battle-error.png).
 #
+# Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
+# picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
+# unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -94,6 +98,7 @@ shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/unit-perc*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -178,6 +183,10 @@ elif [ "$battle" = 1 ]; then
                   --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
                   --expect-fields '222:{"unit":102,"id":1024}'
                   --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
+fi
+# The skills screens' road sends one unit update: a perk taken by the first unit.
+if [ -z "$battle_check" ]; then
+  expected_ids=${expected_ids%,18},20,18
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" \
@@ -295,6 +304,23 @@ SCRIPT
     echo "click unitsbutton"
     echo "frames 3"
     echo "shot $shots/lobby-squad.png"
+    # The skills screen of the first unit and its perk picker; the first perk offered can be taken.
+    echo "click skillsbtn"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc.png"
+    echo "click featurebutton"
+    echo "wait-screen UnitPercAddScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-add.png"
+    echo "click okbutton"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-taken.png"
+    echo "click okbutton"
+    echo "wait-log ----- Command: 20,"
+    echo "wait-screen LocationScreen"
+    echo "frames 3"
     echo "quit"
   fi
 } >"$root/core-steps.txt"
@@ -395,8 +421,14 @@ if [ -n "$battle_check" ]; then
   [ "$(wc -l <"$root/install/tarvik-started.txt" 2>/dev/null || echo 0)" = 1 ] ||
     report "the launcher was not started again once; see $root/install/tarvik-started.txt and $client_log"
 else
-  expected_shots+=(lobby-squad.png)
+  expected_shots+=(lobby-squad.png unit-perc.png unit-perc-add.png unit-perc-taken.png)
   [ "$error_boxes" = 0 ] || report "the error box came up; see $client_log and $battle_log"
+  if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
+    report "the client dropped the world's unit update; see $client_log"
+  fi
+  if grep -q "unit update of unit .* refused" "$logs/game.err" 2>/dev/null; then
+    report "the world refused the client's unit update: $(grep 'refused' "$logs/game.err" | tr '\n' ' ')"
+  fi
 fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
@@ -430,9 +462,11 @@ if [ -n "$battle_check" ]; then
 elif [ "$battle" = 1 ]; then
   echo "core won the battle, came back to the lobby and quit; shots in $shots: ${expected_shots[*]}"
   echo "The world server received, in order and as expected: ticket, player selection, the battle's cue, a move,"
-  echo "a door, a shot, a trap, the end of the turn, player selection, logout"
+  echo "a door, a shot, a trap, the end of the turn, player selection, the first unit's update, which it took,"
+  echo "logout"
 else
   echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
   echo "The world server received, in order: ticket, player selection, logout"
+  echo "and between selection and logout the first unit's update, which it took"
 fi
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

@@ -84,12 +84,15 @@ private:
         bool hasPassword = false;
     };
 
+public:
     /// Lets the component's children keep their own alpha: the lists' backings and cells and the
     /// area buttons' pictures are see-through (alpha 0 or nearly), and children inheriting that alpha
     /// would hide the rows' texts and the buttons' captions. Set before the colours, whose change
     /// passes the alpha on to the children already there.
     static void KeepChildrenOpaque(const GUIComponent& component);
     static void KeepRowsOpaque(const ListBox& list);
+
+private:
     void BindButtons();
     void CreateLists();
     void CreateAreaButtons();

@@ -16,6 +16,8 @@ battle's end, a win when no enemy stands, offering the player again for the way 
 --expect-fields adds the field values each client request must hold to the checks; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+The world also answers a unit update (20) with the unit record, its raises and new perks applied
+when the rules of unitrules.py allow them all, else unchanged.
 Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 
@@ -573,6 +575,9 @@ def serve_world(listener, recorder, options):
         print("world: %s" % problem, file=sys.stderr, flush=True)
     if not problems:
         print("world: checks passed", file=sys.stderr, flush=True)
+    for connection, unit_id, reason in world.unit_refusals or []:
+        print("world: connection %d: unit update of unit %d refused: %s" % (connection, unit_id, reason),
+              file=sys.stderr, flush=True)
     return 1 if problems else 0
 
 

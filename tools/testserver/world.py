@@ -16,6 +16,7 @@ import struct
 import threading
 
 import gamemessages as gm
+import unitrules
 
 LEAVE_SHOP_AREA = 0xFFFF
 # Faults the world applies to every message of an id it sends, on request.
@@ -281,6 +282,8 @@ class World:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
             elif message_id == 18:
                 self.disconnect(session)
+            elif message_id == 20:
+                self._on_unit_update(session, entry["fields"])
 
     def _problem(self, session, text):
         self.problems.append("connection %d: %s" % (session.index, text))
@@ -616,3 +619,51 @@ class World:
                         problems.append("connection %d: message %d (#%d): %s is %r, expected %r" % (
                             session.index, message_id, number, name, fields.get(name), value))
         return problems
+
+    # ---- Spending a unit's points (message 20) ----
+
+    # The data set's rules, read at the first update; the squads as updates left them, by session.
+    unit_rules = None
+    _squads = None
+    # Each refused update: (connection, unit id, reason).
+    unit_refusals = None
+
+    def _squad(self, session):
+        """unit id -> [unit record, container record] of the session's squad, first read back from
+        the player data the world sends it."""
+        if self.unit_rules is None:
+            self.unit_rules = unitrules.UnitRules()
+        if self._squads is None:
+            self._squads = {}
+        if session.index not in self._squads:
+            reader = gm.Reader(self.player_data(session))
+            gm.decode_fields(gm.PLAYER_RECORD, reader)
+            gm.decode_container(reader, self.unit_rules.item_kinds)
+            squad = {}
+            for _ in range(3):
+                unit = gm.decode_unit(reader)
+                squad[unit["id"]] = [unit, gm.decode_container(reader, self.unit_rules.item_kinds)]
+            self._squads[session.index] = squad
+        return self._squads[session.index]
+
+    def _on_unit_update(self, session, fields):
+        """Applies the raises and new perks when the rules allow all of them and answers with the
+        unit record, unchanged when they do not; an update for a unit not in the squad is a problem
+        and gets no answer."""
+        if not session.selected:
+            self._problem(session, "unit update before a player was selected")
+            return
+        squad = self._squad(session)
+        entry = squad.get(fields["unit"])
+        if entry is None or "details" not in entry[0]:
+            self._problem(session, "unit update for unit %d, not one of the player's" % fields["unit"])
+            return
+        updated, refusal = self.unit_rules.apply(entry[0], entry[1], session.player["level"],
+                                                 [r["value"] for r in fields["first"]],
+                                                 [p["value"] for p in fields["second"]])
+        if refusal is not None:
+            if self.unit_refusals is None:
+                self.unit_refusals = []
+            self.unit_refusals.append((session.index, fields["unit"], refusal))
+        entry[0] = updated
+        self._send(session, 20, body=gm.encode_unit(updated))

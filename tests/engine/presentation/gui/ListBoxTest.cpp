@@ -153,6 +153,20 @@ TEST_F(ListBoxTest, PicturesAreVividCopiesOnTheScreenLayerDimmedWhileDisabled)
     EXPECT_EQ(m_list->GetSelectedIndex(), 1);
 }
 
+// The translucent backdrop and cells (and cells made clear) tint only themselves: the pictures on
+// them keep their whole alpha, and the disabled dimming stays the list's own.
+TEST_F(ListBoxTest, CellColoursDoNotFadeThePictures)
+{
+    Fill(2);
+    ASSERT_LT(ListBox::kEvenCellColor >> 24, 255u);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(CellPicture(0)->GetEffectiveAlpha(corner), 255) << corner;
+    m_list->SetCellColors(0, 0);
+    EXPECT_EQ(CellPicture(1)->GetEffectiveAlpha(0), 255);
+    m_list->SetEnabled(false);
+    EXPECT_EQ(CellPicture(0)->GetEffectiveAlpha(0), 170);
+}
+
 TEST_F(ListBoxTest, SelectionMovesTheMarkerAndAnInvalidIndexClearsIt)
 {
     Fill(9);
