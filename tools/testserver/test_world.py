@@ -384,6 +384,19 @@ class WorldServer(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("sent 17,15,18, expected 17,15,51,18", errors)
 
+    def test_expected_fields_over_a_socket(self):
+        status, errors = self.run_server(["--expect-fields", '15:{"player":100}'], self.entry)
+        self.assertEqual(status, 0, errors)
+        status, errors = self.run_server(["--expect-fields", '15:{"player":7}'], self.entry)
+        self.assertEqual(status, 1)
+        self.assertIn("message 15 (#1): player is 100, expected 7", errors)
+        for bad in ("15", "x:{}", '15:[1]', "15:{"):
+            with self.subTest(bad):
+                result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world",
+                                         "--expect-fields", bad], stdin=subprocess.DEVNULL, capture_output=True,
+                                        text=True, timeout=20)
+                self.assertEqual(result.returncode, 2)
+
     def test_bad_fault_is_a_usage_error(self):
         result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--fault", "cut:x"],
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
