@@ -711,8 +711,12 @@ TEST_F(BattleEventsTest, AnOwnTrapLeavesTheContainerThatHoldsIt)
     own.GetSquadContainer(1)->AddStuff(trap, -1);
     ASSERT_TRUE(Play("trap_own"));
     EXPECT_FALSE(own.GetSquadContainer(1)->FindStuff(kTrapItem));
-    EXPECT_FALSE(Logged("cannot remove stuff"));
     EXPECT_TRUE(BattleGame::Instance().GetTrapManager()->Find(kTrapItem));
+    // The battle writes its own log while it runs.
+    std::ifstream log(testsupport::TestFolder() + "/game.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("----- Command: 222,"), std::string::npos) << "the battle's log was read";
+    EXPECT_EQ(text.find("cannot remove stuff"), std::string::npos);
 }
 
 // Weapon switches: every unit pays its point and swaps its hands; enemies carry no container and
