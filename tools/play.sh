@@ -29,6 +29,15 @@
 # picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
 # unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
 #
+# With --new-login the launcher logs in as "newbie", an account without a team: the client shows team
+# creation (shots make-team.png, make-team-third.png), changes the first unit's hair colour, accepts
+# three units with the offered names, and the world checks the new team (13) before it offers the
+# player whose selection opens the lobby.
+#
+# With --overlays the client opens, from the lobby, the options (shot options.png), the credits from
+# there (credits.png), the world map from the location page (world-map.png) and, by typing
+# "/whois player001" in the chat, that player's information (player-info.png), closing each again.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
@@ -43,11 +52,16 @@ shots=
 interactive=0
 battle=0
 battle_check=
+new_login=0
+overlays=0
+player=tester
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
     --battle-check) battle=1; battle_check=$2; shift 2 ;;
+    --new-login) new_login=1; player=newbie; shift ;;
+    --overlays) overlays=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -99,6 +113,8 @@ mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
 rm -f "$shots"/unit-perc*.png
+rm -f "$shots"/make-team*.png
+rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -165,31 +181,42 @@ cp -r "$bin/data" "$root/release/data"
 echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $root/update")"
 
 # The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
-expected_ids=17,15,18
+# The ids the world must receive, in the order the client's steps send them.
+expected_ids=17
+if [ "$new_login" = 1 ]; then expected_ids+=,13; fi
+expected_ids+=,15
 battle_options=()
-if [ "$battle" = 1 ] && [ -n "$battle_check" ]; then
+overlay_options=()
+if [ "$overlays" = 1 ]; then
+  # The "/whois" line goes to the world; at level 6 the second world is open, so the location
+  # page's world button is.
+  expected_ids+=,54
+  overlay_options=(--player-level 6 --expect-fields '54:{"receiver":"","text":"/whois player001"}')
+fi
+if [ -n "$battle_check" ]; then
   # The client ends at its error box, logging out on its way.
-  expected_ids=17,15,54,18
+  expected_ids+=,54
   battle_options=(--battle-cue '!battle' --battle-check "$battle_check" --keepalive-ms 1000)
-elif [ "$battle" = 1 ]; then
-  # The battle's road, request by request, with what each must hold: the cue, the second unit
-  # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the enemy
-  # on (24, 40), the snare the unit carries (1024); after the battle the same player again.
-  expected_ids=17,15,54,208,213,219,222,212,15,18
-  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
-                  --expect-fields '54:{"receiver":"","text":"!battle"}'
-                  --expect-fields '208:{"unit":102,"cell":[28,40]}'
-                  --expect-fields '213:{"unit":102,"cell":[28,39]}'
-                  --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
-                  --expect-fields '222:{"unit":102,"id":1024}'
-                  --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
+else
+  if [ "$battle" = 1 ]; then
+    # The battle's road, request by request, with what each must hold: the cue, the second unit
+    # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the
+    # enemy on (24, 40), the snare the unit carries (1024); after the battle the same player again.
+    expected_ids+=,54,208,213,219,222,212,15
+    battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
+                    --expect-fields '54:{"receiver":"","text":"!battle"}'
+                    --expect-fields '208:{"unit":102,"cell":[28,40]}'
+                    --expect-fields '213:{"unit":102,"cell":[28,39]}'
+                    --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
+                    --expect-fields '222:{"unit":102,"id":1024}'
+                    --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
+  fi
+  # The skills screens' road sends one unit update: a perk taken by the first unit.
+  expected_ids+=,20
 fi
-# The skills screens' road sends one unit update: a perk taken by the first unit.
-if [ -z "$battle_check" ]; then
-  expected_ids=${expected_ids%,18},20,18
-fi
-start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" \
+expected_ids+=,18
+start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
+  --greeting "Welcome to the test world" "${overlay_options[@]}" "${battle_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -215,7 +242,7 @@ shot $shots/launcher-1-update-offered.png
 click update
 wait login
 shot $shots/launcher-2-login.png
-login tester secret1
+login $player secret1
 click enter
 SCRIPT
 
@@ -237,6 +264,22 @@ SCRIPT
   echo "frames 2"
   echo "shot $shots/intro-2.png"
   echo "key-down space"
+  if [ "$new_login" = 1 ]; then
+    # Team creation: the hair colour of the first unit one step on (its row's right arrow), then
+    # three units accepted with the names offered.
+    echo "wait-screen MakeTeamScreen"
+    echo "key-up space"
+    echo "frames 60"
+    echo "click 530 315"
+    echo "frames 3"
+    echo "shot $shots/make-team.png"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "shot $shots/make-team-third.png"
+    echo "click okbutton"
+  fi
   echo "wait-log Location info received"
   echo "key-up space"
   echo "wait-screen LocationScreen"
@@ -244,6 +287,35 @@ SCRIPT
   echo "wait-log ----- Command: 54,"
   echo "frames 3"
   echo "shot $shots/lobby.png"
+  if [ "$overlays" = 1 ]; then
+    # Each overlay stands a few frames for its shot and then closes; the next waits for its close.
+    echo "click optionsbutton"
+    echo "wait-screen OptionsScreen"
+    echo "frames 20"
+    echo "shot $shots/options.png"
+    echo "click creditsbutton"
+    echo "wait-screen CreditsScreen"
+    echo "frames 20"
+    echo "shot $shots/credits.png"
+    echo "click okbutton"
+    echo "frames 30"
+    echo "click locationbutton"
+    echo "frames 3"
+    echo "click changeworldbtn"
+    echo "wait-screen MapScreen"
+    echo "frames 20"
+    echo "shot $shots/world-map.png"
+    echo "click cancelbutton"
+    echo "frames 30"
+    echo "click inputbox"
+    echo "type /whois player001"
+    echo "click saybutton"
+    echo "wait-screen PlayerInfoScreen"
+    echo "frames 20"
+    echo "shot $shots/player-info.png"
+    echo "click okbutton"
+    echo "frames 30"
+  fi
   if [ "$battle" = 1 ]; then
     echo "click inputbox"
     echo "type !battle"
@@ -430,6 +502,15 @@ else
     report "the world refused the client's unit update: $(grep 'refused' "$logs/game.err" | tr '\n' ' ')"
   fi
 fi
+if [ "$overlays" = 1 ]; then
+  expected_shots+=(options.png credits.png world-map.png player-info.png)
+fi
+if [ "$new_login" = 1 ]; then
+  expected_shots+=(make-team.png make-team-third.png)
+  # The world offered the player only after it took the team, whose names the lobby's squad shows.
+  grep -q '"id": 13, "name": "CreateTeam"' "$logs/game-messages.jsonl" 2>/dev/null ||
+    report "the world received no new team; see $logs/game-messages.jsonl"
+fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
   # The door of the world is one the generated map has.
@@ -458,15 +539,10 @@ done
 
 if [ -n "$battle_check" ]; then
   echo "core showed the map check error once and started the launcher again; shots in $shots: ${expected_shots[*]}"
-  echo "The world server received, in order: ticket, player selection, the battle's cue, logout"
-elif [ "$battle" = 1 ]; then
-  echo "core won the battle, came back to the lobby and quit; shots in $shots: ${expected_shots[*]}"
-  echo "The world server received, in order and as expected: ticket, player selection, the battle's cue, a move,"
-  echo "a door, a shot, a trap, the end of the turn, player selection, the first unit's update, which it took,"
-  echo "logout"
 else
+  [ "$battle" = 1 ] && echo "core won the battle and came back to the lobby, each request as the world expected"
   echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-  echo "The world server received, in order: ticket, player selection, logout"
-  echo "and between selection and logout the first unit's update, which it took"
 fi
+echo "The world server received the message ids it expected, in order: $expected_ids"
+[ -n "$battle_check" ] || echo "among them the first unit's update (20), which it took"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

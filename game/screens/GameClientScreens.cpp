@@ -6,6 +6,7 @@
 #include "game/client/ScreenNameTable.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
+#include "game/screens/MakeTeamScreenOpener.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
@@ -102,4 +103,9 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
 {
     if (PreGameScreen* room = FindPreGameScreen())
         room->UpdateGameInfo(game, slots);
+}
+
+void GameClientScreens::SwitchToMakeTeamScreen()
+{
+    ::SwitchToMakeTeamScreen();
 }

@@ -40,6 +40,9 @@ public:
     /// Pushes the skills and perks screen for squad slot `slot` (OpenUnitPercScreen).
     void OpenUnitPerks(int slot) override;
 
+    /// Team creation behind the transition, with the game client held until it stands.
+    void SwitchToMakeTeamScreen() override;
+
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
 };

@@ -18,6 +18,8 @@ keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --s
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
 The world also answers a unit update (20) with the unit record, its raises and new perks applied
 when the rules of unitrules.py allow them all, else unchanged.
+In the world a --player name beginning with "new" first creates its team (13, checked) and a public
+"/whois NAME" chat line is answered with that player's details (19).
 Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 
@@ -565,6 +567,7 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options), expected_fields=parse_expected_fields(options.expect_fields))
+    world.player_level = options.player_level
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -609,6 +612,7 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--expect-fields", action="append", default=[], metavar="ID:JSON",

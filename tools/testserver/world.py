@@ -29,6 +29,17 @@ ARMOR_ATTRITION = 200
 WEAPON_ATTRITION = 300
 
 
+# A login whose name begins with this has no team yet: its player list is empty until it sends one.
+NEW_LOGIN_PREFIX = "new"
+# What a unit's and a team's name may hold.
+UNIT_NAME_CHARACTERS = frozenset("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-")
+# Appearance slots a created unit must fill: body, hair, undershirt, shoes and pants.
+NEW_UNIT_SLOTS = (0, 6, 7, 9, 10)
+WHOIS = "/whois "
+# The player ids of the made-up players online, by their index.
+FILLER_ID_BASE = 5000
+
+
 # The battle's enemy: a player of two units, the game's id and the ids of what the map holds.
 ENEMY = {"id": 700, "units": [701, 702], "name": "enemy", "male": 1, "level": 2}
 BATTLE_GAME_ID = 4242
@@ -124,6 +135,7 @@ class Session:
         self.selected = False
         self.logged_out = False
         self.battle = None  # the battle the session plays, while it lasts
+        self.team = None  # the new team it created (decoded), once it did
         self.received = []  # decoded messages, in order
 
 
@@ -143,6 +155,8 @@ class World:
                  expected_fields=None):
         self.ticket = ticket.upper() if ticket else None
         self.name = name
+        # The level of the players who connect (the world map opens worlds by level).
+        self.player_level = 2
         self.areas = list(areas) or [1]
         self.faults = dict(faults or {})
         self.unknown_area = unknown_area
@@ -174,9 +188,13 @@ class World:
     def _new_player(self, index):
         suffix = "" if index == 1 else str(index)
         player_id = 100 * index
+        name = self.name + suffix
         return {"id": player_id, "units": [player_id + 1, player_id + 2, player_id + 3], "area": self.areas[0],
-                "name": self.name + suffix, "male": 1, "level": 2, "experience": 2800, "money": 5000,
-                "won": 3, "lost_games": 1, "killed": 12, "lost": 2, "damage_given": 900, "damage_taken": 400}
+                "name": name, "male": 1, "level": self.player_level,
+                # 80 short of the next level: the level's own experience, which a battle's 120 crosses.
+                "experience": level_experience(self.player_level + 1) - 80, "money": 5000,
+                "won": 3, "lost_games": 1, "killed": 12, "lost": 2, "damage_given": 900, "damage_taken": 400,
+                "has_team": not name.startswith(NEW_LOGIN_PREFIX)}
 
     def player_data(self, session):
         """The body of the player data message of a session's player: a dressed squad."""
@@ -185,8 +203,8 @@ class World:
         for slot, unit_id in enumerate(player["units"]):
             armor, weapon = unit_id * 10 + 1, unit_id * 10 + 2
             squad.append({
-                "unit": {"id": unit_id, "owner": player["id"], "name": "Unit%d" % (slot + 1),
-                         "equipped": [armor, weapon, 0], "face": {"permanent": self._face(slot)},
+                "unit": {"id": unit_id, "owner": player["id"], "name": self._unit_name(player, slot),
+                         "equipped": [armor, weapon, 0], "face": self._unit_face(player, slot),
                          "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
                 "container": {"owner": unit_id, "capacity": 10, "items": [
                     {"id": armor, "proto": ARMOR_PROTO, "attrition": ARMOR_ATTRITION, "armor": {}},
@@ -194,6 +212,16 @@ class World:
                     + self._battle_kit(unit_id)}})
         return gm.encode_player_data({"player": player, "storage": {"owner": player["id"], "capacity": 50},
                                       "squad": squad})
+
+    @staticmethod
+    def _unit_name(player, slot):
+        """A unit's name: the one its team was created with, else a made-up one."""
+        names = player.get("unit_names")
+        return names[slot] if names else "Unit%d" % (slot + 1)
+
+    def _unit_face(self, player, slot):
+        faces = player.get("faces")
+        return faces[slot] if faces else {"permanent": self._face(slot)}
 
     @staticmethod
     def _face(slot):
@@ -274,6 +302,8 @@ class World:
                 self._problem(session, "message %d before the ticket was taken" % message_id)
             elif session.battle is not None and 200 <= message_id <= 223:
                 self._on_battle_request(session, message_id, entry["fields"])
+            elif message_id == 13:
+                self._on_create_team(session, entry["fields"]["team"])
             elif message_id == 15:
                 self._on_select(session, entry["fields"]["player"])
             elif message_id == 51:
@@ -298,10 +328,18 @@ class World:
             return
         session.entered = True
         self._send(session, 17, {"accepted": 1, "male": session.player["male"], "time": self.clock()})
+        self._send_player_list(session)
+
+    def _send_player_list(self, session):
+        """The account's players: none while its team is still to be created."""
         player = session.player
-        self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
+        players = [{"id": player["id"], "name": player["name"], "level": player["level"]}] if player["has_team"] else []
+        self._send(session, 9, {"players": players})
 
     def _on_select(self, session, player_id):
+        if not session.player["has_team"]:
+            self._problem(session, "selected player %d before creating a team" % player_id)
+            return
         if player_id != session.player["id"]:
             self._problem(session, "selected player %d, not the offered %d" % (player_id, session.player["id"]))
             return
@@ -345,6 +383,9 @@ class World:
         if self.battle is not None and not receiver and text == self.battle.cue:
             self._start_battle(session)
             return
+        if not receiver and text.startswith(WHOIS):
+            self._on_whois(session, text[len(WHOIS):])
+            return
         line = {"sender": session.player["name"], "receiver": receiver, "text": text}
         if not receiver:
             self._tell_area(session.area, 54, line)
@@ -353,6 +394,80 @@ class World:
             if other is not session and not other.logged_out and other.player["name"] == receiver:
                 self._send(other, 54, line)
         self._send(session, 54, line)
+
+    # ---- Team creation and player details ----
+
+    def _on_create_team(self, session, team_hex):
+        """A new team: checked against the account (a login still without a team, named as its
+        player) and the name and look rules; a good one makes the player's squad and offers the
+        player, whose selection opens the lobby."""
+        player = session.player
+        if player["has_team"]:
+            self._problem(session, "a team sent by an account that has one")
+            return
+        reader = gm.Reader(bytes.fromhex(team_hex))
+        try:
+            team = gm.decode_new_team(reader)
+        except gm.BodyError as error:
+            self._problem(session, "new team: %s" % error)
+            return
+        if not reader.at_end():
+            self._problem(session, "new team: %d bytes after the record" % (len(reader.data) - reader.pos))
+            return
+        faults = self.new_team_faults(team, player["name"])
+        if faults:
+            for fault in faults:
+                self._problem(session, "new team: %s" % fault)
+            return
+        player["has_team"] = True
+        player["unit_names"] = [unit["name"] for unit in team["units"]]
+        player["faces"] = [unit["face"] for unit in team["units"]]
+        session.team = team
+        self._send_player_list(session)
+
+    @staticmethod
+    def new_team_faults(team, login):
+        """What is wrong with a decoded new team, as texts; empty when nothing is."""
+        faults = []
+        if team["team"] != login:
+            faults.append("team name %r, not the login %r" % (team["team"], login))
+        names = []
+        for index, unit in enumerate(team["units"]):
+            name = unit["name"]
+            if not name or not set(name) <= UNIT_NAME_CHARACTERS:
+                faults.append("unit %d: name %r breaks the rule" % (index, name))
+            elif name in names:
+                faults.append("unit %d: name %r is taken" % (index, name))
+            names.append(name)
+            face = unit["face"]
+            empty = [slot for slot in NEW_UNIT_SLOTS if face["permanent"][slot] == 0]
+            if empty:
+                faults.append("unit %d: slots %s without an element" % (index, empty))
+            if any(face["temporary"]) or any(face["expiry"]):
+                faults.append("unit %d: wears something for a time" % index)
+        return faults
+
+    def _on_whois(self, session, name):
+        """The details of a player online or of the world's fillers; nothing for an unknown name."""
+        player = next((s.player for s in self.sessions if s.player["name"] == name and s.selected), None)
+        if player is None:
+            fillers = [(i, f) for i, f in enumerate(self.fillers) if f["name"] == name]
+            if not fillers:
+                return
+            index, filler = fillers[0]
+            # Made-up statistics that grow with the level, so that the screen shows numbers.
+            level = filler["level"]
+            player = dict(filler, id=FILLER_ID_BASE + index, experience=100 * level, won=level, lost_games=index % 4,
+                          killed=3 * level, lost=level, damage_given=250 * level, damage_taken=120 * level)
+        units = []
+        for slot in range(3):
+            units.append({"id": player["id"] * 10 + slot + 1, "owner": player["id"],
+                          "name": self._unit_name(player, slot), "face": self._unit_face(player, slot),
+                          "look": {"weapon": WEAPON_PROTO, "armor": ARMOR_PROTO}})
+        fields = {field[0] for field in gm.PLAYER_RECORD}
+        record = {k: v for k, v in player.items() if k in fields}
+        record["units"] = [unit["id"] for unit in units]
+        self._send(session, 19, body=gm.encode_player_details({"player": record, "units": units}))
 
     # ---- The battle ----
 
