@@ -17,17 +17,21 @@
 # it, shoots the nearer enemy dead, lays a trap from the toolbar and ends the turn with E and
 # "yesbutton"; the world plays the enemy's turn (a walk, a shot at an own unit, the other enemy
 # killed by the trap) and the battle's end; the client waits for the finish screen to count to its
-# end, clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png,
-# e2e-battle-mid.png after the shot, e2e-battle-finish.png with the counting done). The world checks
+# end, clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, the selected
+# unit's inventory e2e-battle-inventory.png, e2e-battle-mid.png after the shot,
+# e2e-battle-finish.png with the counting done). The world checks
 # every request's fields; "game.txt" must hold the battle, "log.txt" take lines again after it, no
 # error box may have come up, and the player's selection (15) may come only after "okbutton".
 # With --battle-check N as well, the world sends the wrong map check value N: the client shows its
 # error box once, the script clicks its button, and the client ends and starts the launcher again,
 # which a stand-in `tarvik` put into the installation records (shot e2e-battle-error.png).
 #
-# Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
-# picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
-# unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
+# Unless it stops at the error box, the client then opens the skills screen from the squad page
+# ("skillsbtn") and its perk picker, takes the first perk offered, confirms, and waits for the
+# world's unit update (shots unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must
+# receive that update (20); last it opens the shop, carts an item and a look, buys them at the
+# checkout and comes back to the lobby (shop.png, shop-looks.png, shop-abilities.png, checkout.png,
+# lobby-after-shop.png; the world must receive 21, 22 and 51).
 #
 # With --new-login the launcher logs in as "newbie", an account without a team: the client shows team
 # creation (shots make-team.png, make-team-third.png), changes the first unit's hair colour, accepts
@@ -45,6 +49,11 @@
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
+#
+# With --trade the client says "!trade" in the lobby and the world's player "Carla" invites it to
+# trade: the client accepts, moves its storage's first item into its offer, presses trade, agrees,
+# and closes the trade screen, which the world answers with the lobby (shots e2e-trade-open.png,
+# e2e-trade-done.png).
 # Used by the end-to-end CTest and by tools/run.sh.
 set -euo pipefail
 
@@ -55,6 +64,7 @@ battle_check=
 new_login=0
 overlays=0
 player=tester
+trade=0
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
@@ -62,6 +72,7 @@ while [ $# -gt 0 ]; do
     --battle-check) battle=1; battle_check=$2; shift 2 ;;
     --new-login) new_login=1; player=newbie; shift ;;
     --overlays) overlays=1; shift ;;
+    --trade) trade=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -115,6 +126,8 @@ rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/
 rm -f "$shots"/unit-perc*.png
 rm -f "$shots"/make-team*.png
 rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
+rm -f "$shots"/shop*.png "$shots"/checkout.png
+rm -f "$shots"/e2e-trade-*.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -197,26 +210,36 @@ if [ -n "$battle_check" ]; then
   # The client ends at its error box, logging out on its way.
   expected_ids+=,54
   battle_options=(--battle-cue '!battle' --battle-check "$battle_check" --keepalive-ms 1000)
-else
-  if [ "$battle" = 1 ]; then
-    # The battle's road, request by request, with what each must hold: the cue, the second unit
-    # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the
-    # enemy on (24, 40), the snare the unit carries (1024); after the battle the same player again.
-    expected_ids+=,54,208,213,219,222,212,15
-    battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
-                    --expect-fields '54:{"receiver":"","text":"!battle"}'
-                    --expect-fields '208:{"unit":102,"cell":[28,40]}'
-                    --expect-fields '213:{"unit":102,"cell":[28,39]}'
-                    --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
-                    --expect-fields '222:{"unit":102,"id":1024}'
-                    --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
-  fi
-  # The skills screens' road sends one unit update: a perk taken by the first unit.
-  expected_ids+=,20
+elif [ "$battle" = 1 ]; then
+  # The battle's road, request by request, with what each must hold: the cue, the second unit
+  # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the enemy
+  # on (24, 40), the snare the unit carries (1024); after the battle the same player again.
+  expected_ids+=,54,208,213,219,222,212,15
+  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
+                  --expect-fields '54:{"receiver":"","text":"!battle"}'
+                  --expect-fields '208:{"unit":102,"cell":[28,40]}'
+                  --expect-fields '213:{"unit":102,"cell":[28,39]}'
+                  --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
+                  --expect-fields '222:{"unit":102,"id":1024}'
+                  --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
+fi
+trade_options=()
+if [ "$trade" = 1 ] && [ -z "$battle_check" ]; then
+  # The cue, the acceptance, the offer, the deal and the way back.
+  expected_ids+=,54,77,85,82,83,80
+  trade_options=(--trade-partner Carla)
+fi
+# The road (after the battle, if any) opens the skills screens, which send one unit update (a perk
+# taken by the first unit), and ends in the shop: it is opened from the lobby, an item and a look
+# are bought at the checkout, and the way back leads to the lobby.
+shop_options=()
+if [ -z "$battle_check" ]; then
+  expected_ids+=,20,21,22,51
+  shop_options=(--shop standard)
 fi
 expected_ids+=,18
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${overlay_options[@]}" "${battle_options[@]}" \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -340,6 +363,14 @@ SCRIPT
     echo "shot $shots/e2e-battle-start.png"
     echo "click-cell 29 41"
     echo "wait 300"
+    # A click on the selected own unit opens its inventory: shown, then closed unchanged; the
+    # battle takes no clicks for half a second after an item screen closes.
+    echo "click-cell 29 41"
+    echo "wait-screen UnitInventoryScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-inventory.png"
+    echo "click closebutton"
+    echo "wait 800"
     echo "click-cell 28 40"
     echo "wait-log ----- Command: 210,"
     # After a map object message the battle takes no order for 250 ms.
@@ -372,6 +403,31 @@ SCRIPT
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
   fi
+  if [ -z "$battle_check" ] && [ "$trade" = 1 ]; then
+    # The invitation's question over the lobby; the trade screen with the storage and the partner's
+    # offer; the storage's first cell picked and put into the offer's first cell.
+    echo "click inputbox"
+    echo "type !trade"
+    echo "click saybutton"
+    echo "wait-screen PopupScreen"
+    echo "click yesbutton"
+    echo "wait-screen TradeScreen"
+    echo "wait-log ----- Command: 85,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-open.png"
+    echo "click 95 88"
+    echo "frames 3"
+    echo "click 395 85"
+    echo "wait-log ----- Command: 85,"
+    echo "click tradebutton"
+    echo "click agreebutton"
+    echo "wait-log ----- Command: 78,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-done.png"
+    echo "click okbutton"
+    echo "wait-screen LocationScreen"
+    echo "frames 5"
+  fi
   if [ -z "$battle_check" ]; then
     echo "click unitsbutton"
     echo "frames 3"
@@ -393,6 +449,35 @@ SCRIPT
     echo "wait-log ----- Command: 20,"
     echo "wait-screen LocationScreen"
     echo "frames 3"
+  fi
+  if [ -z "$battle_check" ]; then
+    # The shop's pages: the tabs stand at the left edge (54 pixels apart), the grid's first cell
+    # at (150, 152) on the items page and (150, 166) on the looks page.
+    echo "click shopbutton"
+    echo "wait-screen ShopScreen"
+    echo "frames 20"
+    echo "click 150 152"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop.png"
+    echo "click 30 124"
+    echo "frames 3"
+    echo "click 150 166"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop-looks.png"
+    echo "click 30 178"
+    echo "frames 3"
+    echo "shot $shots/shop-abilities.png"
+    echo "click checkoutbutton"
+    echo "wait-screen CheckOutScreen"
+    echo "frames 5"
+    echo "shot $shots/checkout.png"
+    echo "click buybutton"
+    echo "wait-log ----- Command: 16,"
+    echo "wait-screen LocationScreen"
+    echo "frames 10"
+    echo "shot $shots/lobby-after-shop.png"
     echo "quit"
   fi
 } >"$root/core-steps.txt"
@@ -512,7 +597,7 @@ if [ "$new_login" = 1 ]; then
     report "the world received no new team; see $logs/game-messages.jsonl"
 fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
-  expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
+  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-finish.png)
   # The door of the world is one the generated map has.
   if grep -q "MapDynObj: Unknown Gate ID" "$battle_log" 2>/dev/null; then
     report "the battle's map objects do not match the generated map; see $battle_log"
@@ -529,6 +614,15 @@ if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
     "$client_log" || report "log.txt took no lines after the battle; see $client_log"
   if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log" "$battle_log"; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
+  fi
+fi
+if [ -z "$battle_check" ]; then
+  expected_shots+=(shop.png shop-looks.png shop-abilities.png checkout.png lobby-after-shop.png)
+fi
+if [ "$trade" = 1 ] && [ -z "$battle_check" ]; then
+  expected_shots+=(e2e-trade-open.png e2e-trade-done.png)
+  if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log"; then
+    report "a trade message read short or long, or a sound missing; see $client_log"
   fi
 fi
 for shot in "${expected_shots[@]}"; do

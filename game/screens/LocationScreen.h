@@ -76,15 +76,6 @@ public:
     /// The area button of index 0..19; null for another index or a layout without an area root.
     [[nodiscard]] IntrusivePtr<GUIComponent> GetAreaButton(int index) const;
 
-private:
-    /// One game of the list, parallel to its row.
-    struct GameEntry
-    {
-        GameInfo game;
-        bool hasPassword = false;
-    };
-
-public:
     /// Lets the component's children keep their own alpha: the lists' backings and cells and the
     /// area buttons' pictures are see-through (alpha 0 or nearly), and children inheriting that alpha
     /// would hide the rows' texts and the buttons' captions. Set before the colours, whose change
@@ -93,6 +84,13 @@ public:
     static void KeepRowsOpaque(const ListBox& list);
 
 private:
+    /// One game of the list, parallel to its row.
+    struct GameEntry
+    {
+        GameInfo game;
+        bool hasPassword = false;
+    };
+
     void BindButtons();
     void CreateLists();
     void CreateAreaButtons();

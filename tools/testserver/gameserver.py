@@ -103,6 +103,7 @@ import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 import serverbase  # noqa: E402
 import world as worldmodule  # noqa: E402
+import shop  # noqa: E402
 
 
 class StepError(Exception):
@@ -567,7 +568,10 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options), expected_fields=parse_expected_fields(options.expect_fields))
+    if options.shop:
+        world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
     world.player_level = options.player_level
+    world.trade_partner = options.trade_partner
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -603,6 +607,8 @@ def main():
                         help="world: cut:ID drops the last byte of every message ID sent, overlong:ID adds one")
     parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
     parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
+    parser.add_argument("--trade-partner", metavar="NAME",
+                        help="world: NAME invites whoever says \"!trade\" in the lobby and trades with him")
     parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
     parser.add_argument("--battle-cue", metavar="TEXT",
                         help="world: a chat line TEXT in the lobby starts a battle against two enemies")
@@ -612,6 +618,9 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--shop", choices=shop.KINDS,
+                        help="world: answer the shop's requests with an assortment of this kind")
+    parser.add_argument("--shop-free-places", type=int, default=20, help="world: the shop's free places")
     parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")

@@ -541,5 +541,126 @@ class WorldServer(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
 
 
+class WorldInventory(unittest.TestCase):
+    """An inventory save kept for the next player data, and an inventory update in a battle told
+    back as it came."""
+
+    # Unit 101's backpack after the client moved the weapon into the second slot and dropped the
+    # armour: owner 101, capacity 10, one item: id 1012 of prototype 1101 (0x044d), count 1,
+    # attrition 300 (0x012c), the weapon block (24 bytes of random state, five upgrades, three
+    # codes) and no spare id.
+    BACKPACK = bytes.fromhex("6500000000000000" "0a00" "0100"
+                             "f403000000000000" "4d04" "0100" "2c01" + "00" * 24 + "00" * 10 + "00" * 3 + "00")
+
+    def save_body(self):
+        storage = bytes.fromhex("6400000000000000" "3200" "0000")
+        empty = struct.pack("<QQQ", 0, 0, 0) + bytes.fromhex("0000000000000000" "0000" "0000")
+        return storage + struct.pack("<QQQ", 0, 0, 1012) + self.BACKPACK + empty * 2
+
+    def test_a_save_is_what_the_next_player_data_shows(self):
+        world = make_world()
+        client = Client(world)
+        client.enter()
+        self.assertEqual(client.send(57, self.save_body()), [])
+        data = client.send(15, struct.pack("<Q", 100))[0]
+        # The unit record: its name, then the equipped ids as saved.
+        self.assertIn(b"Unit1" + struct.pack("<QQQ", 0, 0, 1012), data)
+        self.assertIn(self.BACKPACK, data)
+        self.assertEqual(data[2:], world.player_data(client.session))
+        self.assertEqual(world.check([17, 15, 57, 15]), [])
+
+    def test_an_update_in_a_battle_is_told_back(self):
+        world = wm.World(ticket=TICKET, clock=lambda: NOW, battle=wm.BattlePlan(check=0xDEADBEEF))
+        client = Client(world)
+        client.enter()
+        client.send(54, gm.put_string("") + gm.put_string("!battle"))
+        body = struct.pack("<QQQQ", 101, 0, 0, 1012) + self.BACKPACK
+        self.assertEqual(client.send(217, body), [message(217, body)])
+        self.assertEqual(world.check(), [])
+        self.assertEqual(client.send(217, struct.pack("<QQQQ", 701, 0, 0, 0) + bytes(12)), [])
+        self.assertTrue(any("message 217 for unit 701" in p for p in world.check()), world.check())
+        self.assertEqual(client.send(57, self.save_body()), [])
+        self.assertTrue(any("during a battle" in p for p in world.check()), world.check())
+class WorldTradePartner(unittest.TestCase):
+    KINDS = {wm.ARMOR_PROTO: "armor", wm.WEAPON_PROTO: "weapon"}
+
+    def decode(self, payload):
+        message_id = struct.unpack_from("<h", payload)[0]
+        reader = gm.Reader(payload[2:])
+        values = {}
+        for name, kind in gm.SERVER_MESSAGES[message_id][1]:
+            values[name] = gm.decode_container(reader, self.KINDS) if kind == "container" else reader.number(kind)
+        self.assertTrue(reader.at_end(), message_id)
+        return values
+
+    @staticmethod
+    def item_ids(container):
+        return [item["id"] for item in container["items"]]
+
+    def test_accept_offer_confirm_agree_and_cancel(self):
+        world = make_world(invite="Carla")
+        client = Client(world)
+        self.assertEqual(ids(client.enter())[-1], 76)
+        opened = client.send(77)
+        self.assertEqual(ids(opened), [77, 78, 85])
+        storage = self.decode(opened[1])["container"]
+        self.assertEqual((storage["owner"], storage["capacity"]), (100, 50))
+        self.assertEqual(self.item_ids(storage), [5101, 5102, 5103, 5104])
+        offer = self.decode(opened[2])
+        self.assertEqual((offer["free"], self.item_ids(offer["container"])), (3, [8801, 8802]))
+        # The client's first offer makes the partner add an item; later changes are only kept.
+        changed = client.send(85, bytes.fromhex("0100" "ee13000000000000"))
+        self.assertEqual(ids(changed), [85])
+        self.assertEqual(self.item_ids(self.decode(changed[0])["container"]), [8801, 8802, 8803])
+        self.assertEqual(client.send(85, bytes.fromhex("0200" "f013000000000000" "ee13000000000000")), [])
+        self.assertEqual(ids(client.send(82)), [82])
+        self.assertEqual(ids(client.send(84)), [84])
+        done = client.send(83)
+        self.assertEqual(ids(done), [83, 78, 85])
+        self.assertEqual(self.item_ids(self.decode(done[1])["container"]), [5101, 5103, 8801, 8802, 8803])
+        self.assertEqual(self.item_ids(self.decode(done[2])["container"]), [])
+        self.assertEqual(ids(client.send(80)), [51, 55])
+        self.assertEqual(world.check(), [])
+
+    def test_offers_of_foreign_ids_and_trade_messages_without_a_trade_are_problems(self):
+        cases = [
+            ("foreign id", [77, (85, "0100" "0900000000000000")], "not in the storage"),
+            ("an id twice", [77, (85, "0200" "ed13000000000000" "ed13000000000000")], "twice"),
+            ("confirm without a trade", [82], "without a trade"),
+        ]
+        for name, sends, problem in cases:
+            with self.subTest(name):
+                world = make_world(invite="Carla")
+                client = Client(world)
+                client.enter()
+                for send in sends:
+                    message_id, body = send if isinstance(send, tuple) else (send, "")
+                    client.send(message_id, bytes.fromhex(body))
+                self.assertTrue(any(problem in p for p in world.check()), world.check())
+        # A refused invitation is a cancel without a trade: nothing to answer, nothing wrong.
+        world = make_world(invite="Carla")
+        client = Client(world)
+        client.enter()
+        self.assertEqual(client.send(80), [])
+        self.assertEqual(world.check(), [])
+
+    def test_the_trade_partner_invites_on_the_cue_and_trades(self):
+        world = make_world()
+        world.trade_partner = "Carla"
+        client = Client(world)
+        self.assertNotIn(76, ids(client.enter()))
+        cue = client.send(54, gm.encode_fields(gm.CLIENT_MESSAGES[54][1], {"receiver": "", "text": wm.TRADE_CUE}))
+        self.assertEqual(cue, [gm.encode_server_message(76, {"partner": "Carla"})])
+        self.assertEqual(ids(client.send(77)), [77, 78, 85])
+        self.assertEqual(world.check(), [])
+
+    def test_without_an_inviting_partner_trade_messages_are_left_alone(self):
+        world = make_world()
+        client = Client(world)
+        client.enter()
+        self.assertEqual(client.send(77), [])
+        self.assertEqual(world.check(), [])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -27,6 +27,10 @@ WEAPON_PROTO = 1101
 # Their prototypes' full wear: new gear, which a shot or a hit does not break at once.
 ARMOR_ATTRITION = 200
 WEAPON_ATTRITION = 300
+# The data set's item prototypes that carry a kind block on the wire, so that a container the
+# client sends back (an inventory save or update) reads to its end.
+WORLD_ITEM_KINDS = {ARMOR_PROTO: "armor", WEAPON_PROTO: "weapon", 1103: "weapon", 1104: "weapon", 1105: "weapon",
+                    1106: "weapon", 1107: "weapon"}
 
 
 # A login whose name begins with this has no team yet: its player list is empty until it sends one.
@@ -74,6 +78,19 @@ def level_for_experience(experience):
     while level_experience(level + 1) <= experience:
         level += 1
     return level
+
+# The inviting trade partner: what he offers first and what he adds once the client has offered
+# something, the places his storage has left, and what the client's storage holds for the trade.
+TRADE_REQUESTS = (77, 80, 82, 83, 84, 85)
+PARTNER_ID = 800
+PARTNER_OFFER = [{"id": 8801, "proto": 1201}, {"id": 8802, "proto": 1301, "count": 30}]
+PARTNER_EXTRA = {"id": 8803, "proto": 1203}
+PARTNER_FREE = 3
+TRADE_STORAGE = [{"id": 5101, "proto": ARMOR_PROTO, "armor": {}}, {"id": 5102, "proto": 1202},
+                 {"id": 5103, "proto": 1301, "count": 30}, {"id": 5104, "proto": 1201}]
+TRADE_STORAGE_CAPACITY = 50
+# The lobby chat line that makes the trade partner (`trade_partner`) invite the one who says it.
+TRADE_CUE = "!trade"
 
 
 class BattlePlan:
@@ -171,6 +188,9 @@ class World:
         self.fillers = [self._filler(i) for i in range(fillers)]
         self.games = [self._game(i) for i in range(games)]
         self._lock = threading.RLock()
+        gm.ITEM_KINDS.update(WORLD_ITEM_KINDS)
+        self.trades = {}  # session index -> the open trade with the inviting partner
+        self.trade_partner = None  # a player who invites on the trade cue and trades like `invite`
 
     # ---- Made-up content ----
 
@@ -199,6 +219,8 @@ class World:
     def player_data(self, session):
         """The body of the player data message of a session's player: a dressed squad."""
         player = session.player
+        if "inventory" in player:
+            return self._saved_player_data(player)
         squad = []
         for slot, unit_id in enumerate(player["units"]):
             armor, weapon = unit_id * 10 + 1, unit_id * 10 + 2
@@ -212,6 +234,28 @@ class World:
                     + self._battle_kit(unit_id)}})
         return gm.encode_player_data({"player": player, "storage": {"owner": player["id"], "capacity": 50},
                                       "squad": squad})
+
+    def _saved_player_data(self, player):
+        """The player data after an inventory save: the squad as dressed at first, with the storage,
+        the equipped ids and the containers the save named."""
+        saved = player["inventory"]
+        squad = []
+        for slot, unit_id in enumerate(player["units"]):
+            kept = saved["units"][slot]
+            squad.append({
+                "unit": {"id": unit_id, "owner": player["id"], "name": "Unit%d" % (slot + 1),
+                         "equipped": [entry["id"] for entry in kept["equipped"]],
+                         "face": {"permanent": self._face(slot)},
+                         "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
+                "container": kept["container"]})
+        return gm.encode_player_data({"player": player, "storage": saved["storage"], "squad": squad})
+
+    def _on_save_inventory(self, session, fields):
+        """Keeps the whole inventory the client saved; the next player data shows it."""
+        if session.battle is not None:
+            self._problem(session, "an inventory save during a battle")
+            return
+        session.player["inventory"] = fields
 
     @staticmethod
     def _unit_name(player, slot):
@@ -310,8 +354,14 @@ class World:
                 self._on_area(session, entry["fields"]["area"])
             elif message_id == 54:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
+            elif message_id == 57:
+                self._on_save_inventory(session, entry["fields"])
+            elif message_id in TRADE_REQUESTS and (self.invite or self.trade_partner):
+                self._on_trade(session, message_id, entry["fields"])
             elif message_id == 18:
                 self.disconnect(session)
+            elif message_id in (21, 22) and getattr(self, "shop", None) is not None:
+                self.shop.receive(self, session, message_id, entry)
             elif message_id == 20:
                 self._on_unit_update(session, entry["fields"])
 
@@ -380,6 +430,9 @@ class World:
         self._enter_area(session)
 
     def _on_chat(self, session, receiver, text):
+        if self.trade_partner and not receiver and text == TRADE_CUE:
+            self._send(session, 76, {"partner": self.trade_partner})
+            return
         if self.battle is not None and not receiver and text == self.battle.cue:
             self._start_battle(session)
             return
@@ -590,11 +643,21 @@ class World:
             self._on_attack(session, unit_id, unit, list(fields["cell"]))
         elif message_id == 222:
             self._on_trap(session, unit_id, unit, fields["id"])
+        elif message_id == 217:
+            self._on_inventory_update(session, unit_id, unit, fields)
         elif message_id == 212:
             self._enemy_turn(session)
             self._finish_battle(session)
         else:
             self._problem(session, "message %d has no answer in a battle" % message_id)
+
+    def _on_inventory_update(self, session, unit_id, unit, fields):
+        """An own unit's new equipment and backpack: taken as sent and told back the same way."""
+        if unit is None or unit["side"] != 1:
+            self._problem(session, "message 217 for unit %d, not a unit of the player" % unit_id)
+            return
+        unit["inventory"] = {"equipped": fields["equipped"], "container": fields["container"]}
+        self._send(session, 217, {"unit": unit_id, "equipped": fields["equipped"], "container": fields["container"]})
 
     def _on_attack(self, session, unit_id, unit, cell):
         battle = session.battle
@@ -700,6 +763,62 @@ class World:
         player["damage_given"] += battle["damage_given"]
         player["damage_taken"] += battle["damage_taken"]
         self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
+
+    # ---- Trade with the inviting partner ----
+
+    def _on_trade(self, session, message_id, fields):
+        """The partner (`invite` or `trade_partner`) trades with whoever accepts: the accept opens
+        the trade with the client's storage (78) and his offer (85); the client's first offer makes
+        him add an item; a confirm is confirmed back (82); an agreement completes the exchange (83,
+        then the new storage, 78, and his empty offer, 85), a refusal is reported (84); a cancel
+        sends the client back to the lobby."""
+        trade = self.trades.get(session.index)
+        if message_id == 77:
+            trade = {"storage": [dict(item) for item in TRADE_STORAGE], "offer": [],
+                     "partner": [dict(item) for item in PARTNER_OFFER], "changed": False}
+            self.trades[session.index] = trade
+            self._send(session, 77, {})
+            self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
+            return
+        if trade is None:
+            if message_id != 80:
+                self._problem(session, "trade message %d without a trade" % message_id)
+            return
+        if message_id == 85:
+            offered = [item["id"] for item in fields["items"]]
+            storage_ids = [item["id"] for item in trade["storage"]]
+            unknown = [i for i in offered if i not in storage_ids]
+            if unknown or len(set(offered)) != len(offered):
+                self._problem(session, "trade offer of ids not in the storage or twice: %s" % offered)
+                return
+            trade["offer"] = offered
+            if offered and not trade["changed"]:
+                trade["changed"] = True
+                trade["partner"].append(dict(PARTNER_EXTRA))
+                self._send_partner_offer(session, trade)
+        elif message_id == 82:
+            self._send(session, 82, {})
+        elif message_id == 83:
+            kept = [item for item in trade["storage"] if item["id"] not in trade["offer"]]
+            trade["storage"] = kept + trade["partner"]
+            trade["offer"], trade["partner"] = [], []
+            self._send(session, 83, {})
+            self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
+        elif message_id == 84:
+            self._send(session, 84, {})
+        elif message_id == 80:
+            del self.trades[session.index]
+            self._enter_area(session)
+
+    def _send_trade_storage(self, session, trade):
+        self._send(session, 78, {"container": {"owner": session.player["id"], "capacity": TRADE_STORAGE_CAPACITY,
+                                               "items": trade["storage"]}})
+
+    def _send_partner_offer(self, session, trade):
+        self._send(session, 85, {"free": PARTNER_FREE, "container": {"owner": PARTNER_ID, "capacity": 10,
+                                                                     "items": trade["partner"]}})
 
     # ---- Checks ----
 

@@ -144,6 +144,14 @@ void ListBox::SetItems(std::vector<IntrusivePtr<ListBoxItem>> items)
     Changed();
 }
 
+void ListBox::ReplaceItems(std::vector<IntrusivePtr<ListBoxItem>> items)
+{
+    m_items = std::move(items);
+    if (m_selected >= GetItemCount())
+        m_selected = GetItemCount() - 1;
+    Changed();
+}
+
 IntrusivePtr<ListBoxItem> ListBox::GetItem(int index) const
 {
     if (!IsValidIndex(index))

@@ -179,6 +179,14 @@ bool GameContainer::RemoveStuff(uint64_t id)
     return true;
 }
 
+void GameContainer::TakeItemsFrom(const GameContainer& other)
+{
+    if (&other == this)
+        return;
+    m_items = other.m_items;
+    (void)ValidContainer(*this);
+}
+
 bool GameContainer::MoveStuff(uint64_t id, int position)
 {
     auto it = std::find_if(m_items.begin(), m_items.end(),

@@ -66,6 +66,9 @@ public:
     /// end: the back); false (warning logged) when there is none.
     bool MoveStuff(uint64_t id, int position);
     void Clear() { m_items.clear(); }
+    /// Makes this container's list the list of `other`: the same item objects, in its order (a
+    /// working copy committed back). Owner id and capacity stay; the result is checked once.
+    void TakeItemsFrom(const GameContainer& other);
     /// Orders the items by prototype kind, prototype id, then item id descending. Two items equal in
     /// all three leave the order as it was ("Container::Sort() fail: stuff lost." logged).
     void Sort();

@@ -295,6 +295,31 @@ TEST_F(ListBoxTest, SettingAllItemsShowsTheFirstRowsClearsTheSelectionAndReports
     EXPECT_EQ(m_list->GetCells()[0]->GetHint(), "");
 }
 
+TEST_F(ListBoxTest, ReplacingAllItemsKeepsTheShownRowsAndTheSelectionWhereTheyStillFit)
+{
+    Fill(20);
+    m_list->SetFirstVisibleRow(8);
+    m_list->SetSelectedIndex(9);
+    m_changes.clear();
+    std::vector<IntrusivePtr<ListBoxItem>> items;
+    for (int64_t id = 100; id < 120; ++id)
+        items.push_back(Item(id));
+    m_list->ReplaceItems(items);
+    EXPECT_EQ(Ids().front(), 100);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 8);
+    EXPECT_EQ(m_list->GetSelectedIndex(), 9);
+    EXPECT_EQ(m_changes, std::vector<int>{9}) << "one change call";
+    EXPECT_EQ(m_list->GetCells()[1]->GetHint(), "item 109");
+    EXPECT_TRUE(m_list->GetMarker()->GetVisibleFlag());
+
+    items.resize(6);
+    m_list->ReplaceItems(items);
+    EXPECT_EQ(m_list->GetSelectedIndex(), 5) << "lowered to the last item";
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 0) << "the view stays full";
+    m_list->ReplaceItems({});
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+}
+
 TEST_F(ListBoxTest, TheScrollRangeFollowsTheRowsAndCanBeTurnedOff)
 {
     Fill(17);

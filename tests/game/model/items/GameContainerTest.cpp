@@ -231,3 +231,43 @@ TEST_F(GameContainerTest, ACutRecordStopsAtTheEndOfTheStream)
 }
 
 } // namespace
+
+TEST_F(GameContainerTest, TakingAnotherListKeepsItsItemObjectsAndChecksOnce)
+{
+    IntrusivePtr<GameContainer> unit = Holding({1, 2, 3}, 5);
+    IntrusivePtr<GameContainer> working = MakeIntrusive<GameContainer>(*unit);
+    working->GetAt(0)->SetCount(7);
+    ASSERT_TRUE(working->RemoveStuff(2));
+    working->AddStuff(Item(400, 9), 0);
+
+    unit->TakeItemsFrom(*working);
+    EXPECT_EQ(Ids(*unit), (std::vector<uint64_t>{9, 1, 3}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(unit->GetAt(i).Get(), working->GetAt(i).Get()) << "the same objects at " << i;
+    EXPECT_EQ(unit->GetAt(1)->GetCount(), 7);
+    EXPECT_EQ(unit->GetOwnerId(), 1u);
+    EXPECT_EQ(unit->GetCapacity(), 5) << "only the list changes hands";
+    working->Clear();
+    EXPECT_EQ(unit->GetCount(), 3) << "the lists stay two lists";
+
+    unit->TakeItemsFrom(*unit);
+    EXPECT_EQ(Ids(*unit), (std::vector<uint64_t>{9, 1, 3}));
+
+    // A list with one id three times is still taken whole, and the one check at the end reports it
+    // once (re-adding item by item would report it at every add after the first twin).
+    const auto reports = [this] {
+        int count = 0;
+        for (const std::string& line : m_log.Messages())
+            count += line.find("ValidContainer: stuff dublicate found. ID: 4") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    const IntrusivePtr<Stuff> twin = Item(600, 4);
+    IntrusivePtr<GameContainer> source = MakeIntrusive<GameContainer>(3, int16_t{10});
+    for (const IntrusivePtr<Stuff>& item : {twin, Item(600, 5), twin, twin})
+        source->AddStuff(item, -1);
+    const int before = reports();
+    IntrusivePtr<GameContainer> doubled = MakeIntrusive<GameContainer>(2, int16_t{10});
+    doubled->TakeItemsFrom(*source);
+    EXPECT_EQ(doubled->GetCount(), 4);
+    EXPECT_EQ(reports(), before + 1);
+}
