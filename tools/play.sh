@@ -200,23 +200,27 @@ if [ "$new_login" = 1 ]; then expected_ids+=,13; fi
 expected_ids+=,15
 battle_options=()
 overlay_options=()
+# The chat lines the road says, in its order (the world checks each 54 against the next of these).
+chat_fields=()
 if [ "$overlays" = 1 ]; then
   # The "/whois" line goes to the world; at level 6 the second world is open, so the location
   # page's world button is.
   expected_ids+=,54
-  overlay_options=(--player-level 6 --expect-fields '54:{"receiver":"","text":"/whois player001"}')
+  overlay_options=(--player-level 6)
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"/whois player001"}')
 fi
 if [ -n "$battle_check" ]; then
   # The client ends at its error box, logging out on its way.
   expected_ids+=,54
   battle_options=(--battle-cue '!battle' --battle-check "$battle_check" --keepalive-ms 1000)
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"!battle"}')
 elif [ "$battle" = 1 ]; then
   # The battle's road, request by request, with what each must hold: the cue, the second unit
   # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the enemy
   # on (24, 40), the snare the unit carries (1024); after the battle the same player again.
   expected_ids+=,54,208,213,219,222,212,15
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"!battle"}')
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
-                  --expect-fields '54:{"receiver":"","text":"!battle"}'
                   --expect-fields '208:{"unit":102,"cell":[28,40]}'
                   --expect-fields '213:{"unit":102,"cell":[28,39]}'
                   --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
@@ -228,6 +232,7 @@ if [ "$trade" = 1 ] && [ -z "$battle_check" ]; then
   # The cue, the acceptance, the offer, the deal and the way back.
   expected_ids+=,54,77,85,82,83,80
   trade_options=(--trade-partner Carla)
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"!trade"}')
 fi
 # The road (after the battle, if any) opens the skills screens, which send one unit update (a perk
 # taken by the first unit), and ends in the shop: it is opened from the lobby, an item and a look
@@ -240,6 +245,7 @@ fi
 expected_ids+=,18
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
+  "${chat_fields[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -340,6 +346,8 @@ SCRIPT
     echo "frames 30"
   fi
   if [ "$battle" = 1 ]; then
+    # The chat takes a line only a while after the last one (a tenth of a second per character).
+    echo "wait 1500"
     echo "click inputbox"
     echo "type !battle"
     echo "click saybutton"
