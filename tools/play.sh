@@ -5,28 +5,38 @@
 # starts `core`; `core` shows the loader and the intro screens and reaches the lobby from the world
 # server's answers.
 #
-#   tools/play.sh [--interactive] [--shots DIR] BIN ROOT [tarvik arguments...]
+#   tools/play.sh [--interactive] [--battle | --battle-check N] [--shots DIR] BIN ROOT [tarvik arguments...]
 #
 # Without --interactive nobody takes part: `tarvik` follows its form script (update, login
 # "tester") and `core` inherits the step script CORE_STEP_SCRIPT, which saves a shot of the loader,
 # each intro and the lobby and quits the client there. With --interactive a person clicks and
 # closes the client's window. Without a display (DISPLAY unset) it runs under an Xvfb of its own.
 #
-# With --battle the world starts a battle on a chat cue the client types in the lobby: the client
-# selects a unit, moves it, ends the turn with E and "yesbutton", waits for the finish screen,
-# clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
-# e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
+# With --battle the world starts a battle on a chat cue the client types in the lobby and plays it
+# to a win: the client selects its second unit, steps beside a door of the generated map and opens
+# it, shoots the nearer enemy dead, lays a trap from the toolbar and ends the turn with E and
+# "yesbutton"; the world plays the enemy's turn (a walk, a shot at an own unit, the other enemy
+# killed by the trap) and the battle's end; the client waits for the finish screen to count to its
+# end, clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, the selected
+# unit's inventory e2e-battle-inventory.png, e2e-battle-mid.png after the shot,
+# e2e-battle-finish.png with the counting done). The world checks
+# every request's fields; "game.txt" must hold the battle, "log.txt" take lines again after it, no
+# error box may have come up, and the player's selection (15) may come only after "okbutton".
+# With --battle-check N as well, the world sends the wrong map check value N: the client shows its
+# error box once, the script clicks its button, and the client ends and starts the launcher again,
+# which a stand-in `tarvik` put into the installation records (shot e2e-battle-error.png).
+# With --room as well (not with --battle-check) the battle comes through a pre-game room instead of
+# the chat cue: the client creates a game on the lobby's new-game page (101), lowers the turn time
+# in the room while the world's scripted players join (the change goes out 800 quiet ms later,
+# 105), waits until they are all ready (shot pregame-room.png) and starts the battle (110); the
+# world must have taken the lowered turn time.
 #
-# With --room as well the battle comes through a pre-game room instead of the chat cue: the client
-# creates a game on the lobby's new-game page (101), lowers the turn time in the room while the
-# world's scripted players join (the change goes out 800 quiet ms later, 105), waits until they are
-# all ready (shot pregame-room.png) and starts the battle (110); the world must have taken the
-# lowered turn time. Back in the lobby it takes the road without a battle as well (the skills
-# screens and the shop).
-#
-# Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
-# picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
-# unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
+# Unless it stops at the error box, the client then opens the skills screen from the squad page
+# ("skillsbtn") and its perk picker, takes the first perk offered, confirms, and waits for the
+# world's unit update (shots unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must
+# receive that update (20); last it opens the shop, carts an item and a look, buys them at the
+# checkout and comes back to the lobby (shop.png, shop-looks.png, shop-abilities.png, checkout.png,
+# lobby-after-shop.png; the world must receive 21, 22 and 51).
 #
 # With --new-login the launcher logs in as "newbie", an account without a team: the client shows team
 # creation (shots make-team.png, make-team-third.png), changes the first unit's hair colour, accepts
@@ -55,6 +65,7 @@ set -euo pipefail
 shots=
 interactive=0
 battle=0
+battle_check=
 new_login=0
 overlays=0
 player=tester
@@ -64,6 +75,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --battle-check) battle=1; battle_check=$2; shift 2 ;;
     --new-login) new_login=1; player=newbie; shift ;;
     --overlays) overlays=1; shift ;;
     --trade) trade=1; shift ;;
@@ -72,16 +84,43 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { echo "usage: $0 [--interactive] [--shots DIR] BIN ROOT [tarvik arguments...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 [--interactive] [--battle | --battle-check N] [--shots DIR] BIN ROOT [tarvik arguments...]" >&2; exit 2; }
 bin=$(cd "$1" && pwd)
 mkdir -p "$2"
 root=$(cd "$2" && pwd)
 shift 2
 servers="$(cd "$(dirname "$0")" && pwd)/testserver"
 logs="$root/logs"
-for part in release update install web runtime config share cache form-script.txt core-steps.txt keepalive; do
-  rm -rf "${root:?}/$part"
+# A run killed before its end (a test's time-out) leaves its programs running and its folders
+# behind, and the next run must meet neither: the programs it noted in ROOT/pids that still run
+# from ROOT end, and every folder and file of ROOT is laid anew, but the shots' folder and the
+# logs of others in ROOT/logs (tools/run.sh keeps its set-up and build logs there).
+from_root() {
+  local exe
+  exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 1
+  [ "${exe#"$root"/}" != "$exe" ] && return 0
+  tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -q -F "$root/" && return 0
+  # Xvfb names none of ROOT's files, but writes into two of them.
+  for fd in /proc/"$1"/fd/*; do
+    case $(readlink "$fd" 2>/dev/null) in "$root"/*) return 0 ;; esac
+  done
+  return 1
+}
+if [ -f "$root/pids" ]; then
+  while read -r pid; do
+    case $pid in '' | *[!0-9]*) continue ;; esac
+    if from_root "$pid"; then kill "$pid" 2>/dev/null || true; fi
+  done <"$root/pids"
+fi
+for entry in "$root"/* "$root"/.[!.]*; do
+  [ -e "$entry" ] || continue
+  case ${entry##*/} in
+    release | update | install | web | runtime | config | share | cache | logs | screenshots | form-script.txt | \
+      core-steps.txt | keepalive | pids) ;;
+    *) echo "FAILED: $root holds ${entry##*/}, which is none of this script's: not laid anew" >&2; exit 1 ;;
+  esac
 done
+find "$root" -mindepth 1 -maxdepth 1 ! -name screenshots ! -name logs -exec rm -rf {} +
 mkdir -p "$logs"
 for log in pack.txt programs.txt xvfb-display xvfb.err game.out game.err auth.out auth.err update.out update.err \
            web.out web.err game-messages.jsonl auth-messages.jsonl; do
@@ -123,6 +162,8 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+# Ended from outside (a test's time-out), it ends its programs too.
+trap 'exit 1' INT TERM
 mkfifo "$root/keepalive"
 exec {keepalive}<>"$root/keepalive"
 start_server() {
@@ -130,6 +171,7 @@ start_server() {
   shift
   python3 "$servers/$1" "${@:2}" <"$root/keepalive" >"$logs/$name.out" 2>"$logs/$name.err" {keepalive}>&- &
   pids+=($!)
+  echo $! >>"$root/pids"
   eval "${name}_pid=$!"
   for _ in $(seq 200); do
     grep -q '^PORT ' "$logs/$name.out" 2>/dev/null && break
@@ -143,6 +185,7 @@ if [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || fail "no display and no Xvfb"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/xvfb-display" 2>"$logs/xvfb.err" {keepalive}>&- &
   pids+=($!)
+  echo $! >>"$root/pids"
   for _ in $(seq 200); do
     [ -s "$logs/xvfb-display" ] && break
     sleep 0.05
@@ -165,42 +208,63 @@ if [ "$new_login" = 1 ]; then expected_ids+=,13; fi
 expected_ids+=,15
 battle_options=()
 overlay_options=()
+# The chat lines the road says, in its order (the world checks each 54 against the next of these).
+chat_fields=()
 if [ "$overlays" = 1 ]; then
   # The "/whois" line goes to the world; at level 6 the second world is open, so the location
   # page's world button is.
   expected_ids+=,54
   overlay_options=(--player-level 6)
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"/whois player001"}')
 fi
-if [ "$battle" = 1 ]; then
-  expected_ids+=,54,208,212,15
-  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
+if [ -n "$battle_check" ]; then
+  # The client ends at its error box, logging out on its way.
+  expected_ids+=,54
+  battle_options=(--battle-cue '!battle' --battle-check "$battle_check" --keepalive-ms 1000)
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"!battle"}')
+elif [ "$battle" = 1 ]; then
+  # The battle's road, request by request, with what each must hold: the cue, the second unit
+  # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the enemy
+  # on (24, 40), the snare the unit carries (1024); after the battle the same player again.
+  expected_ids+=,54,208,213,219,222,212,15
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"!battle"}')
+  battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
+                  --expect-fields '208:{"unit":102,"cell":[28,40]}'
+                  --expect-fields '213:{"unit":102,"cell":[28,39]}'
+                  --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
+                  --expect-fields '222:{"unit":102,"id":1024}'
+                  --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
 fi
 trade_options=()
-if [ "$trade" = 1 ]; then
+if [ "$trade" = 1 ] && [ -z "$battle_check" ]; then
   # The cue, the acceptance, the offer, the deal and the way back.
   expected_ids+=,54,77,85,82,83,80
   trade_options=(--trade-partner Carla)
+  chat_fields+=(--expect-fields '54:{"receiver":"","text":"!trade"}')
 fi
-# The road without a battle opens the skills screens, which send one unit update (a perk taken by
-# the first unit), and ends in the shop: it is opened from the lobby, an item and a look are bought
-# at the checkout, and the way back leads to the lobby.
+# The road (after the battle, if any) opens the skills screens, which send one unit update (a perk
+# taken by the first unit), and ends in the shop: it is opened from the lobby, an item and a look
+# are bought at the checkout, and the way back leads to the lobby.
 shop_options=()
-if [ "$battle" = 0 ]; then
+if [ -z "$battle_check" ]; then
   expected_ids+=,20,21,22,51
   shop_options=(--shop standard)
 fi
 expected_ids+=,18
-# Through a room: the world keeps rooms and its start begins the battle instead of the chat cue
-# (101, 105 and 110 in place of the cue's 54), and back in the lobby the road without a battle
-# follows (the skills screens and the shop).
-if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
-  expected_ids=${expected_ids/,54,208,212,15/,101,105,110,208,212,15}
-  expected_ids=${expected_ids%,18},20,21,22,51,18
-  battle_options=(--room --battle-prototypes "$bin/data/prototype")
-  shop_options=(--shop standard)
+# Through a room: the world keeps rooms and their start begins the battle; the client does not say
+# the cue (101, 105 and 110 in place of its 54, which the chat no longer expects).
+if [ "$room" = 1 ] && [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
+  expected_ids=${expected_ids/,54,208,/,101,105,110,208,}
+  kept=()
+  for ((i = 0; i < ${#chat_fields[@]}; i += 2)); do
+    [[ ${chat_fields[i + 1]} == *'"!battle"'* ]] || kept+=("${chat_fields[i]}" "${chat_fields[i + 1]}")
+  done
+  chat_fields=("${kept[@]}")
+  battle_options+=(--room)
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
+  "${chat_fields[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -320,44 +384,74 @@ room_steps() {
     echo "frames 30"
   fi
   if [ "$battle" = 1 ]; then
-    if [ "$room" = 1 ]; then room_steps; else
+    if [ "$room" = 1 ] && [ -z "$battle_check" ]; then room_steps; else
+    # The chat takes a line only a while after the last one (a tenth of a second per character).
+    echo "wait 1500"
     echo "click inputbox"
     echo "type !battle"
     echo "click saybutton"
     fi
     echo "wait-log CLIENT: game started"
     echo "wait-screen GameScreen"
-    echo "frames 30"
+  fi
+  if [ -n "$battle_check" ]; then
+    # The map the client made differs from the world's: its error box, whose button ends the
+    # client and starts the launcher again.
+    echo "wait-screen PopupScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-error.png"
+    echo "click yesbutton"
+  elif [ "$battle" = 1 ]; then
+    # The turn begins with a moment in which clicks are ignored; the first unit stands selected.
+    # Each wait for a message names the answer to the step before it: the start's map objects
+    # (210) come last, so the next 210 is the move's answer, the next 206 the door's.
+    echo "wait-log ----- Command: 211,"
+    echo "wait-log ----- Command: 210,"
+    echo "wait 1000"
     echo "shot $shots/e2e-battle-start.png"
-    echo "click-cell 30 30"
-    # A click on the selected own unit opens its inventory: shown, then closed unchanged.
+    echo "click-cell 29 41"
+    echo "wait 300"
+    # A click on the selected own unit opens its inventory: shown, then closed unchanged; the
+    # battle takes no clicks for half a second after an item screen closes.
+    echo "click-cell 29 41"
     echo "wait-screen UnitInventoryScreen"
     echo "frames 10"
     echo "shot $shots/e2e-battle-inventory.png"
     echo "click closebutton"
-    # The battle takes no clicks for half a second after an item screen closes; then one click
-    # walks (a second one would land on the unit standing there and open its inventory again).
-    # At the frame-rate cap of 300 frames a second, 200 frames last at least two thirds of a second.
-    echo "frames 200"
-    echo "click-cell 31 29"
+    echo "wait 800"
+    echo "click-cell 28 40"
     echo "wait-log ----- Command: 210,"
-    echo "frames 20"
-    echo "shot $shots/e2e-battle-moved.png"
+    # After a map object message the battle takes no order for 250 ms.
+    echo "wait 600"
+    echo "click-cell 28 39"
+    echo "wait-log ----- Command: 206,"
+    echo "wait 600"
+    echo "click-cell 24 40"
+    echo "wait-log ----- Command: 207,"
+    echo "wait 1000"
+    echo "shot $shots/e2e-battle-mid.png"
+    echo "click toolbaritem1"
+    echo "wait-log ----- Command: 222,"
+    echo "wait 600"
+    echo "shot $shots/e2e-battle-trap.png"
     echo "key e"
-    echo "frames 10"
+    echo "wait 300"
     echo "click yesbutton"
     echo "wait-log ----- Command: 202,"
-    # The result screen stands once its layout is loaded, however fast the frames run.
-    echo "wait-log Loaded: /gui/gamefinishscreen.xml"
-    echo "frames 150"
-    echo "shot $shots/e2e-battle-mid.png"
-    echo "click okbutton"
+    # A click on the result screen's panel speeds its counting up, as a person may do.
+    echo "wait-shown panel"
+    echo "wait 500"
+    echo "click panel"
+    echo "wait-shown okbutton"
+    # The last counter pops fade before the shot.
+    echo "wait 1000"
     echo "shot $shots/e2e-battle-finish.png"
+    echo "click okbutton"
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
   fi
-  if [ "$trade" = 1 ]; then
+  if [ -z "$battle_check" ] && [ "$trade" = 1 ]; then
     # The invitation's question over the lobby; the trade screen with the storage and the partner's
     # offer; the storage's first cell picked and put into the offer's first cell.
     echo "click inputbox"
@@ -382,10 +476,10 @@ room_steps() {
     echo "wait-screen LocationScreen"
     echo "frames 5"
   fi
-  echo "click unitsbutton"
-  echo "frames 3"
-  echo "shot $shots/lobby-squad.png"
-  if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
+  if [ -z "$battle_check" ]; then
+    echo "click unitsbutton"
+    echo "frames 3"
+    echo "shot $shots/lobby-squad.png"
     # The skills screen of the first unit and its perk picker; the first perk offered can be taken.
     echo "click skillsbtn"
     echo "wait-screen UnitPercScreen"
@@ -404,7 +498,7 @@ room_steps() {
     echo "wait-screen LocationScreen"
     echo "frames 3"
   fi
-  if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
+  if [ -z "$battle_check" ]; then
     # The shop's pages: the tabs stand at the left edge (54 pixels apart), the grid's first cell
     # at (150, 152) on the items page and (150, 166) on the looks page.
     echo "click shopbutton"
@@ -432,8 +526,8 @@ room_steps() {
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/lobby-after-shop.png"
+    echo "quit"
   fi
-  echo "quit"
 } >"$root/core-steps.txt"
 
 cd "$root/install"
@@ -455,6 +549,7 @@ for _ in $(seq 100); do
     pid=$(od -An -tu4 -j4 -N4 "$client_block" | tr -d ' ')
     if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/install/core" ]; then
       client_pid=$pid
+      echo "$pid" >>"$root/pids"
       break
     fi
   fi
@@ -462,6 +557,15 @@ for _ in $(seq 100); do
 done
 [ -n "$client_pid" ] || fail "core did not start; see $logs/programs.txt"
 echo "core started (process $client_pid)"
+if [ -n "$battle_check" ]; then
+  # The launcher has ended; in its place a stand-in that only notes each start beside itself.
+  cat >"$root/install/tarvik.stand-in" <<'STANDIN'
+#!/bin/sh
+echo "started with $# arguments" >>"$(dirname "$0")/tarvik-started.txt"
+STANDIN
+  chmod +x "$root/install/tarvik.stand-in"
+  mv -f "$root/install/tarvik.stand-in" "$root/install/tarvik"
+fi
 if [ "$interactive" = 1 ]; then
   echo "core is running; close its window to end the run."
   while kill -0 "$client_pid" 2>/dev/null; do sleep 0.2; done
@@ -489,8 +593,11 @@ report() {
   echo "FAILED: $*" >&2
   problems=1
 }
-grep -q "Step script: quit" "$client_log" 2>/dev/null || report "core did not run its step script to the end; see $client_log"
-grep "Step script" "$client_log" 2>/dev/null | grep -v "Step script started\|Step script: saved\|Step script: quit" >&2 || true
+if [ -z "$battle_check" ]; then
+  grep -q "Step script: quit" "$client_log" 2>/dev/null || report "core did not run its step script to the end; see $client_log"
+fi
+grep "Step script" "$client_log" 2>/dev/null |
+  grep -v "Step script started\|Step script: saved\|Step script: quit\|Step script: top screen\|Step script: click" >&2 || true
 # Every message of the world was read exactly to its end.
 if grep -q "Stream has unprocessed data\|Trying to read data out file bounds" "$client_log" 2>/dev/null; then
   report "the client read a message of the world short or long; see $client_log"
@@ -501,9 +608,26 @@ fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
-if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
-  expected_shots+=(unit-perc.png unit-perc-add.png unit-perc-taken.png)
+expected_shots=(loader.png intro-1.png intro-2.png lobby.png)
+battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+# The client's error box (the information box) comes up as a screen of its own on top.
+error_box="Step script: top screen PopupScreen (/gui/infoscreen.xml)"
+error_boxes=$(cat "$client_log" "$battle_log" 2>/dev/null | grep -c -F "$error_box" || true)
+if [ -n "$battle_check" ]; then
+  expected_shots+=(e2e-battle-error.png)
+  [ "$error_boxes" = 1 ] || report "the error box came up $error_boxes times, not once; see $client_log"
+  grep -q "Warning: Map generator CRC error" "$client_log" "$battle_log" 2>/dev/null ||
+    report "no map check error logged; see $battle_log"
+  # The box's button ends the client and starts the launcher again: the stand-in notes it.
+  for _ in $(seq 50); do
+    [ -s "$root/install/tarvik-started.txt" ] && break
+    sleep 0.1
+  done
+  [ "$(wc -l <"$root/install/tarvik-started.txt" 2>/dev/null || echo 0)" = 1 ] ||
+    report "the launcher was not started again once; see $root/install/tarvik-started.txt and $client_log"
+else
+  expected_shots+=(lobby-squad.png unit-perc.png unit-perc-add.png unit-perc-taken.png)
+  [ "$error_boxes" = 0 ] || report "the error box came up; see $client_log and $battle_log"
   if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
     report "the client dropped the world's unit update; see $client_log"
   fi
@@ -520,9 +644,18 @@ if [ "$new_login" = 1 ]; then
   grep -q '"id": 13, "name": "CreateTeam"' "$logs/game-messages.jsonl" 2>/dev/null ||
     report "the world received no new team; see $logs/game-messages.jsonl"
 fi
-if [ "$battle" = 1 ]; then
-  expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
-  battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
+  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-finish.png)
+  # The door of the world is one the generated map has.
+  if grep -q "MapDynObj: Unknown Gate ID" "$battle_log" 2>/dev/null; then
+    report "the battle's map objects do not match the generated map; see $battle_log"
+  fi
+  # The result screen holds every message after it until "okbutton": the offered player (9),
+  # which the client answers with its selection (15), comes after the click.
+  awk '/CLIENT: game started/ { started = 1 } /Step script: click okbutton/ { clicked = started }
+       started && /----- Command: 9,/ { if (clicked) after = 1; else early = 1 }
+       END { exit !(after && !early) }' "$client_log" ||
+    report "the player list of the way back was not held until \"okbutton\"; see $client_log"
   grep -q -- "----- Command: 202," "$battle_log" 2>/dev/null || report "game.txt does not hold the battle; see $battle_log"
   # The lobby's log takes lines again once the battle is over: the player data of the way back.
   awk '/CLIENT: game started/ { started = 1 } started && /----- Command: 16,/ { found = 1 } END { exit !found }' \
@@ -531,10 +664,10 @@ if [ "$battle" = 1 ]; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
   fi
 fi
-if [ "$battle" = 0 ] || [ "$room" = 1 ]; then
+if [ -z "$battle_check" ]; then
   expected_shots+=(shop.png shop-looks.png shop-abilities.png checkout.png lobby-after-shop.png)
 fi
-if [ "$trade" = 1 ]; then
+if [ "$trade" = 1 ] && [ -z "$battle_check" ]; then
   expected_shots+=(e2e-trade-open.png e2e-trade-done.png)
   if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log"; then
     report "a trade message read short or long, or a sound missing; see $client_log"
@@ -542,7 +675,7 @@ if [ "$trade" = 1 ]; then
 fi
 # The room: its shot, and the turn time the client lowered reached the world once, 20 s below the
 # new game's.
-if [ "$battle" = 1 ] && [ "$room" = 1 ]; then
+if [ "$room" = 1 ] && [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
   expected_shots+=(pregame-room.png)
   created=$(sed -n 's/.*room [0-9]*: .* created it (type [0-9]*, turn time \([0-9]*\)).*/\1/p' "$logs/game.err" | head -n1)
   [ -n "$created" ] || report "the world opened no room; see $logs/game.err"
@@ -555,7 +688,12 @@ done
 [ "$game_status" = 0 ] || report "the world server's checks failed: $(grep '^world:' "$logs/game.err" | tr '\n' ' ')"
 [ "$problems" = 0 ] || exit 1
 
-echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
+if [ -n "$battle_check" ]; then
+  echo "core showed the map check error once and started the launcher again; shots in $shots: ${expected_shots[*]}"
+else
+  [ "$battle" = 1 ] && echo "core won the battle and came back to the lobby, each request as the world expected"
+  echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
+fi
 echo "The world server received the message ids it expected, in order: $expected_ids"
-[ "$battle" = 1 ] || echo "among them the first unit's update (20), which it took"
+[ -n "$battle_check" ] || echo "among them the first unit's update (20), which it took"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

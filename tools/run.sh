@@ -14,12 +14,12 @@
 # make-team-third.png), and from the lobby the client opens the options, the credits, the world map
 # and a player's information ("/whois" in the chat), saving each (options.png, credits.png,
 # world-map.png, player-info.png).
-# Then it creates a game in the lobby, waits in the pre-game room until the world's scripted
-# players are ready (pregame-room.png), starts the battle and plays it to the end, back to the
-# lobby. On the way on it says "!trade" in the lobby, accepts the world's trade partner's
-# invitation, trades one item and returns to the lobby (e2e-trade-open.png, e2e-trade-done.png),
-# takes a perk on the skills screens and buys in the shop. At a display the world keeps rooms too,
-# so a person can create a game and start it.
+# On the way it says "!trade" in the lobby, accepts the world's trade partner's invitation, trades
+# one item and returns to the lobby (e2e-trade-open.png, e2e-trade-done.png). Then it plays the same
+# short battle as the end-to-end test, through its result screen back to the lobby, with a shot of
+# each stage; it reaches the battle through a pre-game room: it creates a game in the lobby, waits
+# until the world's scripted players are ready (pregame-room.png) and starts it. At a display the
+# world keeps rooms as well, and the chat line "!battle" still starts the battle at once.
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -54,6 +54,6 @@ echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
 [ -z "${DISPLAY:-}" ] && mode=(--new-login --overlays --trade)
-mode+=(--battle --room)
-bash tools/play.sh "${mode[@]}" --shots "$root/screenshots" "$build/bin" "$root" "$@"
+mode+=(--room)
+bash tools/play.sh "${mode[@]}" --battle --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"

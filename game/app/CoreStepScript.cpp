@@ -147,6 +147,8 @@ bool ParseLine(const std::string& line, CoreStep& step)
     // A lone number is a point missing its other coordinate, not a component's name.
     else if (name == "click" && arguments.size() == 1 && !ParseNumber(arguments[0], step.x))
         step = {EKind::ClickOn, arguments[0]};
+    else if (name == "wait-shown" && arguments.size() == 1)
+        step = {EKind::WaitShown, arguments[0]};
     else if (name == "click-cell" && arguments.size() == 2 && ParseNumber(arguments[0], step.x) &&
              ParseNumber(arguments[1], step.y))
         step.kind = EKind::ClickCell;
@@ -160,6 +162,8 @@ bool ParseLine(const std::string& line, CoreStep& step)
         step = {EKind::KeyUp, arguments[0], step.x, step.y};
     else if (name == "frames" && arguments.size() == 1 && ParseNumber(arguments[0], step.x))
         step.kind = EKind::Frames;
+    else if (name == "wait" && arguments.size() == 1 && ParseNumber(arguments[0], step.x))
+        step.kind = EKind::Wait;
     else if (name == "shot" && !rest.empty())
         step = {EKind::Shot, rest};
     else if (name == "quit" && arguments.empty())
@@ -247,6 +251,7 @@ void CoreStepScript::Execute()
     if (m_failed || m_next >= m_steps.size())
         return;
     WatchGlobalLog();
+    NoteTopScreen();
     const CoreStep& step = m_steps[m_next];
     if (!Run(step))
     {
@@ -270,6 +275,41 @@ void CoreStepScript::WatchGlobalLog()
     }
     log->AddTarget(m_log);
     m_watchedLogs.push_back(log);
+}
+
+void CoreStepScript::NoteTopScreen()
+{
+    const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
+    if (top.Get() == m_topScreen)
+        return;
+    m_topScreen = top.Get();
+    if (top)
+        *GetLog() << LogLevel::Hint << "Step script: top screen " << top->GetName() << " (" << top->GetLayoutPath()
+                  << ")" << LogEnd();
+}
+
+IntrusivePtr<GUIComponent> CoreStepScript::FindUsable(const CoreStep& step)
+{
+    const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
+    IntrusivePtr<GUIComponent> component = top ? top->GetRootComponent()->FindChild(step.text) : nullptr;
+    if (!component && step.kind == CoreStep::EKind::WaitShown)
+    {
+        // The screen that has it may still be on its way.
+        CheckTimeout(step);
+        return nullptr;
+    }
+    if (!component)
+    {
+        Fail("no component \"" + step.text + "\" on the top screen");
+        return nullptr;
+    }
+    // A person waits while a button stands greyed or hidden (a screen still counting).
+    if (!component->IsVisible() || !component->IsEnabled())
+    {
+        CheckTimeout(step);
+        return nullptr;
+    }
+    return component;
 }
 
 void CoreStepScript::CheckTimeout(const CoreStep& step)
@@ -306,6 +346,8 @@ bool CoreStepScript::Run(const CoreStep& step)
     case EKind::Timeout:
         m_timeoutSeconds = step.x;
         return true;
+    case EKind::WaitShown:
+        return FindUsable(step) != nullptr;
     case EKind::ClickAt:
     case EKind::ClickOn:
     case EKind::ClickCell:
@@ -318,20 +360,13 @@ bool CoreStepScript::Run(const CoreStep& step)
             int y = step.y;
             if (step.kind == EKind::ClickOn)
             {
-                const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
-                const IntrusivePtr<GUIComponent> component = top ? top->FindComponent(step.text) : nullptr;
+                const IntrusivePtr<GUIComponent> component = FindUsable(step);
                 if (!component)
                 {
-                    Fail("no component \"" + step.text + "\" on the top screen");
-                    return false;
-                }
-                // A person waits while a button stands greyed or hidden (a screen still counting).
-                if (!component->IsVisible() || !component->IsEnabled())
-                {
-                    CheckTimeout(step);
                     m_phase = -1; // stays in the first phase
                     return false;
                 }
+                *GetLog() << LogLevel::Hint << "Step script: click " << step.text << LogEnd();
                 const Vector3 position = component->GetWorldPosition();
                 x = kViewCentreX + static_cast<int>(position.x) + component->GetCenterOffset().first;
                 y = kViewCentreY + static_cast<int>(position.y) + component->GetCenterOffset().second;
@@ -379,6 +414,8 @@ bool CoreStepScript::Run(const CoreStep& step)
         return true;
     case EKind::Frames:
         return m_phase >= step.x;
+    case EKind::Wait:
+        return Core::Instance().GetSystemTimer()->GetTime() - m_stepStart >= static_cast<uint64_t>(step.x);
     case EKind::Shot:
     {
         const std::string path = step.text[0] == '/' ? step.text : m_folder + step.text;

@@ -111,7 +111,8 @@ bool BattleGame::OnTrapPlaced(uint64_t ownerId, uint16_t side, uint16_t trapProt
         for (int slot = 0; slot < 3; ++slot)
         {
             const IntrusivePtr<GameContainer>& container = own.GetSquadContainer(slot);
-            if (container && container->RemoveStuff(trapStuffId))
+            // Looked into first: removing what a container lacks is reported as a fault.
+            if (container && container->FindStuff(trapStuffId) && container->RemoveStuff(trapStuffId))
             {
                 const IntrusivePtr<BattleUnit> selected =
                     m_unitList ? m_unitList->FindAliveUnit(m_selectedUnitId) : nullptr;

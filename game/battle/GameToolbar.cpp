@@ -25,6 +25,7 @@
 #include "game/model/world/PlayerInfo.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr const char* kNormalLook = "/gui/component/btn-toolbar-create.xml";
 constexpr const char* kDisabledLook = "/gui/component/btn-toolbar-disable.xml";
 constexpr const char* kMouseInLook = "/gui/component/btn-toolbar-mousein.xml";
 constexpr const char* kMouseOverSound = "/sound/mouseover.ogg";
+constexpr const char* kItemButtonName = "toolbaritem";
 constexpr const char* kSlideSound = "/sound/window_moves_in.ogg";
 constexpr const char* kOpticMark = "/object/status/upgrade_gui_icon_optic.xml";
 constexpr const char* kSwordMark = "/object/status/upgrade_gui_icon_subsword.xml";
@@ -167,6 +169,9 @@ GameToolbar::GameToolbar(const IntrusivePtr<GUIComponent>& toolbar, GUIEventHand
         button->SetWidth(kButtonWidth);
         button->SetHeight(kButtonHeight);
         button->SetUserData(i);
+        // Named "toolbaritem1" to "toolbaritem10", left to right, so that they can be found by name
+        // like the layout's own components.
+        button->SetName(kItemButtonName + std::to_string(i + 1));
         button->SetVisible(false);
         // The hint tells why an item cannot be used, so it shows on a disabled button too.
         button->SetForceHint(true);

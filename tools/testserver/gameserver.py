@@ -10,8 +10,10 @@ game server. With --world it keeps a world instead of running steps (world.py): 
 offers the player, answers the player's selection with his data, his location's online players, the
 areas' counters and the open games, answers area changes and chat, and records the rest; with
 --battle-cue a lobby chat line saying the cue starts a battle (start data, looks, points, the turn,
-the map objects), whose moves, doors, shots and traps it answers, and which the end of the turn
-finishes as a win, offering the player again for the way back to the lobby; it sends
+the map objects), whose moves, doors, shots and traps it answers; the end of the turn brings the
+enemy's turn (a walk, a shot at an own unit, the player's trap going off under the enemy) and the
+battle's end, a win when no enemy stands, offering the player again for the way back to the lobby;
+--expect-fields adds the field values each client request must hold to the checks; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
 The world also answers a unit update (20) with the unit record, its raises and new perks applied
@@ -542,6 +544,22 @@ def parse_faults(words):
     return faults
 
 
+def parse_expected_fields(words):
+    """ID:JSON words (a JSON object of field values each) as message id -> the list of the objects
+    in the order given."""
+    expected = {}
+    for word in words:
+        message_id, _, text = word.partition(":")
+        try:
+            fields = json.loads(text)
+        except ValueError:
+            fields = None
+        if not message_id.isdigit() or not isinstance(fields, dict):
+            raise ValueError("expected fields are ID:JSON-object, not %r" % word)
+        expected.setdefault(int(message_id), []).append(fields)
+    return expected
+
+
 def battle_plan(options):
     """The world's battle from the options; None without a cue."""
     if not options.battle_cue and not options.room:
@@ -561,7 +579,7 @@ def serve_world(listener, recorder, options):
     world = worldmodule.World(ticket=options.ticket, name=options.player, areas=options.areas,
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
-                              battle=battle_plan(options))
+                              battle=battle_plan(options), expected_fields=parse_expected_fields(options.expect_fields))
     if options.shop:
         world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
     world.player_level = options.player_level
@@ -627,6 +645,9 @@ def main():
                         help="world: the time between two steps of a room's scripted players")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
+    parser.add_argument("--expect-fields", action="append", default=[], metavar="ID:JSON",
+                        help="world: the field values of the next message ID a client sends, e.g. "
+                             "208:{\"unit\":102,\"cell\":[28,40]} (repeat for each message, in order)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
     parser.add_argument("--hold-reading", metavar="PATH", help="read nothing until this file exists")
     parser.add_argument("--read-size", type=int, default=65536, help="most bytes taken per read")
@@ -642,6 +663,7 @@ def main():
         return 2
     try:
         parse_faults(options.fault)
+        parse_expected_fields(options.expect_fields)
     except ValueError as error:
         parser.error(str(error))
     if options.serve and not steps:

@@ -316,6 +316,10 @@ class WorldNewTeam(unittest.TestCase):
         self.assertEqual(world.check(), [])
 
 
+def encode_result(**values):
+    return wm.encode_battle_result(**dict({"experience": 120, "duration_ms": 95000}, **values))
+
+
 def unit_cell(unit, x, y, value=None):
     body = struct.pack("<Qhh", unit, x, y)
     return body if value is None else body + struct.pack("<H", value)
@@ -355,33 +359,71 @@ class WorldBattle(unittest.TestCase):
 
     def test_moves_doors_shots_traps_and_the_finish(self):
         world, client, _ = self.start()
-        moved = client.send(208, unit_cell(101, 31, 30))
-        self.assertEqual(moved, [bytes.fromhex("d200" "0100" "04" "00" "1f00" "1e00" "6500000000000000" "01"
+        # Unit 102 steps from (29, 41) to (28, 40), beside the door of the shack at (28, 39).
+        moved = client.send(208, unit_cell(102, 28, 40))
+        self.assertEqual(moved, [bytes.fromhex("d200" "0100" "04" "00" "1c00" "2800" "6600000000000000" "01"
                                                "00000041" "01" "01")])
-        door = client.send(213, unit_cell(102, 29, 28))
-        self.assertEqual(door, [bytes.fromhex("d200" "0100" "01" "01" "1d00" "1c00" "b824000000000000"),
-                                bytes.fromhex("ce00" "6600000000000000" "08" "00")])
-        shot = client.send(219, unit_cell(101, 26, 30, 1))
-        self.assertEqual(ids(shot), [209, 207, 210])
-        self.assertEqual(shot[0][2:20], bytes.fromhex("6500000000000000" "1f00" "1e00" "1a00" "1e00" "4d04"))
-        self.assertEqual(shot[1][2:12], bytes.fromhex("bd02000000000000" "0000"))  # 701 at 0 hit points
-        self.assertEqual(shot[2], bytes.fromhex("d200" "0100" "02" "00" "1a00" "1e00") + struct.pack("<Q", 9600 + 701))
-        self.assertEqual(client.send(222, struct.pack("<QQ", 103, 1031))[0][2:10], struct.pack("<Q", 100))
-        self.assertEqual(ids(client.send(219, unit_cell(103, 27, 33, 1))), [209, 207, 210])
-        finish = client.send(212)
-        self.assertEqual(ids(finish), [212, 202, 9])
-        # Both enemies killed, none lost, 200 damage given, a win, 120 experience, 95 s.
-        self.assertEqual(finish[1], bytes.fromhex("ca00" "0200" "0000" "00000000" "c8000000" "01000000" "78000000"
-                                                  "1873010000000000"))
+        # The door opens (state 1) for one common point: 7 move points (the step), 7 common.
+        door = client.send(213, unit_cell(102, 28, 39))
+        self.assertEqual(door, [bytes.fromhex("d200" "0100" "01" "01" "1c00" "2700" "b824000000000000"),
+                                bytes.fromhex("ce00" "6600000000000000" "07" "07")])
+        # The shot at 701 on (24, 40) with the carbine kills it: the effect names the rounds
+        # 1023 and the killer, the result 0 hit points by a normal hit of class 4, then its bag.
+        shot = client.send(219, unit_cell(102, 24, 40, 1101))
+        self.assertEqual(shot, [
+            bytes.fromhex("d100" "6600000000000000" "1c00" "2800" "1800" "2800" "4d04" "00" "00" "01" "0000"
+                          "ff03000000000000"),
+            bytes.fromhex("cf00" "bd02000000000000" "0000" "00000000" "08" "08" "00000000" "0000" "00000000"
+                          "02" "04"),
+            bytes.fromhex("d200" "0100" "02" "00" "1800" "2800" "3d28000000000000")])
+        # The snare 1024 (prototype 1402, side 1) lies on the unit's cell; 1 common point is left.
+        trap = client.send(222, struct.pack("<QQ", 102, 1024))
+        self.assertEqual(trap, [
+            bytes.fromhex("de00" "6400000000000000" "0100" "7a05" "0004000000000000" "0000"),
+            bytes.fromhex("d200" "0100" "03" "00" "1c00" "2800" "0004000000000000" "01" "0000803f" "01" "01"),
+            bytes.fromhex("ce00" "6600000000000000" "07" "01")])
+        # The enemy's turn: 702 walks, shoots 101 for 40, walks beside the snare, which kills it.
+        turn = client.send(212)
+        self.assertEqual(ids(turn), [212, 206, 211, 210, 210, 209, 207, 210, 210, 209, 207, 210, 210,
+                                     212, 206, 206, 206, 211, 202, 9])
+        self.assertEqual(turn[1], bytes.fromhex("ce00" "be02000000000000" "08" "08"))
+        self.assertEqual(turn[2], bytes.fromhex("d300" "bc02000000000000" "60ea0000"))
+        self.assertEqual(turn[6][2:16], bytes.fromhex("6500000000000000" "3c00" "00000000"))  # 101 at 60
+        self.assertEqual(turn[9], bytes.fromhex("d100" "0004000000000000" "1c00" "2800" "1b00" "2900" "5104"
+                                                "00" "00" "01" "0000" "0000000000000000"))
+        self.assertEqual(turn[10][2:12] + turn[10][-2:], bytes.fromhex("be02000000000000" "0000" "02" "0a"))
+        self.assertEqual(turn[12], bytes.fromhex("d200" "0100" "03" "fe" "1c00" "2800" "0004000000000000" "01"
+                                                 "0000803f" "01" "01"))
+        self.assertEqual(turn[13], bytes.fromhex("d400" "bc02000000000000"))
+        # Both enemies killed, none lost, 40 damage taken, 200 given, a win, 120 experience, 95 s.
+        self.assertEqual(turn[18], bytes.fromhex("ca00" "0200" "0000" "28000000" "c8000000" "01000000" "78000000"
+                                                 "1873010000000000"))
+        # 2800 + 120 experience reach level 3 (from 2880 on).
+        self.assertEqual(turn[19], gm.encode_server_message(9, {"players": [{"id": 100, "name": "tester",
+                                                                               "level": 3}]}))
         self.assertEqual(ids(client.send(15, struct.pack("<Q", 100))), [16, 51, 55, 102])
-        self.assertEqual(world.check([17, 15, 54, 208, 213, 219, 222, 219, 212, 15]), [])
+        self.assertEqual(world.check([17, 15, 54, 208, 213, 219, 222, 212, 15]), [])
+        # The record counts the battle: one more won, two more killed, 200 given and 40 taken.
+        record = {k: client.session.player[k] for k in ("experience", "level", "won", "lost_games", "killed",
+                                                         "lost", "damage_given", "damage_taken")}
+        self.assertEqual(record, {"experience": 2920, "level": 3, "won": 4, "lost_games": 1, "killed": 14,
+                                  "lost": 2, "damage_given": 1100, "damage_taken": 440})
+
+    def test_without_the_trap_the_enemy_survives_and_the_battle_is_lost(self):
+        world, client, _ = self.start()
+        client.send(219, unit_cell(101, 24, 40, 1101))
+        turn = client.send(212)
+        self.assertEqual(ids(turn), [212, 206, 211, 210, 210, 209, 207, 210, 210, 212, 206, 206, 206, 211, 202, 9])
+        self.assertEqual(turn[14][2:], encode_result(killed=1, damage_taken=40, damage_given=100, result=2))
+        self.assertEqual(world.check(), [])
 
     def test_requests_the_battle_does_not_allow(self):
         cases = [
             ("an enemy's unit", 208, unit_cell(701, 30, 31), "for unit 701"),
-            ("an unknown unit", 219, unit_cell(5, 26, 30, 1), "for unit 5"),
-            ("a shot at nobody", 219, unit_cell(101, 40, 40, 1), "no unit stands"),
+            ("an unknown unit", 219, unit_cell(5, 24, 40, 1101), "for unit 5"),
+            ("a shot at nobody", 219, unit_cell(101, 40, 40, 1101), "no unit stands"),
             ("a door that is not there", 213, unit_cell(101, 40, 40), "no door"),
+            ("a trap the unit does not carry", 222, struct.pack("<QQ", 101, 1024), "carries no trap 1024"),
             ("a request without an answer", 218, struct.pack("<Q", 101), "no answer in a battle"),
         ]
         for name, message_id, body, problem in cases:
@@ -391,12 +433,40 @@ class WorldBattle(unittest.TestCase):
                 self.assertTrue(any(problem in p for p in world.check()), world.check())
         # A dead unit shoots no more; a shot leaves a survivor standing.
         world, client, _ = self.start(damage=60)
-        self.assertEqual(ids(client.send(219, unit_cell(101, 26, 30, 1))), [209, 207])
-        self.assertEqual(ids(client.send(219, unit_cell(101, 26, 30, 1))), [209, 207, 210])
-        self.assertEqual(client.send(219, unit_cell(101, 26, 30, 1)), [])
+        self.assertEqual(ids(client.send(219, unit_cell(101, 24, 40, 1101))), [209, 207])
+        self.assertEqual(ids(client.send(219, unit_cell(101, 24, 40, 1101))), [209, 207, 210])
+        self.assertEqual(client.send(219, unit_cell(101, 24, 40, 1101)), [])
         self.assertEqual(len(world.check()), 1)
-        # Without every enemy dead the end of the turn closes the battle as lost.
-        self.assertEqual(client.send(212)[1][14:18], struct.pack("<i", 2))
+        # A third shot needs 9 points of the 8 the unit has.
+        world, client, _ = self.start(damage=10)
+        client.send(219, unit_cell(101, 24, 40, 1101))
+        client.send(219, unit_cell(101, 24, 40, 1101))
+        self.assertEqual(client.send(219, unit_cell(101, 24, 40, 1101)), [])
+        self.assertEqual(world.check(), ["connection 1: unit 101 has 2 points, a shot needs 3"])
+
+    def test_expected_fields_are_checked_in_order(self):
+        world = make_world(battle=wm.BattlePlan(check=1), expected_fields={
+            208: [{"unit": 102, "cell": [28, 40]}], 219: [{"unit": 102, "value": 1101}, {"unit": 102}]})
+        client = Client(world)
+        client.enter()
+        client.send(54, gm.put_string("") + gm.put_string("!battle"))
+        client.send(208, unit_cell(102, 28, 40))
+        client.send(219, unit_cell(101, 24, 40, 1101))
+        self.assertEqual(world.check(), ["connection 1: sent message 219 1 times, expected 2",
+                                         "connection 1: message 219 (#1): unit is 101, expected 102"])
+
+    def test_the_players_level_follows_his_experience(self):
+        # Levels begin at 0, 1200, 2880 and 5040 experience.
+        for experience, level in ((-1, 0), (0, 1), (1199, 1), (1200, 2), (2879, 2), (2880, 3), (5040, 4)):
+            with self.subTest(experience):
+                self.assertEqual(wm.level_for_experience(experience), level)
+        for level in (1, 2, 6):
+            with self.subTest(level=level):
+                world = make_world()
+                world.player_level = level
+                player = world.connect(lambda payload: None).player
+                self.assertEqual(player["level"], level)
+                self.assertEqual(wm.level_for_experience(player["experience"]), level)
 
     def test_a_battle_needs_its_check_value_source(self):
         with self.assertRaises(ValueError):
@@ -451,6 +521,19 @@ class WorldServer(unittest.TestCase):
         status, errors = self.run_server(["--expect-ids", "17,15,51,18"], self.entry)
         self.assertEqual(status, 1)
         self.assertIn("sent 17,15,18, expected 17,15,51,18", errors)
+
+    def test_expected_fields_over_a_socket(self):
+        status, errors = self.run_server(["--expect-fields", '15:{"player":100}'], self.entry)
+        self.assertEqual(status, 0, errors)
+        status, errors = self.run_server(["--expect-fields", '15:{"player":7}'], self.entry)
+        self.assertEqual(status, 1)
+        self.assertIn("message 15 (#1): player is 100, expected 7", errors)
+        for bad in ("15", "x:{}", '15:[1]', "15:{"):
+            with self.subTest(bad):
+                result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world",
+                                         "--expect-fields", bad], stdin=subprocess.DEVNULL, capture_output=True,
+                                        text=True, timeout=20)
+                self.assertEqual(result.returncode, 2)
 
     def test_bad_fault_is_a_usage_error(self):
         result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--fault", "cut:x"],

@@ -24,6 +24,9 @@ FAULTS = ("cut", "overlong")
 # Prototypes and face elements of the game's data set that the squad wears.
 ARMOR_PROTO = 1001
 WEAPON_PROTO = 1101
+# Their prototypes' full wear: new gear, which a shot or a hit does not break at once.
+ARMOR_ATTRITION = 200
+WEAPON_ATTRITION = 300
 # The data set's item prototypes that carry a kind block on the wire, so that a container the
 # client sends back (an inventory save or update) reads to its end.
 WORLD_ITEM_KINDS = {ARMOR_PROTO: "armor", WEAPON_PROTO: "weapon", 1103: "weapon", 1104: "weapon", 1105: "weapon",
@@ -46,6 +49,35 @@ ENEMY = {"id": 700, "units": [701, 702], "name": "enemy", "male": 1, "level": 2}
 BATTLE_GAME_ID = 4242
 CHEST_ID = 9500
 BAG_ID = 9600
+DOOR_ID = 9400
+# What each squad unit carries into a battle besides its armour and carbine: rounds for the
+# carbine and a snare trap (prototypes of the game's data set), ids made from the unit's id.
+AMMO_PROTO = 1301
+AMMO_COUNT = 30
+TRAP_PROTO = 1402
+TRAP_WEAPON_PROTO = 1105
+# The weapon classes of an attack result: a carbine's shot and a trap's blast.
+RIFLE_CLASS = 4
+TRAP_CLASS = 10
+NORMAL_HIT = 2
+
+
+def level_experience(level):
+    """The experience at which a level begins: 0 up to level 1, then 1200 more for level 2 and 480
+    more for each level after that than for the one before."""
+    if level <= 1:
+        return 0
+    return 1200 * (level - 1) + 240 * (level - 1) * (level - 2)
+
+
+def level_for_experience(experience):
+    """The highest level whose threshold the experience reaches (0 below level 1's)."""
+    if experience < 0:
+        return 0
+    level = 1
+    while level_experience(level + 1) <= experience:
+        level += 1
+    return level
 
 # The inviting trade partner: what he offers first and what he adds once the client has offered
 # something, the places his storage has left, and what the client's storage holds for the trade.
@@ -64,12 +96,16 @@ TRADE_CUE = "!trade"
 class BattlePlan:
     """What the world's battle looks like: the chat cue that starts it, the map setting and seed,
     the prototype folder the check value comes from (or a fixed `check`, e.g. a wrong one), the
-    cells of the own and the enemy units, a door and a chest, the units' hit points and points,
-    and what one shot takes."""
+    cells of the own and the enemy units, a door of the generated map and a chest, the units' hit
+    points and points, what one shot takes and what the player's actions cost, and the enemy's
+    turn: the second enemy walks `enemy_walk`, shoots the first own unit for `enemy_damage`, then
+    walks `enemy_trap_walk`, whose last cell lies beside the cell of the player's trap (if any)."""
 
     def __init__(self, cue="!battle", setting=3, seed=12345, map_folder=None, check=None,
-                 own_cells=((30, 30), (31, 31), (32, 30)), enemy_cells=((26, 30), (27, 33)),
-                 door_cell=(29, 28), chest_cell=(33, 32), hp=100, damage=100, move_points=8, common_points=8,
+                 own_cells=((31, 42), (29, 41), (33, 42)), enemy_cells=((24, 40), (25, 45)),
+                 door_cell=(28, 39), chest_cell=(33, 32), hp=100, damage=100, move_points=8, common_points=8,
+                 door_cost=1, shot_cost=3, trap_cost=3,
+                 enemy_walk=((26, 44), (27, 43)), enemy_damage=40, enemy_trap_walk=((27, 42), (27, 41)),
                  turn_time=60000, experience=120, duration_ms=95000):
         if map_folder is None and check is None:
             raise ValueError("a battle needs the prototype folder or a check value")
@@ -80,12 +116,18 @@ class BattlePlan:
         self.check = check
         self.own_cells = own_cells
         self.enemy_cells = enemy_cells
-        self.door = {"id": 9400, "cell": list(door_cell), "state": 0}
+        self.door = {"id": DOOR_ID, "cell": list(door_cell), "state": 0}
         self.chest_cell = chest_cell
         self.hp = hp
         self.damage = damage
         self.move_points = move_points
         self.common_points = common_points
+        self.door_cost = door_cost
+        self.shot_cost = shot_cost
+        self.trap_cost = trap_cost
+        self.enemy_walk = [list(c) for c in enemy_walk]
+        self.enemy_damage = enemy_damage
+        self.enemy_trap_walk = [list(c) for c in enemy_trap_walk]
         self.turn_time = turn_time
         self.experience = experience
         self.duration_ms = duration_ms
@@ -121,10 +163,13 @@ class World:
     added); `unknown_area` an area id the world info names beside the known ones; `invite` the
     name of a player who invites each player to trade once he stands in the lobby; `greeting` a
     chat line from the server's side at the same time; `battle` a `BattlePlan`: a chat line of a
-    player in the lobby that says its cue starts a battle of his squad against two enemies."""
+    player in the lobby that says its cue starts a battle of his squad against two enemies;
+    `expected_fields` maps a message id to a list of field values (a dict each), one for every
+    message of that id a client sends, in order, which `check` compares."""
 
     def __init__(self, ticket=None, name="tester", areas=(1, 2, 3, 4), fillers=0, games=0, faults=None,
-                 unknown_area=None, invite=None, greeting=None, battle=None, clock=gm.filetime_now):
+                 unknown_area=None, invite=None, greeting=None, battle=None, clock=gm.filetime_now,
+                 expected_fields=None):
         self.ticket = ticket.upper() if ticket else None
         self.name = name
         # The level of the players who connect (the world map opens worlds by level).
@@ -136,6 +181,8 @@ class World:
         self.greeting = greeting
         self.clock = clock
         self.battle = battle
+        # Message id -> the fields each message of that id must hold, in the order they come.
+        self.expected_fields = dict(expected_fields or {})
         self.sessions = []
         self.problems = []
         self.fillers = [self._filler(i) for i in range(fillers)]
@@ -163,7 +210,9 @@ class World:
         player_id = 100 * index
         name = self.name + suffix
         return {"id": player_id, "units": [player_id + 1, player_id + 2, player_id + 3], "area": self.areas[0],
-                "name": name, "male": 1, "level": self.player_level, "experience": 150, "money": 5000,
+                "name": name, "male": 1, "level": self.player_level,
+                # 80 short of the next level: the level's own experience, which a battle's 120 crosses.
+                "experience": level_experience(self.player_level + 1) - 80, "money": 5000,
                 "won": 3, "lost_games": 1, "killed": 12, "lost": 2, "damage_given": 900, "damage_taken": 400,
                 "has_team": not name.startswith(NEW_LOGIN_PREFIX)}
 
@@ -180,8 +229,9 @@ class World:
                          "equipped": [armor, weapon, 0], "face": self._unit_face(player, slot),
                          "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
                 "container": {"owner": unit_id, "capacity": 10, "items": [
-                    {"id": armor, "proto": ARMOR_PROTO, "armor": {}},
-                    {"id": weapon, "proto": WEAPON_PROTO, "weapon": {}}]}})
+                    {"id": armor, "proto": ARMOR_PROTO, "attrition": ARMOR_ATTRITION, "armor": {}},
+                    {"id": weapon, "proto": WEAPON_PROTO, "attrition": WEAPON_ATTRITION, "weapon": {}}]
+                    + self._battle_kit(unit_id)}})
         return gm.encode_player_data({"player": player, "storage": {"owner": player["id"], "capacity": 50},
                                       "squad": squad})
 
@@ -476,16 +526,26 @@ class World:
 
     # ---- The battle ----
 
+    def _battle_kit(self, unit_id):
+        """The items a squad unit carries into the world's battle: rounds and a trap."""
+        if self.battle is None:
+            return []
+        return [{"id": unit_id * 10 + 3, "proto": AMMO_PROTO, "count": AMMO_COUNT},
+                {"id": unit_id * 10 + 4, "proto": TRAP_PROTO}]
+
     def _start_battle(self, session):
         """The battle's start data (the generated setting and its check value), the units' looks
         and points, the own player's turn and every map object."""
         plan = self.battle
         player = session.player
-        battle = {"units": {}, "door": dict(plan.door), "turn_ended": False}
+        battle = {"units": {}, "door": dict(plan.door), "trap": None, "damage_taken": 0, "damage_given": 0}
         for unit_id, cell in zip(player["units"], plan.own_cells):
-            battle["units"][unit_id] = {"cell": list(cell), "side": 1, "hp": plan.hp}
+            battle["units"][unit_id] = {"cell": list(cell), "side": 1, "hp": plan.hp, "move": plan.move_points,
+                                        "common": plan.common_points, "traps": [unit_id * 10 + 4],
+                                        "ammo": unit_id * 10 + 3}
         for unit_id, cell in zip(ENEMY["units"], plan.enemy_cells):
-            battle["units"][unit_id] = {"cell": list(cell), "side": 2, "hp": plan.hp}
+            battle["units"][unit_id] = {"cell": list(cell), "side": 2, "hp": plan.hp, "move": plan.move_points,
+                                        "common": plan.common_points, "traps": [], "ammo": 0}
         session.battle = battle
         setup = {"id": BATTLE_GAME_ID, "started": 1, "type": 0, "turn_time": plan.turn_time, "host": player["name"],
                  "title": "Battle", "count": 2, "setting": plan.setting, "seed": plan.seed}
@@ -504,15 +564,19 @@ class World:
         look = struct.pack("<H", WEAPON_PROTO) + bytes(10) + struct.pack("<H", ARMOR_PROTO)
         for unit_id in battle["units"]:
             self._send(session, 205, {"unit": unit_id, "look": look.hex()})
-        for unit_id, unit in battle["units"].items():
-            if unit["side"] == 1:
-                self._send(session, 206, {"unit": unit_id, "first": plan.move_points, "second": plan.common_points})
+        self._send_points(session, 1)
         self._send(session, 211, {"player": player["id"], "value": plan.turn_time})
         objects = [self._unit_object(unit_id, unit) for unit_id, unit in battle["units"].items()]
-        objects.append({"kind": 1, "state": battle["door"]["state"], "cell": list(battle["door"]["cell"]),
-                        "id": battle["door"]["id"]})
+        objects.append(self._door_object(battle["door"]))
         objects.append({"kind": 2, "cell": list(plan.chest_cell), "id": CHEST_ID})
         self._send(session, 210, {"objects": objects})
+
+    def _send_points(self, session, side):
+        """Fresh points for every living unit of a side, as a turn begins."""
+        for unit_id, unit in session.battle["units"].items():
+            if unit["side"] == side and unit["hp"] > 0:
+                unit["move"], unit["common"] = self.battle.move_points, self.battle.common_points
+                self._send(session, 206, {"unit": unit_id, "first": unit["move"], "second": unit["common"]})
 
     @staticmethod
     def _battle_player(player):
@@ -533,9 +597,26 @@ class World:
         return {"kind": 4, "state": 0, "cell": list(unit["cell"]), "id": unit_id, "side": unit["side"],
                 "radius": 8.0}
 
+    @staticmethod
+    def _door_object(door):
+        return {"kind": 1, "state": door["state"], "cell": list(door["cell"]), "id": door["id"]}
+
+    @staticmethod
+    def _condition(unit):
+        return {"hp": max(unit["hp"], 0), "move": unit["move"], "common": unit["common"]}
+
+    def _spend(self, session, unit_id, unit, cost, what):
+        """Takes the points of an action from the unit's common points; false (and a problem) when
+        it has too few."""
+        if unit["common"] < cost:
+            self._problem(session, "unit %d has %d points, %s needs %d" % (unit_id, unit["common"], what, cost))
+            return False
+        unit["common"] -= cost
+        return True
+
     def _on_battle_request(self, session, message_id, fields):
         """The server's side of a battle request: its consequences, or a problem for a request the
-        battle does not allow (another's unit, a dead one, an unknown target)."""
+        battle does not allow (another's unit, a dead one, an unknown target, too few points)."""
         battle = session.battle
         unit_id = fields.get("unit", 0)
         unit = battle["units"].get(unit_id)
@@ -543,6 +624,11 @@ class World:
             self._problem(session, "message %d for unit %d, not a living unit of the player" % (message_id, unit_id))
             return
         if message_id == 208:
+            # One step costs a point, from the move points first.
+            if unit["move"] > 0:
+                unit["move"] -= 1
+            elif not self._spend(session, unit_id, unit, 1, "a step"):
+                return
             unit["cell"] = list(fields["cell"])
             self._send(session, 210, {"objects": [self._unit_object(unit_id, unit)]})
         elif message_id == 213:
@@ -550,17 +636,19 @@ class World:
             if list(fields["cell"]) != list(door["cell"]):
                 self._problem(session, "no door at %s" % (fields["cell"],))
                 return
+            if not self._spend(session, unit_id, unit, self.battle.door_cost, "a door"):
+                return
             door["state"] = 0 if door["state"] else 1
-            self._send(session, 210, {"objects": [{"kind": 1, "state": door["state"], "cell": list(door["cell"]),
-                                                   "id": door["id"]}]})
-            self._send(session, 206, {"unit": unit_id, "first": self.battle.move_points, "second": 0})
+            self._send(session, 210, {"objects": [self._door_object(door)]})
+            self._send(session, 206, {"unit": unit_id, "first": unit["move"], "second": unit["common"]})
         elif message_id == 219:
             self._on_attack(session, unit_id, unit, list(fields["cell"]))
         elif message_id == 222:
-            self._send(session, 222, {"owner": session.player["id"], "trap": fields["id"]})
+            self._on_trap(session, unit_id, unit, fields["id"])
         elif message_id == 217:
             self._on_inventory_update(session, unit_id, unit, fields)
         elif message_id == 212:
+            self._enemy_turn(session)
             self._finish_battle(session)
         else:
             self._problem(session, "message %d has no answer in a battle" % message_id)
@@ -579,20 +667,86 @@ class World:
         if not targets:
             self._problem(session, "an attack on %s, where no unit stands" % (cell,))
             return
+        if not self._spend(session, unit_id, unit, self.battle.shot_cost, "a shot"):
+            return
         target_id, target = targets[0]
-        target["hp"] -= self.battle.damage
+        self._hit(session, {"source": unit_id, "from": unit["cell"], "to": cell, "proto": WEAPON_PROTO,
+                            "ammo": unit["ammo"]}, target_id, target, self.battle.damage, RIFLE_CLASS)
+
+    def _hit(self, session, effect, target_id, target, damage, weapon_class):
+        """A shot or a blast that hits a unit: the effect, the target's new condition and, when it
+        dies, the bag of what it carried on its cell."""
+        battle = session.battle
+        target["hp"] -= damage
         killed = target["hp"] <= 0
-        self._send(session, 209, {"effect": {"source": unit_id, "from": unit["cell"], "to": cell,
-                                             "proto": WEAPON_PROTO, "killer": int(killed)}})
-        self._send(session, 207, {"unit": target_id, "condition": {"hp": target["hp"], "move": 0, "common": 0},
-                                  "first": 2, "second": 4})
+        if target["side"] == 1:
+            battle["damage_taken"] += damage
+        else:
+            battle["damage_given"] += damage
+        self._send(session, 209, {"effect": dict(effect, killer=int(killed))})
+        self._send(session, 207, {"unit": target_id, "condition": self._condition(target),
+                                  "first": NORMAL_HIT, "second": weapon_class})
         if killed:
-            # What the dead unit carried lies on its cell.
-            self._send(session, 210, {"objects": [{"kind": 2, "cell": cell, "id": BAG_ID + target_id}]})
+            self._send(session, 210, {"objects": [{"kind": 2, "cell": list(target["cell"]),
+                                                   "id": BAG_ID + target_id}]})
+
+    def _on_trap(self, session, unit_id, unit, item_id):
+        """A trap laid on the unit's cell: announced to its owner, then shown there."""
+        battle = session.battle
+        if item_id not in unit["traps"]:
+            self._problem(session, "unit %d carries no trap %d" % (unit_id, item_id))
+            return
+        if not self._spend(session, unit_id, unit, self.battle.trap_cost, "a trap"):
+            return
+        unit["traps"].remove(item_id)
+        battle["trap"] = {"id": item_id, "cell": list(unit["cell"])}
+        self._send(session, 222, {"owner": session.player["id"], "first": 1, "second": TRAP_PROTO,
+                                  "trap": item_id, "third": 0})
+        self._send(session, 210, {"objects": [{"kind": 3, "state": 0, "cell": list(unit["cell"]), "id": item_id,
+                                               "side": 1, "radius": 1.0}]})
+        self._send(session, 206, {"unit": unit_id, "first": unit["move"], "second": unit["common"]})
+
+    def _enemy_turn(self, session):
+        """The own turn passes; the last living enemy walks, shoots the first living own unit, walks
+        on and sets off the player's trap when it ends beside it; then the turn comes back."""
+        plan = self.battle
+        battle = session.battle
+        player = session.player
+        self._send(session, 212, {"player": player["id"]})
+        self._send_points(session, 2)
+        self._send(session, 211, {"player": ENEMY["id"], "value": plan.turn_time})
+        enemies = [(i, u) for i, u in battle["units"].items() if u["side"] == 2 and u["hp"] > 0]
+        own = [(i, u) for i, u in battle["units"].items() if u["side"] == 1 and u["hp"] > 0]
+        if enemies:
+            enemy_id, enemy = enemies[-1]
+            self._walk(session, enemy_id, enemy, plan.enemy_walk)
+            if own:
+                target_id, target = own[0]
+                self._hit(session, {"source": enemy_id, "from": enemy["cell"], "to": target["cell"],
+                                    "proto": WEAPON_PROTO}, target_id, target, plan.enemy_damage, RIFLE_CLASS)
+            self._walk(session, enemy_id, enemy, plan.enemy_trap_walk)
+            trap = battle["trap"]
+            if trap is not None and max(abs(enemy["cell"][0] - trap["cell"][0]),
+                                        abs(enemy["cell"][1] - trap["cell"][1])) <= 1:
+                battle["trap"] = None
+                self._hit(session, {"source": trap["id"], "from": trap["cell"], "to": enemy["cell"],
+                                    "proto": TRAP_WEAPON_PROTO}, enemy_id, enemy, plan.hp, TRAP_CLASS)
+                # The trap is gone once it has gone off.
+                self._send(session, 210, {"objects": [{"kind": 3, "state": -2, "cell": trap["cell"],
+                                                       "id": trap["id"], "side": 1, "radius": 1.0}]})
+        self._send(session, 212, {"player": ENEMY["id"]})
+        self._send_points(session, 1)
+        self._send(session, 211, {"player": player["id"], "value": plan.turn_time})
+
+    def _walk(self, session, unit_id, unit, cells):
+        for cell in cells:
+            unit["cell"] = list(cell)
+            self._send(session, 210, {"objects": [self._unit_object(unit_id, unit)]})
 
     def _finish_battle(self, session):
-        """The own turn's end closes the battle: the turn passes, the result (a win when no enemy
-        stands) and the offered player again, whose selection brings back the lobby."""
+        """The battle's result (a win when no enemy stands, a loss when no own unit stands) and the
+        offered player again, whose selection brings back the lobby. The player keeps the gained
+        experience, reaches the level it makes and counts the battle in his record."""
         battle = session.battle
         session.battle = None
         player = session.player
@@ -600,10 +754,16 @@ class World:
         killed = sum(1 for u in units if u["side"] == 2 and u["hp"] <= 0)
         lost = sum(1 for u in units if u["side"] == 1 and u["hp"] <= 0)
         won = all(u["hp"] <= 0 for u in units if u["side"] == 2)
-        self._send(session, 212, {"player": player["id"]})
         self._send(session, 202, {"result": encode_battle_result(
-            killed=killed, lost=lost, damage_given=killed * self.battle.hp, result=1 if won else 2,
-            experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
+            killed=killed, lost=lost, damage_taken=battle["damage_taken"], damage_given=battle["damage_given"],
+            result=1 if won else 2, experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
+        player["experience"] += self.battle.experience
+        player["level"] = level_for_experience(player["experience"])
+        player["won" if won else "lost_games"] += 1
+        player["killed"] += killed
+        player["lost"] += lost
+        player["damage_given"] += battle["damage_given"]
+        player["damage_taken"] += battle["damage_taken"]
         self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
 
     # ---- Trade with the inviting partner ----
@@ -696,7 +856,24 @@ class World:
                             session.index, ",".join(map(str, got)), ",".join(map(str, expected_ids))))
                 if not self.sessions:
                     problems.append("no client connected")
+            for session in self.sessions:
+                problems += self._field_problems(session)
             return problems
+
+    def _field_problems(self, session):
+        """Where the messages a session sent differ from the expected field values."""
+        problems = []
+        for message_id, expected in sorted(self.expected_fields.items()):
+            got = [e.get("fields", {}) for e in session.received if e["id"] == message_id]
+            if len(got) != len(expected):
+                problems.append("connection %d: sent message %d %d times, expected %d" % (
+                    session.index, message_id, len(got), len(expected)))
+            for number, (fields, wanted) in enumerate(zip(got, expected), 1):
+                for name, value in sorted(wanted.items()):
+                    if fields.get(name) != value:
+                        problems.append("connection %d: message %d (#%d): %s is %r, expected %r" % (
+                            session.index, message_id, number, name, fields.get(name), value))
+        return problems
 
     # ---- Spending a unit's points (message 20) ----
 

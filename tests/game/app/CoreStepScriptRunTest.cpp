@@ -78,12 +78,15 @@ TEST_F(CoreStepScriptRun, ClicksKeysWaitsShotsAndQuits)
                              "quit\n");
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(m_clicks, (std::vector<std::string>{"go", "go", "hot"}));
+    EXPECT_TRUE(Logged("Step script: click go"));
     std::error_code error;
     EXPECT_GT(std::filesystem::file_size(m_folder + "/shots/screen.png", error), 0u) << error.message();
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     std::filesystem::copy_file(m_folder + "/shots/screen.png", TARVIK_SCREENSHOT_DIR "/step-script.png",
                                std::filesystem::copy_options::overwrite_existing, error);
     EXPECT_TRUE(Logged("Step script: quit"));
+    // The screen on top is named with its layout once, when the script first sees it.
+    EXPECT_TRUE(Logged("Step script: top screen Test (" + m_screen->GetLayoutPath() + ")"));
 }
 
 // Enables a component after some frames, as a screen does when its counting is over.
@@ -121,6 +124,26 @@ TEST_F(CoreStepScriptRun, ClickOnAComponentWaitsUntilItIsUsable)
     EXPECT_EQ(Run("timeout 1\nclick go\nquit\n"), 3);
     EXPECT_TRUE(Logged("step 2: waited 1 s in vain for \"go\""));
     EXPECT_TRUE(m_clicks.empty());
+}
+
+TEST_F(CoreStepScriptRun, WaitShownWaitsForAUsableComponentWithoutClickingIt)
+{
+    const IntrusivePtr<GUIComponent> go = m_screen->FindComponent("go");
+    go->SetEnabled(false);
+    ASSERT_TRUE(Core::Instance().GetTaskManager()->AddTask(MakeIntrusive<EnableLater>(go, 20), 0));
+    EXPECT_EQ(Run("timeout 1\nwait-shown go\nquit\n"), 0);
+    EXPECT_TRUE(go->IsEnabled());
+    EXPECT_TRUE(m_clicks.empty());
+    TearDown();
+    SetUp();
+    m_screen->FindComponent("go")->SetVisible(false);
+    EXPECT_EQ(Run("timeout 1\nwait-shown go\nquit\n"), 3);
+    EXPECT_TRUE(Logged("step 2: waited 1 s in vain for \"go\""));
+    // A component no screen has yet is waited for too, not a failure at once.
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Run("timeout 1\nwait-shown elsewhere\nquit\n"), 3);
+    EXPECT_TRUE(Logged("step 2: waited 1 s in vain for \"elsewhere\""));
 }
 
 TEST_F(CoreStepScriptRun, AFailedStepEndsTheClientWithCode3)
@@ -225,6 +248,15 @@ TEST_F(CoreStepScriptRun, WaitsOnlyAsLongAsItsTimeout)
     // 1 s of waiting is 100 frames of 10 ms: the client still runs after 95 of them.
     EXPECT_EQ(Run("timeout 1\nwait-screen Elsewhere\n", 95), -100);
     EXPECT_FALSE(Logged("in vain"));
+}
+
+TEST_F(CoreStepScriptRun, WaitLetsItsMillisecondsPassWhateverTheFrames)
+{
+    // Frames of 10 ms: 300 ms are not over after 25 frames, and are after 40.
+    EXPECT_EQ(Run("wait 300\nquit\n", 25), -100);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Run("wait 300\nquit\n", 40), 0);
 }
 
 } // namespace

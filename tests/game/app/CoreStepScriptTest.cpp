@@ -28,6 +28,7 @@ TEST(CoreStepScript, ReadsEveryStepKind)
         {"click 400 300", EKind::ClickAt, "", 400, 300},
         {"click quitbutton", EKind::ClickOn, "quitbutton", 0, 0},
         {"click-cell 12 7", EKind::ClickCell, "", 12, 7},
+        {"wait-shown okbutton", EKind::WaitShown, "okbutton", 0, 0},
         {"type  Ann 2 ", EKind::Type, "Ann 2", 0, 0},
         {"key space", EKind::Key, "space", 44, ' '},
         {"key e", EKind::Key, "e", 8, 'e'},
@@ -37,6 +38,7 @@ TEST(CoreStepScript, ReadsEveryStepKind)
         {"key-down space", EKind::KeyDown, "space", 44, ' '},
         {"key-up z", EKind::KeyUp, "z", 29, 'z'},
         {"frames 3", EKind::Frames, "", 3, 0},
+        {"wait 750", EKind::Wait, "", 750, 0},
         {"shot shots/lobby one.png", EKind::Shot, "shots/lobby one.png", 0, 0},
         {"quit # the end", EKind::Quit, "", 0, 0},
     };
@@ -58,7 +60,7 @@ TEST(CoreStepScript, NamesTheFirstBadLine)
 {
     const char* bad[] = {"wait-screen", "wait-screen A B", "wait-log", "timeout 0", "timeout -5", "click 1",
                          "click 1 2 3", "click -1 5", "key f1", "key E",
-                         "click-cell 3", "click-cell 3 -1", "click-cell a b", "type", "key-down", "key-up a b", "frames x", "shot", "quit now", "jump"};
+                         "click-cell 3", "wait-shown", "wait-shown a b", "click-cell 3 -1", "click-cell a b", "type", "key-down", "key-up a b", "frames x", "wait", "wait -5", "wait 1 2", "shot", "quit now", "jump"};
     for (const char* line : bad)
     {
         SCOPED_TRACE(line);

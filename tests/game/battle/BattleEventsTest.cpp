@@ -699,6 +699,26 @@ TEST_F(BattleEventsTest, PlacedTrapsAreRegisteredAndHeardBySide)
     EXPECT_EQ(game.GetTrapManager()->Find(kTrapItem)->GetPlacementValue(), 7);
 }
 
+// An own trap carried by the second squad unit leaves that unit's container; the first container,
+// which never held it, is only looked into, not asked to give it up.
+TEST_F(BattleEventsTest, AnOwnTrapLeavesTheContainerThatHoldsIt)
+{
+    PlaceUnits();
+    OwnPlayerData& own = OwnPlayerData::Instance();
+    const IntrusivePtr<Stuff> trap = own.GetSquadContainer(0)->FindStuff(kTrapItem);
+    ASSERT_TRUE(trap);
+    ASSERT_TRUE(own.GetSquadContainer(0)->RemoveStuff(kTrapItem));
+    own.GetSquadContainer(1)->AddStuff(trap, -1);
+    ASSERT_TRUE(Play("trap_own"));
+    EXPECT_FALSE(own.GetSquadContainer(1)->FindStuff(kTrapItem));
+    EXPECT_TRUE(BattleGame::Instance().GetTrapManager()->Find(kTrapItem));
+    // The battle writes its own log while it runs.
+    std::ifstream log(testsupport::TestFolder() + "/game.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("----- Command: 222,"), std::string::npos) << "the battle's log was read";
+    EXPECT_EQ(text.find("cannot remove stuff"), std::string::npos);
+}
+
 // Weapon switches: every unit pays its point and swaps its hands; enemies carry no container and
 // must not be read, and only the selected own unit's weapon becomes the action item.
 TEST_F(BattleEventsTest, WeaponSwitchesSwapHandsAndSetTheSelectedUnitsItem)

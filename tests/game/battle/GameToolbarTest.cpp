@@ -465,6 +465,10 @@ TEST_F(GameToolbarTest, TheBattleScreensUnitPanelReachesItsToolbar)
 
     toolbar.GetButton(0)->Click(true);
     EXPECT_EQ(used, std::vector<uint16_t>{kTraumaKit});
+    // The item buttons are found by name as the layout's components are, numbered left to right.
+    EXPECT_EQ(screen->FindComponent("toolbaritem1"), toolbar.GetButton(0));
+    EXPECT_EQ(screen->FindComponent("toolbaritem10"), toolbar.GetButton(9));
+    EXPECT_FALSE(screen->GetRootComponent()->FindChild("toolbaritem11"));
 
     screen->UpdateUnitPanel(nullptr);
     EXPECT_FALSE(toolbar.GetToolbar()->GetVisibleFlag());
