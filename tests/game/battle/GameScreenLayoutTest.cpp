@@ -11,8 +11,11 @@
 #include "engine/presentation/text/Languages.h"
 #include "game/battle/Minimap.h"
 #include "game/model/map/LevelGenerator.h"
+#include "game/model/map/MapItem.h"
+#include "game/model/map/MapObject.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/map/MapSetting.h"
+#include "game/model/map/MapView.h"
 #include "tests/engine/presentation/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,7 @@ protected:
 
     void TearDown() override
     {
+        MapView::DestroyInstance();
         MapPrototypeRepository::DestroyInstance();
         ScreenFixture::TearDown();
     }
@@ -300,6 +304,72 @@ TEST_F(GameScreenLayoutDummyVideo, TheBattleScreenIsDrawnAndSavedAsAPicture)
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-screen-layout.png"));
+}
+
+// The village's shack (walls, floor and its roof) placed on the map so that one lies under the
+// toolbar's item and end-turn buttons and another under the options and quit buttons: the map is
+// drawn under the battle screen's frame, never over it. The frame's pixels keep the colours they
+// have without the buildings (the toolbar lets a trace of the map through); the shack's walls show
+// on the open map above the toolbar. "screenshots/battle-screen-buildings.png" for a person to look at.
+TEST_F(GameScreenLayoutDummyVideo, MapBuildingsLieUnderTheBattleScreensFrame)
+{
+    const IntrusivePtr<TestScreen> screen = Load("gamescreen.xml");
+    ASSERT_TRUE(screen);
+    ScreenManager::Instance().AddScreen(screen, 0);
+    const IntrusivePtr<MapObject> shack = MapPrototypeRepository::Instance().FindObject("shack");
+    ASSERT_TRUE(shack);
+    ASSERT_TRUE(shack->CloneCoverNode()) << "the shack has a roof";
+
+    MapView& view = MapView::Instance();
+    view.SetMap(50, 50, nullptr);
+    // Cell (25, 25) projects to (30, 0) and cell (42, 8) to (30, -510): with this camera they sit
+    // at (240, 230), in the toolbar between the item buttons and the end-turn button, and at
+    // (240, -280), on the quit button; the shacks reach right and up from there.
+    view.SetCameraPosition(Vector2(210.0f, 230.0f));
+    hgetest::InjectMouseMove(400, 300);
+    const std::vector<uint32_t> before = DrawFrames(5);
+    ASSERT_FALSE(before.empty());
+
+    std::vector<IntrusivePtr<MapItem>> buildings;
+    for (const CellPoint cell : {CellPoint(25, 25), CellPoint(42, 8)})
+    {
+        IntrusivePtr<MapItem> building = MakeIntrusive<MapItem>(cell, shack);
+        building->SetVisual(true);
+        ASSERT_TRUE(building->SetState(0, 0));
+        buildings.push_back(building);
+    }
+    const std::vector<uint32_t> after = DrawFrames(5);
+    ASSERT_FALSE(after.empty());
+
+    // The largest difference of one colour channel between the two pictures at a pixel.
+    const auto change = [&](int x, int y) {
+        const uint32_t a = before[static_cast<size_t>(y * 800 + x)];
+        const uint32_t b = after[static_cast<size_t>(y * 800 + x)];
+        int largest = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            largest = std::max(largest, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+        return largest;
+    };
+    // Pixels changed by more than the toolbar's slight see-through allows.
+    const auto changed = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += change(x, y) > 0x18;
+        return count;
+    };
+    // The toolbar from its rim down, across the item, inventory and end-turn buttons.
+    EXPECT_EQ(changed(520, 512, 800, 600), 0);
+    // The options and quit buttons of the top bar (the map shows in the gap between them).
+    EXPECT_EQ(changed(502, 7, 578, 25), 0);
+    EXPECT_EQ(changed(587, 7, 663, 25), 0);
+    // The shack's walls on the open map above the toolbar, right of the first shack's corner.
+    EXPECT_GT(changed(640, 420, 800, 505), 500);
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-screen-buildings.png"));
+    for (const IntrusivePtr<MapItem>& building : buildings)
+        building->ClearNodes();
 }
 
 } // namespace
