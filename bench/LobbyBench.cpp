@@ -5,6 +5,7 @@
 //   whether the lists add much to the text building they cannot avoid.
 // - "ratio_to_empty_screen": process CPU time of 200 frames with the lobby open and nothing
 //   happening, against 200 frames of a screen without components.
+#include "bench/BenchTeardown.h"
 #include "bench/HeadlessEnvironment.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
@@ -179,25 +180,12 @@ void DestroyLobby()
     LocationManager::DestroyInstance();
     ClanRepository::DestroyInstance();
     UserConfig::DestroyInstance();
-    SoundManager::DestroyInstance();
-    NodeManager::DestroyInstance();
-    InputManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
+    DestroyEngineSingletons();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyLobby();
-    return 0;
+    return RunBenchmarksThenTeardown(argc, argv, &DestroyLobby);
 }

@@ -5,6 +5,7 @@
 //   price texts once, without the list.
 // - "ratio_to_cells_once" of BM_ShopGridInPlace: the list redrawn in place (a click in the list,
 //   with a weapon selected so that related items are marked), against the same baseline.
+#include "bench/BenchTeardown.h"
 #include "bench/HeadlessEnvironment.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
@@ -168,25 +169,12 @@ void DestroyShop()
     OwnPlayerData::DestroyInstance();
     UnitFaceRepository::DestroyInstance();
     PrototypeRepository::DestroyInstance();
-    SoundManager::DestroyInstance();
-    NodeManager::DestroyInstance();
-    InputManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
+    DestroyEngineSingletons();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyShop();
-    return 0;
+    return RunBenchmarksThenTeardown(argc, argv, &DestroyShop);
 }
