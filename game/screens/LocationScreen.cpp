@@ -274,13 +274,8 @@ void LocationScreen::OnPrivateSay()
 
 void LocationScreen::SendInputLine(const std::string& whisperTo)
 {
-    if (!m_inputBox)
-        return;
-    std::string receiver;
-    std::string text;
-    ParseChatInput(m_inputBox->GetCaption(), receiver, text);
-    if (SendChatMessage(whisperTo.empty() ? receiver : whisperTo, text))
-        m_inputBox->SetCaption("");
+    if (m_inputBox)
+        (void)SendChatInput(*m_inputBox, whisperTo);
 }
 
 void LocationScreen::OnTrade()
