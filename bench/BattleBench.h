@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/BenchTeardown.h"
+#include "bench/BenchEngine.h"
 #include "bench/LargestMapSetting.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/HeadlessEnvironment.h"
+#include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/presentation/input/InputManager.h"
@@ -11,8 +13,24 @@
 
 #include <benchmark/benchmark.h>
 
-// How the benchmarks that start the engine end: the game's singletons go first (each benchmark
-// knows its own), then the engine's in the order the client ends them.
+#include <filesystem>
+#include <string>
+
+// How the benchmarks over the data set start the engine and end it: the game's singletons go first
+// (each benchmark knows its own), then the engine's in the order the client ends them.
+
+/// The headless environment below the temporary folder's `name`, the core's storage there, the
+/// data set beside the programs (`TARVIK_BIN_DIR`) as the working folder, a window under the dummy
+/// driver and the short strings of the game's messages.
+inline void StartBenchEngine(const char* name)
+{
+    const std::filesystem::path home = PrepareHeadlessEnvironment(name);
+    Core::Instance().SetStoragePath(home.string() + "/");
+    std::filesystem::current_path(TARVIK_BIN_DIR);
+    EngineConfig::Instance().GetSettings().fullscreen = 0;
+    BaseFile::SetShortStringLengths(true);
+    (void)Application::Instance();
+}
 
 /// The engine's singletons, the sounds and the scene before the window, the core last. Those never
 /// made are skipped.
