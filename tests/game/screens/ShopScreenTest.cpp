@@ -247,10 +247,7 @@ protected:
 
     [[nodiscard]] std::vector<uint8_t> SentBody(size_t index) const
     {
-        const IntrusivePtr<MemoryFile>& body = m_sent.at(index)->GetBody();
-        if (!body)
-            return {};
-        return std::vector<uint8_t>(body->GetData(), body->GetData() + body->GetSize());
+        return BodyOf(m_sent.at(index));
     }
 };
 

@@ -92,21 +92,7 @@ protected:
         screen.GetSkillRow(skill)->FindChild(button)->Click(true);
     }
 
-    [[nodiscard]] std::vector<IntrusivePtr<Command>> UnitUpdates() const
-    {
-        std::vector<IntrusivePtr<Command>> updates;
-        for (const IntrusivePtr<Command>& command : m_sent)
-            if (command->GetId() == MessageId::kUnitUpdate)
-                updates.push_back(command);
-        return updates;
-    }
-
-    [[nodiscard]] static std::vector<uint8_t> BodyOf(const IntrusivePtr<Command>& command)
-    {
-        BaseFile& body = *command->GetBody();
-        const auto* file = dynamic_cast<MemoryFile*>(&body);
-        return file ? std::vector<uint8_t>(file->GetData(), file->GetData() + file->GetSize()) : std::vector<uint8_t>();
-    }
+    [[nodiscard]] std::vector<IntrusivePtr<Command>> UnitUpdates() const { return Sent(MessageId::kUnitUpdate); }
 };
 
 struct UpdateCase
