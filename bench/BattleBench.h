@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/BenchEngine.h"
 #include "bench/LargestMapSetting.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
@@ -102,11 +103,5 @@ inline void DestroyBattleSingletons()
     MapPrototypeRepository::DestroyInstance();
     UnitFaceRepository::DestroyInstance();
     PrototypeRepository::DestroyInstance();
-    NodeManager::DestroyInstance();
-    SoundManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
+    DestroyEngineSingletons();
 }

@@ -5,7 +5,7 @@
 //   whether the lists add much to the text building they cannot avoid.
 // - "ratio_to_empty_screen": process CPU time of 200 frames with the lobby open and nothing
 //   happening, against 200 frames of a screen without components.
-#include "bench/HeadlessEnvironment.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
@@ -56,12 +56,7 @@ void Prepare()
     if (prepared)
         return;
     prepared = true;
-    const std::filesystem::path home = PrepareHeadlessEnvironment("tarvik-bench-lobby");
-    Core::Instance().SetStoragePath(home.string() + "/");
-    std::filesystem::current_path(TARVIK_BIN_DIR);
-    EngineConfig::Instance().GetSettings().fullscreen = 0;
-    BaseFile::SetShortStringLengths(true);
-    (void)Application::Instance();
+    StartBenchEngine("tarvik-bench-lobby");
     IntrusivePtr<PlayerInfo> own = MakeIntrusive<PlayerInfo>(0, "Bob", 1);
     own->SetCurrentArea(1);
     OwnPlayerData::Instance().SetOwnPlayerInfo(own);
@@ -179,25 +174,12 @@ void DestroyLobby()
     LocationManager::DestroyInstance();
     ClanRepository::DestroyInstance();
     UserConfig::DestroyInstance();
-    SoundManager::DestroyInstance();
-    NodeManager::DestroyInstance();
-    InputManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
+    DestroyEngineSingletons();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyLobby();
-    return 0;
+    return RunBenchmarksThenTeardown(argc, argv, &DestroyLobby);
 }

@@ -5,7 +5,7 @@
 //   price texts once, without the list.
 // - "ratio_to_cells_once" of BM_ShopGridInPlace: the list redrawn in place (a click in the list,
 //   with a weapon selected so that related items are marked), against the same baseline.
-#include "bench/HeadlessEnvironment.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
@@ -85,12 +85,7 @@ void Prepare()
     if (prepared)
         return;
     prepared = true;
-    const std::filesystem::path home = PrepareHeadlessEnvironment("tarvik-bench-shop");
-    Core::Instance().SetStoragePath(home.string() + "/");
-    std::filesystem::current_path(TARVIK_BIN_DIR);
-    EngineConfig::Instance().GetSettings().fullscreen = 0;
-    BaseFile::SetShortStringLengths(true);
-    (void)Application::Instance();
+    StartBenchEngine("tarvik-bench-shop");
     PrototypeRepository::Instance().LoadAll();
     UnitFaceRepository::Instance().Load();
     OwnPlayerData& own = OwnPlayerData::Instance();
@@ -168,25 +163,12 @@ void DestroyShop()
     OwnPlayerData::DestroyInstance();
     UnitFaceRepository::DestroyInstance();
     PrototypeRepository::DestroyInstance();
-    SoundManager::DestroyInstance();
-    NodeManager::DestroyInstance();
-    InputManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
+    DestroyEngineSingletons();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyShop();
-    return 0;
+    return RunBenchmarksThenTeardown(argc, argv, &DestroyShop);
 }

@@ -6,14 +6,13 @@
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/LauncherStarter.h"
+#include "game/client/MessageBoxes.h"
 
 void ShowErrorMessage(const std::string& text, bool log, bool restart)
 {
     if (log)
         *GetLog() << LogLevel::Warning << text << LogEnd();
-    IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindInfo, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
+    const IntrusivePtr<MessageBoxScreen> box = MakeMessageBox(MessageBoxScreen::KindInfo, text);
     if (restart)
         box->SetYesCallback([](IntrusivePtr<Screen>) { RestartLauncher(); });
     ScreenManager::Instance().AddScreen(box, 0);

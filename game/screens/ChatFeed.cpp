@@ -20,12 +20,12 @@ void ShowNextChatMessage(TextBox* box, float width)
         box->AddLine(line);
 }
 
-bool SendChatInput(GUIComponent& inputBox)
+bool SendChatInput(GUIComponent& inputBox, const std::string& whisperTo)
 {
     std::string receiver;
     std::string text;
     ParseChatInput(inputBox.GetCaption(), receiver, text);
-    if (!SendChatMessage(receiver, text))
+    if (!SendChatMessage(whisperTo.empty() ? receiver : whisperTo, text))
         return false;
     inputBox.SetCaption("");
     return true;

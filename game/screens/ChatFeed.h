@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class GUIComponent;
 class TextBox;
 
@@ -9,5 +11,6 @@ class TextBox;
 void ShowNextChatMessage(TextBox* box, float width);
 
 /// Sends the chat input box's text through the chat input parser ("/r", "/w" receivers) and the chat
-/// sender; empties the box when the sender took it. False when nothing was sent.
-bool SendChatInput(GUIComponent& inputBox);
+/// sender; empties the box when the sender took it. A non-empty `whisperTo` is the receiver whatever
+/// the text names. False when nothing was sent.
+bool SendChatInput(GUIComponent& inputBox, const std::string& whisperTo = std::string());

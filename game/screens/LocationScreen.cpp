@@ -13,6 +13,7 @@
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/ChatInput.h"
 #include "game/client/ClientScreens.h"
+#include "game/client/MessageBoxes.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
 #include "game/battle/ExperienceBar.h"
@@ -247,17 +248,13 @@ void LocationScreen::OnTradeRequest(const std::string& name)
         (void)SendTradeCancel();
         return;
     }
-    const std::string text =
-        FormatText(LanguageManager::Instance().GetText("Screen.Trade.TradeStartQuery"), {name});
-    const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindConfirm, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
-    box->SetYesCallback([](IntrusivePtr<Screen>) {
-        if (ScreenManager::Instance().FindScreen(kName))
-            (void)SendTradeAccept();
-    });
-    box->SetNoCallback([](IntrusivePtr<Screen>) { (void)SendTradeCancel(); });
-    ScreenManager::Instance().AddScreen(box, 0);
+    AskQuestion(
+        FormatText(LanguageManager::Instance().GetText("Screen.Trade.TradeStartQuery"), {name}),
+        [](IntrusivePtr<Screen>) {
+            if (ScreenManager::Instance().FindScreen(kName))
+                (void)SendTradeAccept();
+        },
+        [](IntrusivePtr<Screen>) { (void)SendTradeCancel(); });
 }
 
 void LocationScreen::OnSay()
@@ -274,13 +271,8 @@ void LocationScreen::OnPrivateSay()
 
 void LocationScreen::SendInputLine(const std::string& whisperTo)
 {
-    if (!m_inputBox)
-        return;
-    std::string receiver;
-    std::string text;
-    ParseChatInput(m_inputBox->GetCaption(), receiver, text);
-    if (SendChatMessage(whisperTo.empty() ? receiver : whisperTo, text))
-        m_inputBox->SetCaption("");
+    if (m_inputBox)
+        (void)SendChatInput(*m_inputBox, whisperTo);
 }
 
 void LocationScreen::OnTrade()

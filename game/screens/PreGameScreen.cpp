@@ -452,13 +452,8 @@ void PreGameScreen::OnTimeClick(int tag)
 
 void PreGameScreen::OnSayClick()
 {
-    if (!m_inputBox)
-        return;
-    std::string receiver;
-    std::string text;
-    ParseChatInput(m_inputBox->GetCaption(), receiver, text);
-    if (SendChatMessage(receiver, text))
-        m_inputBox->SetCaption("");
+    if (m_inputBox)
+        (void)SendChatInput(*m_inputBox);
 }
 
 void PreGameScreen::Send(const PreGameRoomState::SlotRequest& request, int pickedBefore)

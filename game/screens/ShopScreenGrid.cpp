@@ -14,6 +14,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/Font.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "game/client/MessageBoxes.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/model/faces/UnitFaceElement.h"
 #include "game/model/faces/UnitFaceRepository.h"
@@ -412,9 +413,7 @@ bool ShopScreen::ChangeCart(bool add)
 void ShopScreen::ShowRefusal(const char* key) const
 {
     const std::string text = Text(key);
-    const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindInfo, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
+    const IntrusivePtr<MessageBoxScreen> box = MakeMessageBox(MessageBoxScreen::KindInfo, text);
     box->SetYesCaption(Text("ok"));
     ScreenManager::Instance().AddScreen(box, 0);
 }

@@ -13,6 +13,7 @@
 #include "game/battle/BuildStuffView.h"
 #include "game/client/GameClient.h"
 #include "game/client/MainScreenSwitch.h"
+#include "game/client/MessageBoxes.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
 #include "game/model/items/GameContainer.h"
@@ -401,16 +402,11 @@ void TradeScreen::DropPicked()
 
 void TradeScreen::AskDrop()
 {
-    const std::string text = Text("Screen.Inventory.DropQuery");
-    const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindConfirm, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
     // The box may outlive this screen: the trade is looked up again when the answer comes.
-    box->SetYesCallback([](IntrusivePtr<Screen>) {
+    AskQuestion(Text("Screen.Inventory.DropQuery"), [](IntrusivePtr<Screen>) {
         if (TradeScreen* trade = FindTradeScreen())
             trade->DropPicked();
     });
-    ScreenManager::Instance().AddScreen(box, 0);
 }
 
 void TradeScreen::OnTradeClick()

@@ -13,6 +13,7 @@
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
+#include "game/client/MessageBoxes.h"
 #include "game/client/MessageIds.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/model/items/GameContainer.h"
@@ -287,15 +288,10 @@ bool UnitPercScreen::RequestUnit(int unitIndex)
         return true;
     }
     s_requestedUnit = unitIndex;
-    const std::string text = Text("Screen.Perc.ChangeUnitQuery");
-    const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindConfirm, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
-    box->SetYesCallback([](IntrusivePtr<Screen>) {
+    AskQuestion(Text("Screen.Perc.ChangeUnitQuery"), [](IntrusivePtr<Screen>) {
         if (UnitPercScreen* screen = FindPercScreen())
             screen->SelectUnit(s_requestedUnit);
     });
-    ScreenManager::Instance().AddScreen(box, 0);
     return true;
 }
 

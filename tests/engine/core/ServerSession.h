@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/MemoryFile.h"
+#include "tests/support/HexText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -62,19 +63,6 @@ inline bool PumpUntil(const std::function<bool()>& done, const std::function<voi
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-/// Lower-case hexadecimal of bytes, as the record file shows payloads.
-inline std::string HexOf(const std::vector<uint8_t>& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes)
-    {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
 }
 
 /// A memory file holding `bytes`, positioned at its start.

@@ -21,6 +21,7 @@
 #include "game/client/GameClient.h"
 #include "game/client/MusicPlayer.h"
 #include "game/model/world/PlayerInfo.h"
+#include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -180,15 +181,7 @@ protected:
     /// A click of the left button at the layout point, through the window's input.
     static void ClickAt(int x, int y)
     {
-        hgetest::InjectMouseMove(x + 400, y + 300);
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        hgetest::InjectMouseButton(1, true);
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        hgetest::InjectMouseButton(1, false);
-        for (int i = 0; i < 3; ++i)
-            Frame();
+        testsupport::ClickThroughWindow(x, y, &Frame);
     }
 
     IntrusivePtr<GameFinishScreen> m_screen;

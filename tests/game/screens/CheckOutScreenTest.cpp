@@ -17,6 +17,7 @@
 #include "game/model/world/ShopAssortment.h"
 #include "game/model/world/ShopCart.h"
 #include "tests/game/model/world/WireBytes.h"
+#include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
@@ -120,15 +121,7 @@ protected:
     /// A left click at the layout point (origin at the screen's centre) through the window's input.
     static void ClickAt(int x, int y)
     {
-        hgetest::InjectMouseMove(x + 400, y + 300);
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        hgetest::InjectMouseButton(1, true);
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        hgetest::InjectMouseButton(1, false);
-        for (int i = 0; i < 3; ++i)
-            Frame();
+        testsupport::ClickThroughWindow(x, y, &Frame);
         // Away, so that the next click starts with the mouse coming in.
         hgetest::InjectMouseMove(2, 2);
         Frame();

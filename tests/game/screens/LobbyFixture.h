@@ -114,6 +114,23 @@ protected:
         return ids;
     }
 
+    /// The recorded requests of message `id`, in order.
+    [[nodiscard]] std::vector<IntrusivePtr<Command>> Sent(int id) const
+    {
+        std::vector<IntrusivePtr<Command>> found;
+        for (const IntrusivePtr<Command>& command : m_sent)
+            if (command->GetId() == id)
+                found.push_back(command);
+        return found;
+    }
+
+    /// The bytes of a recorded request's body; empty without a body.
+    [[nodiscard]] static std::vector<uint8_t> BodyOf(const IntrusivePtr<Command>& command)
+    {
+        const IntrusivePtr<MemoryFile>& file = command->GetBody();
+        return file ? std::vector<uint8_t>(file->GetData(), file->GetData() + file->GetSize()) : std::vector<uint8_t>();
+    }
+
     std::vector<IntrusivePtr<Command>> m_sent;
 };
 

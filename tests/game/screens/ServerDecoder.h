@@ -2,6 +2,8 @@
 
 // Reads a request body the way the test game server does (tools/testserver/gamemessages.py), apart
 // from the client's own writers: a fault in a writer is not mirrored in its check.
+#include "tests/support/HexText.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -11,25 +13,20 @@
 namespace testsupport {
 
 /// The body of client message `messageId` decoded by the test server into `v`, then the Python
-/// expression `show` over `v` printed (for example "v['unit']"), followed by " complete" when the
-/// decoder used every byte or " cut" otherwise. `kinds` tells the decoder which prototypes carry a
+/// expression `show` over `v` printed as JSON with sorted keys (for example "v['unit']"), followed
+/// by " complete" when the decoder used every byte or " cut" otherwise. `kinds` tells the decoder which prototypes carry a
 /// weapon or armour block, as the server's "kinds" step does (a Python dict, "{1001: 'armor'}").
 /// Empty when Python could not run.
 inline std::string DecodeWithServer(int messageId, const std::vector<uint8_t>& body, const std::string& show,
                                     const std::string& kinds = "{}")
 {
-    std::string hex;
-    char digits[3];
-    for (const uint8_t byte : body)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
+    const std::string hex = HexOf(body);
     const std::string command = std::string(TARVIK_PYTHON) + " -c \"import sys, json; sys.path.insert(0, '" +
                                 TARVIK_TESTSERVER_DIR + "'); import gamemessages as g; g.ITEM_KINDS.update(" + kinds +
                                 "); r = g.Reader(bytes.fromhex('" +
                                 hex + "')); v = g.decode_fields(g.CLIENT_MESSAGES[" + std::to_string(messageId) +
-                                "][1], r); print(json.dumps(" + show + ") + (' complete' if r.at_end() else ' cut'))\"";
+                                "][1], r); print(json.dumps(" + show +
+                                ", sort_keys=True) + (' complete' if r.at_end() else ' cut'))\"";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {

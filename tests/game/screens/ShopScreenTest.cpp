@@ -26,6 +26,7 @@
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/ShopRules.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/HexText.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -145,13 +146,7 @@ std::vector<Part> StandardParts()
 /// What the test game server's shop decoder reads from a close body, as JSON.
 std::string DecodedCart(const std::vector<uint8_t>& body)
 {
-    std::string hex;
-    char digits[3];
-    for (const uint8_t byte : body)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
+    const std::string hex = testsupport::HexOf(body);
     const testsupport::ProgramResult run =
         testsupport::RunProgram(TARVIK_PYTHON, {std::string(TARVIK_TESTSERVER_DIR) + "/shop.py", "cart", hex}, ".");
     std::string out = run.output;
@@ -252,10 +247,7 @@ protected:
 
     [[nodiscard]] std::vector<uint8_t> SentBody(size_t index) const
     {
-        const IntrusivePtr<MemoryFile>& body = m_sent.at(index)->GetBody();
-        if (!body)
-            return {};
-        return std::vector<uint8_t>(body->GetData(), body->GetData() + body->GetSize());
+        return BodyOf(m_sent.at(index));
     }
 };
 

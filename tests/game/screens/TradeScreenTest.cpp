@@ -145,21 +145,6 @@ protected:
         return component ? component->GetCaption() : std::string("<none>");
     }
 
-    [[nodiscard]] std::vector<IntrusivePtr<Command>> Sent(int id) const
-    {
-        std::vector<IntrusivePtr<Command>> found;
-        for (const IntrusivePtr<Command>& command : m_sent)
-            if (command->GetId() == id)
-                found.push_back(command);
-        return found;
-    }
-
-    [[nodiscard]] static std::vector<uint8_t> BodyOf(const IntrusivePtr<Command>& command)
-    {
-        const IntrusivePtr<MemoryFile>& file = command->GetBody();
-        return file ? std::vector<uint8_t>(file->GetData(), file->GetData() + file->GetSize()) : std::vector<uint8_t>();
-    }
-
     [[nodiscard]] bool TradeOnTop() const
     {
         const Screen* top = ScreenManager::Instance().GetTopScreen().Get();

@@ -17,6 +17,7 @@
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/UnitPercAddScreen.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/game/screens/ServerDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,28 +42,7 @@ constexpr int kMedicPerc = 12;
 /// What the test game server's decoder reads from a unit update body, as JSON.
 std::string DecodedByServer(const std::vector<uint8_t>& body)
 {
-    std::string hex;
-    char digits[3];
-    for (const uint8_t byte : body)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    const std::string command = std::string(TARVIK_PYTHON) + " -c \"import sys, json; sys.path.insert(0, '" +
-                                TARVIK_TESTSERVER_DIR + "'); import gamemessages as g; r = g.Reader(bytes.fromhex('" +
-                                hex + "')); v = g.decode_fields(g.CLIENT_MESSAGES[20][1], r); "
-                                "print(json.dumps(v, sort_keys=True) + (' complete' if r.at_end() else ' cut'))\"";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            out += buffer.data();
-        (void)pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
+    return testsupport::DecodeWithServer(MessageId::kUnitUpdate, body, "v");
 }
 
 class UnitPercFixture : public LobbyFixture
@@ -112,21 +92,7 @@ protected:
         screen.GetSkillRow(skill)->FindChild(button)->Click(true);
     }
 
-    [[nodiscard]] std::vector<IntrusivePtr<Command>> UnitUpdates() const
-    {
-        std::vector<IntrusivePtr<Command>> updates;
-        for (const IntrusivePtr<Command>& command : m_sent)
-            if (command->GetId() == MessageId::kUnitUpdate)
-                updates.push_back(command);
-        return updates;
-    }
-
-    [[nodiscard]] static std::vector<uint8_t> BodyOf(const IntrusivePtr<Command>& command)
-    {
-        BaseFile& body = *command->GetBody();
-        const auto* file = dynamic_cast<MemoryFile*>(&body);
-        return file ? std::vector<uint8_t>(file->GetData(), file->GetData() + file->GetSize()) : std::vector<uint8_t>();
-    }
+    [[nodiscard]] std::vector<IntrusivePtr<Command>> UnitUpdates() const { return Sent(MessageId::kUnitUpdate); }
 };
 
 struct UpdateCase
