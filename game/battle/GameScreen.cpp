@@ -19,6 +19,7 @@
 #include "game/client/BattleLink.h"
 #include "game/client/ChatInput.h"
 #include "game/client/ClientScreens.h"
+#include "game/client/MessageBoxes.h"
 #include "game/client/MusicPlayer.h"
 #include "game/client/OwnPlayerData.h"
 #include "game/client/RequestSenders.h"
@@ -49,7 +50,6 @@ constexpr int kKeyLeft = 124;
 constexpr int kKeyRight = 125;
 constexpr int kKeyDown = 127;
 
-constexpr int kConfirmBox = 1;
 constexpr int kGameMusic = 1;
 
 constexpr float kDeadCornerLeft = -400.0f;
@@ -105,10 +105,8 @@ GameScreen* OwningScreen(const IntrusivePtr<GUIComponent>& sender)
 
 void OpenConfirmBox(const std::string& key, std::function<void()> onYes)
 {
-    IntrusivePtr<MessageBoxScreen> box =
-        MakeIntrusive<MessageBoxScreen>(kConfirmBox, LanguageManager::Instance().GetText(key));
-    box->SetYesCallback([onYes = std::move(onYes)](IntrusivePtr<Screen>) { onYes(); });
-    ScreenManager::Instance().AddScreen(box, 0);
+    // The box's own constructor only keeps the text; AskQuestion also shows it.
+    AskQuestion(LanguageManager::Instance().GetText(key), [onYes = std::move(onYes)](IntrusivePtr<Screen>) { onYes(); });
 }
 
 void OnQuitConfirmed()

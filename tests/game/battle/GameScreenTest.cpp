@@ -251,6 +251,10 @@ TEST_F(GameScreenDummyVideo, ConfirmBoxesSendLeaveGameAndEndTurnOnYesOnly)
         const IntrusivePtr<MessageBoxScreen> box = TopMessageBox();
         ASSERT_TRUE(box) << c.button;
         EXPECT_EQ(box->GetText(), language.GetText(c.key));
+        // The question is shown, not only kept.
+        const IntrusivePtr<GUIComponent> shown = box->FindComponent("messagetext");
+        ASSERT_TRUE(shown) << c.button;
+        EXPECT_EQ(shown->GetCaption(), language.GetText(c.key)) << c.button;
         EXPECT_EQ(box->GetLayoutPath(), "/gui/confirmscreen.xml");
         AnswerTopBox(c.answer);
         std::vector<int16_t> ids;
