@@ -4,6 +4,7 @@
 #include "game/battle/GameFinishScreenOpener.h"
 #include "game/battle/GameScreenOpener.h"
 #include "game/client/ScreenNameTable.h"
+#include "game/screens/ChangeStuffScreen.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
 #include "game/screens/MapScreen.h"
@@ -102,4 +103,9 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
 {
     if (PreGameScreen* room = FindPreGameScreen())
         room->UpdateGameInfo(game, slots);
+}
+
+void GameClientScreens::ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container)
+{
+    ShowChangeStuffScreen(unitSlot, targetSlot, container);
 }

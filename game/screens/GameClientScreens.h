@@ -42,4 +42,8 @@ public:
 
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
+
+    /// Shows a battle exchange (ShowChangeStuffScreen): the standing change-stuff screen ends its
+    /// exchange first, or a new one is laid over the battle.
+    void ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container) override;
 };

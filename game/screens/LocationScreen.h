@@ -76,6 +76,13 @@ public:
     /// The area button of index 0..19; null for another index or a layout without an area root.
     [[nodiscard]] IntrusivePtr<GUIComponent> GetAreaButton(int index) const;
 
+    /// Lets the component's children keep their own alpha: the lists' backings and cells and the
+    /// area buttons' pictures are see-through (alpha 0 or nearly), and children inheriting that alpha
+    /// would hide the rows' texts and the buttons' captions. Set before the colours, whose change
+    /// passes the alpha on to the children already there.
+    static void KeepChildrenOpaque(const GUIComponent& component);
+    static void KeepRowsOpaque(const ListBox& list);
+
 private:
     /// One game of the list, parallel to its row.
     struct GameEntry
@@ -84,12 +91,6 @@ private:
         bool hasPassword = false;
     };
 
-    /// Lets the component's children keep their own alpha: the lists' backings and cells and the
-    /// area buttons' pictures are see-through (alpha 0 or nearly), and children inheriting that alpha
-    /// would hide the rows' texts and the buttons' captions. Set before the colours, whose change
-    /// passes the alpha on to the children already there.
-    static void KeepChildrenOpaque(const GUIComponent& component);
-    static void KeepRowsOpaque(const ListBox& list);
     void BindButtons();
     void CreateLists();
     void CreateAreaButtons();

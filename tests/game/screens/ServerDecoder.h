@@ -1,0 +1,42 @@
+#pragma once
+
+// Reads a request body the way the test game server does (tools/testserver/gamemessages.py), apart
+// from the client's own writers: a fault in a writer is not mirrored in its check.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+/// The body of client message `messageId` decoded by the test server into `v`, then the Python
+/// expression `show` over `v` printed (for example "v['unit']"), followed by " complete" when the
+/// decoder used every byte or " cut" otherwise. Empty when Python could not run.
+inline std::string DecodeWithServer(int messageId, const std::vector<uint8_t>& body, const std::string& show)
+{
+    std::string hex;
+    char digits[3];
+    for (const uint8_t byte : body)
+    {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        hex += digits;
+    }
+    const std::string command = std::string(TARVIK_PYTHON) + " -c \"import sys, json; sys.path.insert(0, '" +
+                                TARVIK_TESTSERVER_DIR + "'); import gamemessages as g; r = g.Reader(bytes.fromhex('" +
+                                hex + "')); v = g.decode_fields(g.CLIENT_MESSAGES[" + std::to_string(messageId) +
+                                "][1], r); print(json.dumps(" + show + ") + (' complete' if r.at_end() else ' cut'))\"";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+            out += buffer.data();
+        (void)pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+} // namespace testsupport
