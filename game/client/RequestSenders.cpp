@@ -282,12 +282,12 @@ bool SendSaveInventory()
     {
         const IntrusivePtr<Unit> unit = ownData.GetSquadUnit(slot);
         const IntrusivePtr<GameContainer> container = ownData.GetSquadContainer(slot);
+        std::array<uint64_t, Unit::kEquipmentSlotCount> equipped = unit->GetEquippedIds();
+        ClearStaleEquippedIds(equipped, *container);
         for (int equipment = 0; equipment < Unit::kEquipmentSlotCount; ++equipment)
         {
-            const uint64_t id = unit->GetEquippedId(equipment);
-            if (id != 0 && !IsStuffForSlot(container->FindStuff(id), equipment))
-                unit->SetEquippedId(equipment, 0);
-            body << unit->GetEquippedId(equipment);
+            unit->SetEquippedId(equipment, equipped[static_cast<size_t>(equipment)]);
+            body << equipped[static_cast<size_t>(equipment)];
         }
         container->Write(body);
     }

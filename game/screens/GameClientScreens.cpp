@@ -12,6 +12,7 @@
 #include "game/screens/PlayerInfoScreen.h"
 #include "game/screens/PreGameScreen.h"
 #include "game/screens/UnitPercScreen.h"
+#include "game/screens/UnitInventoryScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -103,6 +104,16 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
 {
     if (PreGameScreen* room = FindPreGameScreen())
         room->UpdateGameInfo(game, slots);
+}
+
+void GameClientScreens::OpenUnitInventory(int slot)
+{
+    OpenUnitInventoryScreen(slot);
+}
+
+void GameClientScreens::RefreshUnitInventory()
+{
+    RefreshUnitInventoryScreen();
 }
 
 void GameClientScreens::ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container)

@@ -40,6 +40,11 @@ public:
     /// Pushes the skills and perks screen for squad slot `slot` (OpenUnitPercScreen).
     void OpenUnitPerks(int slot) override;
 
+    /// Pushes the unit inventory screen for squad slot `slot` (OpenUnitInventoryScreen).
+    void OpenUnitInventory(int slot) override;
+    /// The standing unit inventory screen takes its unit afresh (RefreshUnitInventoryScreen).
+    void RefreshUnitInventory() override;
+
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
 

@@ -325,5 +325,47 @@ class WorldServer(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
 
 
+class WorldInventory(unittest.TestCase):
+    """An inventory save kept for the next player data, and an inventory update in a battle told
+    back as it came."""
+
+    # Unit 101's backpack after the client moved the weapon into the second slot and dropped the
+    # armour: owner 101, capacity 10, one item: id 1012 of prototype 1101 (0x044d), count 1,
+    # attrition 300 (0x012c), the weapon block (24 bytes of random state, five upgrades, three
+    # codes) and no spare id.
+    BACKPACK = bytes.fromhex("6500000000000000" "0a00" "0100"
+                             "f403000000000000" "4d04" "0100" "2c01" + "00" * 24 + "00" * 10 + "00" * 3 + "00")
+
+    def save_body(self):
+        storage = bytes.fromhex("6400000000000000" "3200" "0000")
+        empty = struct.pack("<QQQ", 0, 0, 0) + bytes.fromhex("0000000000000000" "0000" "0000")
+        return storage + struct.pack("<QQQ", 0, 0, 1012) + self.BACKPACK + empty * 2
+
+    def test_a_save_is_what_the_next_player_data_shows(self):
+        world = make_world()
+        client = Client(world)
+        client.enter()
+        self.assertEqual(client.send(57, self.save_body()), [])
+        data = client.send(15, struct.pack("<Q", 100))[0]
+        # The unit record: its name, then the equipped ids as saved.
+        self.assertIn(b"Unit1" + struct.pack("<QQQ", 0, 0, 1012), data)
+        self.assertIn(self.BACKPACK, data)
+        self.assertEqual(data[2:], world.player_data(client.session))
+        self.assertEqual(world.check([17, 15, 57, 15]), [])
+
+    def test_an_update_in_a_battle_is_told_back(self):
+        world = wm.World(ticket=TICKET, clock=lambda: NOW, battle=wm.BattlePlan(check=0xDEADBEEF))
+        client = Client(world)
+        client.enter()
+        client.send(54, gm.put_string("") + gm.put_string("!battle"))
+        body = struct.pack("<QQQQ", 101, 0, 0, 1012) + self.BACKPACK
+        self.assertEqual(client.send(217, body), [message(217, body)])
+        self.assertEqual(world.check(), [])
+        self.assertEqual(client.send(217, struct.pack("<QQQQ", 701, 0, 0, 0) + bytes(12)), [])
+        self.assertTrue(any("message 217 for unit 701" in p for p in world.check()), world.check())
+        self.assertEqual(client.send(57, self.save_body()), [])
+        self.assertTrue(any("during a battle" in p for p in world.check()), world.check())
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -23,6 +23,10 @@ FAULTS = ("cut", "overlong")
 # Prototypes and face elements of the game's data set that the squad wears.
 ARMOR_PROTO = 1001
 WEAPON_PROTO = 1101
+# The data set's item prototypes that carry a kind block on the wire, so that a container the
+# client sends back (an inventory save or update) reads to its end.
+WORLD_ITEM_KINDS = {ARMOR_PROTO: "armor", WEAPON_PROTO: "weapon", 1103: "weapon", 1104: "weapon", 1105: "weapon",
+                    1106: "weapon", 1107: "weapon"}
 
 
 # The battle's enemy: a player of two units, the game's id and the ids of what the map holds.
@@ -109,6 +113,7 @@ class World:
         self.fillers = [self._filler(i) for i in range(fillers)]
         self.games = [self._game(i) for i in range(games)]
         self._lock = threading.RLock()
+        gm.ITEM_KINDS.update(WORLD_ITEM_KINDS)
 
     # ---- Made-up content ----
 
@@ -133,6 +138,8 @@ class World:
     def player_data(self, session):
         """The body of the player data message of a session's player: a dressed squad."""
         player = session.player
+        if "inventory" in player:
+            return self._saved_player_data(player)
         squad = []
         for slot, unit_id in enumerate(player["units"]):
             armor, weapon = unit_id * 10 + 1, unit_id * 10 + 2
@@ -145,6 +152,28 @@ class World:
                     {"id": weapon, "proto": WEAPON_PROTO, "weapon": {}}]}})
         return gm.encode_player_data({"player": player, "storage": {"owner": player["id"], "capacity": 50},
                                       "squad": squad})
+
+    def _saved_player_data(self, player):
+        """The player data after an inventory save: the squad as dressed at first, with the storage,
+        the equipped ids and the containers the save named."""
+        saved = player["inventory"]
+        squad = []
+        for slot, unit_id in enumerate(player["units"]):
+            kept = saved["units"][slot]
+            squad.append({
+                "unit": {"id": unit_id, "owner": player["id"], "name": "Unit%d" % (slot + 1),
+                         "equipped": [entry["id"] for entry in kept["equipped"]],
+                         "face": {"permanent": self._face(slot)},
+                         "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
+                "container": kept["container"]})
+        return gm.encode_player_data({"player": player, "storage": saved["storage"], "squad": squad})
+
+    def _on_save_inventory(self, session, fields):
+        """Keeps the whole inventory the client saved; the next player data shows it."""
+        if session.battle is not None:
+            self._problem(session, "an inventory save during a battle")
+            return
+        session.player["inventory"] = fields
 
     @staticmethod
     def _face(slot):
@@ -231,6 +260,8 @@ class World:
                 self._on_area(session, entry["fields"]["area"])
             elif message_id == 54:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
+            elif message_id == 57:
+                self._on_save_inventory(session, entry["fields"])
             elif message_id == 18:
                 self.disconnect(session)
 
@@ -387,10 +418,20 @@ class World:
             self._on_attack(session, unit_id, unit, list(fields["cell"]))
         elif message_id == 222:
             self._send(session, 222, {"owner": session.player["id"], "trap": fields["id"]})
+        elif message_id == 217:
+            self._on_inventory_update(session, unit_id, unit, fields)
         elif message_id == 212:
             self._finish_battle(session)
         else:
             self._problem(session, "message %d has no answer in a battle" % message_id)
+
+    def _on_inventory_update(self, session, unit_id, unit, fields):
+        """An own unit's new equipment and backpack: taken as sent and told back the same way."""
+        if unit is None or unit["side"] != 1:
+            self._problem(session, "message 217 for unit %d, not a unit of the player" % unit_id)
+            return
+        unit["inventory"] = {"equipped": fields["equipped"], "container": fields["container"]}
+        self._send(session, 217, {"unit": unit_id, "equipped": fields["equipped"], "container": fields["container"]})
 
     def _on_attack(self, session, unit_id, unit, cell):
         battle = session.battle

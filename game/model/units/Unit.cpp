@@ -100,13 +100,25 @@ std::string Unit::GetHintText() const
 
 UnitLook Unit::GetEquippedStuff(const GameContainer& container) const
 {
+    return GetEquippedStuff(m_equipped, container);
+}
+
+UnitLook Unit::GetEquippedStuff(const std::array<uint64_t, 3>& equipped, const GameContainer& container)
+{
     UnitLook look;
-    if (m_equipped[0] != 0)
-        if (IntrusivePtr<Stuff> armor = container.FindStuff(m_equipped[0]))
+    if (equipped[0] != 0)
+        if (IntrusivePtr<Stuff> armor = container.FindStuff(equipped[0]))
             look.armor = armor->GetPrototypeId();
-    if (m_equipped[1] != 0)
-        SetWeapon(look, WeaponInHand(container.FindStuff(m_equipped[1])));
+    if (equipped[1] != 0)
+        SetWeapon(look, WeaponInHand(container.FindStuff(equipped[1])));
     return look;
+}
+
+void ClearStaleEquippedIds(std::array<uint64_t, 3>& equipped, const GameContainer& container)
+{
+    for (size_t slot = 0; slot < equipped.size(); ++slot)
+        if (equipped[slot] != 0 && !IsStuffForSlot(container.FindStuff(equipped[slot]), static_cast<int>(slot)))
+            equipped[slot] = 0;
 }
 
 bool IsStuffForSlot(const IntrusivePtr<Stuff>& stuff, int slot)

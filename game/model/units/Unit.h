@@ -37,6 +37,10 @@ public:
     [[nodiscard]] std::string GetHintText() const;
     /// The look of the armour and first weapon, the items found in `container`.
     [[nodiscard]] UnitLook GetEquippedStuff(const GameContainer& container) const;
+    /// The same look for equipped ids other than the unit's own (a screen's working copy).
+    [[nodiscard]] static UnitLook GetEquippedStuff(const std::array<uint64_t, 3>& equipped,
+                                                   const GameContainer& container);
+    [[nodiscard]] std::array<uint64_t, 3> GetEquippedIds() const { return m_equipped; }
 
     [[nodiscard]] uint64_t GetId() const { return m_id; }
     [[nodiscard]] uint64_t GetOwnerId() const { return m_ownerId; }
@@ -69,6 +73,10 @@ private:
 /// Whether `stuff` fits equipment slot `slot`: armour in slot 0; a weapon, or a sword upgrade that
 /// is a weapon of its own, in slots 1 and 2. False for a null item and any other slot.
 [[nodiscard]] bool IsStuffForSlot(const IntrusivePtr<Stuff>& stuff, int slot);
+
+/// Sets to 0 each equipped id whose item `container` does not hold or that does not fit its slot,
+/// so that no message names an item the unit no longer carries.
+void ClearStaleEquippedIds(std::array<uint64_t, 3>& equipped, const GameContainer& container);
 
 /// The look of a unit holding an item of `stuffPrototypeId` and wearing `armorPrototypeId` (the
 /// shop's preview figure).
