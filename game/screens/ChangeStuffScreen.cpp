@@ -8,7 +8,6 @@
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/screens/GameMouse.h"
-#include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/battle/BattleGame.h"
@@ -27,6 +26,7 @@
 #include "game/model/prototypes/WeaponPrototype.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/ConfirmQuestion.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/UnitIconFigure.h"
 
@@ -107,15 +107,10 @@ ChangeStuffScreen::ChangeStuffScreen()
         m_dropButton->SetEnabled(false);
         m_dropButton->SetVisible(!InBattle());
         m_dropButton->SetHandler(GUIEventMouseLeftReleased, [](IntrusivePtr<GUIComponent>, int, int) {
-            const std::string text = Text("Screen.Inventory.DropQuery");
-            const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindConfirm, text);
-            const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-            box->SetText(text, caption ? caption->GetFont() : 0);
-            box->SetYesCallback([](IntrusivePtr<Screen>) {
+            AskConfirmation(Text("Screen.Inventory.DropQuery"), [] {
                 if (ChangeStuffScreen* screen = FindChangeStuffScreen())
                     screen->DropHeldStuff();
             });
-            ScreenManager::Instance().AddScreen(box, 0);
         });
     }
     m_rightIcon = FindComponent("righticon");
@@ -320,7 +315,9 @@ void ChangeStuffScreen::Refresh(int side)
                     continue;
                 if (const IntrusivePtr<Node> marker = NodeManager::Instance().CreateNode(kSlotMarkers[slot]))
                 {
-                    marker->SetPosition(Vector3(0.0f, 0.0f, -2.0f), true);
+                    // In front of the stuff, where its node file places it on the cell.
+                    const Vector3 at = marker->GetPosition();
+                    marker->SetPosition(Vector3(at.x, at.y, -2.0f), true);
                     node->AddChild(marker);
                 }
                 break;

@@ -13,6 +13,7 @@
 #include "game/screens/PreGameScreen.h"
 #include "game/screens/UnitPercScreen.h"
 #include "game/screens/UnitInventoryScreen.h"
+#include "game/screens/UnitStorageScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -119,4 +120,9 @@ void GameClientScreens::RefreshUnitInventory()
 void GameClientScreens::ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container)
 {
     ShowChangeStuffScreen(unitSlot, targetSlot, container);
+}
+
+void GameClientScreens::OpenUnitStorage(int slot)
+{
+    OpenUnitStorageScreen(slot);
 }

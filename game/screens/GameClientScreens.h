@@ -51,4 +51,6 @@ public:
     /// Shows a battle exchange (ShowChangeStuffScreen): the standing change-stuff screen ends its
     /// exchange first, or a new one is laid over the battle.
     void ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container) override;
+    /// Lays the storage screen for squad slot `slot` over the lobby (OpenUnitStorageScreen).
+    void OpenUnitStorage(int slot) override;
 };

@@ -24,6 +24,7 @@
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/Unit.h"
 #include "game/screens/GameClientScreens.h"
+#include "tests/game/screens/ItemScreenHelpers.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
 
@@ -41,37 +42,13 @@ namespace {
 
 using testsupport::LobbyFixture;
 
-using Ids = std::vector<uint64_t>;
+using testsupport::Ids;
+using testsupport::IdsOf;
+using testsupport::MakeStuff;
 
 constexpr uint64_t kChestId = 9001;
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
-
-/// The ids of a container's stuff in order.
-Ids IdsOf(const GameContainer& container)
-{
-    Ids ids;
-    for (const IntrusivePtr<Stuff>& stuff : container.GetItems())
-        ids.push_back(stuff->GetId());
-    return ids;
-}
-
-/// The ids a grid shows in order.
-Ids IdsOf(const ListBox& grid)
-{
-    Ids ids;
-    for (int i = 0; i < grid.GetItemCount(); ++i)
-        ids.push_back(static_cast<uint64_t>(grid.GetItem(i)->GetId()));
-    return ids;
-}
-
-IntrusivePtr<Stuff> MakeStuff(uint64_t id, uint16_t prototype)
-{
-    IntrusivePtr<Stuff> stuff = MakeIntrusive<Stuff>();
-    stuff->SetPrototype(prototype);
-    stuff->SetId(id);
-    return stuff;
-}
 
 /// Stuff ids and their prototypes: medical kits (kind 2), supply (4) and optics (5), none of which
 /// carries a kind block on the wire.
@@ -201,18 +178,7 @@ protected:
         Frame();
     }
 
-    /// The bodies of the recorded requests with id `id`.
-    [[nodiscard]] std::vector<std::vector<uint8_t>> Bodies(int id) const
-    {
-        std::vector<std::vector<uint8_t>> bodies;
-        for (const IntrusivePtr<Command>& command : m_sent)
-            if (command->GetId() == id)
-            {
-                const IntrusivePtr<MemoryFile>& file = command->GetBody();
-                bodies.emplace_back(file->GetData(), file->GetData() + file->GetSize());
-            }
-        return bodies;
-    }
+    [[nodiscard]] std::vector<std::vector<uint8_t>> Bodies(int id) const { return testsupport::BodiesOf(m_sent, id); }
 
     /// A 215 as the server reads it: unit, owner, capacity and the stuff ids.
     static std::string Decoded215(const std::vector<uint8_t>& body)

@@ -12,8 +12,11 @@ namespace testsupport {
 
 /// The body of client message `messageId` decoded by the test server into `v`, then the Python
 /// expression `show` over `v` printed (for example "v['unit']"), followed by " complete" when the
-/// decoder used every byte or " cut" otherwise. Empty when Python could not run.
-inline std::string DecodeWithServer(int messageId, const std::vector<uint8_t>& body, const std::string& show)
+/// decoder used every byte or " cut" otherwise. `kinds` tells the decoder which prototypes carry a
+/// weapon or armour block, as the server's "kinds" step does (a Python dict, "{1001: 'armor'}").
+/// Empty when Python could not run.
+inline std::string DecodeWithServer(int messageId, const std::vector<uint8_t>& body, const std::string& show,
+                                    const std::string& kinds = "{}")
 {
     std::string hex;
     char digits[3];
@@ -23,7 +26,8 @@ inline std::string DecodeWithServer(int messageId, const std::vector<uint8_t>& b
         hex += digits;
     }
     const std::string command = std::string(TARVIK_PYTHON) + " -c \"import sys, json; sys.path.insert(0, '" +
-                                TARVIK_TESTSERVER_DIR + "'); import gamemessages as g; r = g.Reader(bytes.fromhex('" +
+                                TARVIK_TESTSERVER_DIR + "'); import gamemessages as g; g.ITEM_KINDS.update(" + kinds +
+                                "); r = g.Reader(bytes.fromhex('" +
                                 hex + "')); v = g.decode_fields(g.CLIENT_MESSAGES[" + std::to_string(messageId) +
                                 "][1], r); print(json.dumps(" + show + ") + (' complete' if r.at_end() else ' cut'))\"";
     std::string out;
