@@ -27,7 +27,6 @@
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
 #include "game/screens/ConfirmQuestion.h"
-#include "game/screens/LocationScreen.h"
 #include "game/screens/UnitIconFigure.h"
 
 #include <string>
@@ -133,17 +132,11 @@ ChangeStuffScreen::ChangeStuffScreen()
         m_overweight[static_cast<size_t>(side)] = FindComponent(kOverweightMarkers[side]);
         m_weightTexts[static_cast<size_t>(side)] = FindComponent(kWeightTexts[side]);
         m_countTexts[static_cast<size_t>(side)] = FindComponent(kCountTexts[side]);
-        const IntrusivePtr<GUIComponent> parent = FindComponent(kGridParents[side]);
-        if (!parent)
-            continue;
-        IntrusivePtr<ListBox> grid = MakeIntrusive<ListBox>(parent, kColumns, kRows, kCellWidth, kCellHeight);
-        // The see-through backing and cells must not fade the stuff drawn on them.
-        LocationScreen::KeepRowsOpaque(*grid);
-        grid->SetPosition(Vector3(0.0f, 0.0f, -1.0f));
-        grid->SetBackgroundColor(kGridBackground);
-        grid->SetUserData(this);
-        BindGrid(*grid, side, true);
-        m_grids[static_cast<size_t>(side)] = std::move(grid);
+        if (IntrusivePtr<ListBox> grid = CreateStuffGrid(kGridParents[side], kRows))
+        {
+            BindGrid(*grid, side, true);
+            m_grids[static_cast<size_t>(side)] = std::move(grid);
+        }
     }
 }
 

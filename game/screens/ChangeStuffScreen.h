@@ -29,14 +29,9 @@ public:
     static constexpr const char* kName = "ChangeStuffScreen";
     static constexpr const char* kLayoutFile = "/gui/changestuffscreen.xml";
     static constexpr int kSideCount = 2;
-    static constexpr int kColumns = 2;
     static constexpr int kRows = 6;
-    static constexpr float kCellWidth = 130.0f;
-    static constexpr float kCellHeight = 65.0f;
     /// Layer of the stuff in the hand, above the screen.
     static constexpr int kDragLayer = 15;
-    /// The grids show the screen's picture through their cells.
-    static constexpr uint32_t kGridBackground = 0x00FFFFFFu;
     static constexpr uint32_t kTextColor = 0xFFFFFFFFu;
     static constexpr uint32_t kFullColor = 0xFFFF7711u;
 

@@ -30,10 +30,7 @@ public:
     static constexpr const char* kLayoutFile = "/gui/unitinventoryscreen.xml";
     static constexpr int kGridPlace = -1;
     static constexpr int kSlotCount = 3;
-    static constexpr int kGridColumns = 2;
     static constexpr int kGridRows = 6;
-    static constexpr float kCellWidth = 130.0f;
-    static constexpr float kCellHeight = 65.0f;
     static constexpr uint32_t kEquippedTint = 0x88FFFFFFu;
     static constexpr uint32_t kTextColour = 0xFFFFFFFFu;
     static constexpr uint32_t kFullColour = 0xFFFF7711u;
@@ -106,7 +103,6 @@ public:
     [[nodiscard]] const std::array<uint64_t, kSlotCount>& GetWorkingEquipment() const { return m_equipment; }
     [[nodiscard]] const IntrusivePtr<ListBox>& GetGrid() const { return m_grid; }
     [[nodiscard]] int GetMaximumWeight() const { return m_maximumWeight; }
-    [[nodiscard]] bool IsClosing() const { return m_closing; }
 
     /// The standing inventory screen, or null.
     [[nodiscard]] static UnitInventoryScreen* Find();
@@ -137,9 +133,6 @@ private:
     std::array<IntrusivePtr<Node>, kSlotCount> m_figureNodes;
     IntrusivePtr<GUIComponent> m_unitSelector;
     std::array<bool, kSlotCount> m_alive{};
-    bool m_closeKeyAtOpening = false;
-    bool m_closeKeyArmed = false;
-    bool m_closing = false;
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_unitIcons;
     IntrusivePtr<GUIComponent> m_dropButton;
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slots;

@@ -7,7 +7,6 @@
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
 #include "engine/presentation/scene/Node.h"
-#include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/BattleLink.h"
@@ -18,6 +17,7 @@
 #include "game/model/items/StuffHintText.h"
 #include "game/model/prototypes/StuffUpgrade.h"
 #include "game/model/units/Unit.h"
+#include "game/screens/ConfirmQuestion.h"
 
 #include <functional>
 #include <string>
@@ -34,15 +34,10 @@ const Vector3 kSlotStuffPosition(0.0f, 0.0f, -0.1f);
 /// A yes-or-no question whose yes runs `action` on the standing inventory screen.
 void Ask(const std::string& key, std::function<void(UnitInventoryScreen&)> action)
 {
-    const std::string text = Text(key);
-    const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindConfirm, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
-    box->SetYesCallback([action = std::move(action)](IntrusivePtr<Screen>) {
+    AskConfirmation(Text(key), [action = std::move(action)] {
         if (UnitInventoryScreen* screen = UnitInventoryScreen::Find())
             action(*screen);
     });
-    ScreenManager::Instance().AddScreen(box, 0);
 }
 
 [[nodiscard]] bool IsSlot(int place)

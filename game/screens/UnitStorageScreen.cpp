@@ -5,7 +5,6 @@
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
-#include "engine/presentation/input/InputManager.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/screens/GameMouse.h"
@@ -22,7 +21,6 @@
 #include "game/model/prototypes/WeaponPrototype.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
-#include "game/screens/LocationScreen.h"
 #include "game/screens/StuffNodeTint.h"
 #include "game/screens/UnitIconFigure.h"
 
@@ -32,8 +30,6 @@
 
 namespace {
 
-/// The inventory key (KEY_I of the engine's key table).
-constexpr int kCloseKey = 23;
 constexpr const char* kSwitchSound = "/sound/switchweapon.ogg";
 constexpr const char* kDragCursor = "/object/cursor/arrowdrag.xml";
 constexpr const char* kDisabledCursor = "/object/cursor/arrowdisabled.xml";
@@ -121,23 +117,14 @@ UnitStorageScreen::UnitStorageScreen(int unitIndex)
             BindSlot(*m_slots[at], true);
     }
     for (int side = 0; side < 2; ++side)
-    {
-        const IntrusivePtr<GUIComponent> parent = FindComponent(kGridParents[side]);
-        if (!parent)
-            continue;
-        IntrusivePtr<ListBox> grid = MakeIntrusive<ListBox>(parent, kColumns, side == kInventoryPlace ? kInventoryRows : kStorageRows,
-                                                            kCellWidth, kCellHeight);
-        // The see-through backing and cells must not fade the stuff drawn on them.
-        LocationScreen::KeepRowsOpaque(*grid);
-        grid->SetPosition(Vector3(0.0f, 0.0f, -1.0f));
-        grid->SetBackgroundColor(kGridBackground);
-        grid->SetUserData(this);
-        BindGrid(*grid, side, true);
-        m_grids[static_cast<size_t>(side)] = std::move(grid);
-    }
+        if (IntrusivePtr<ListBox> grid = CreateStuffGrid(kGridParents[side], side == kInventoryPlace ? kInventoryRows : kStorageRows))
+        {
+            BindGrid(*grid, side, true);
+            m_grids[static_cast<size_t>(side)] = std::move(grid);
+        }
     const IntrusivePtr<GameContainer>& storage = own.GetStorage();
     m_containers[kStoragePlace] = storage ? MakeIntrusive<GameContainer>(*storage) : MakeIntrusive<GameContainer>();
-    m_closeKeyAtOpening = InputManager::Instance().GetKeyboard()->IsKeyDown(kCloseKey);
+    NoteCloseKeyAtOpening();
     (void)SetUnit(unitIndex);
 }
 
@@ -349,18 +336,7 @@ bool UnitStorageScreen::ApplyChanges(bool save)
 void UnitStorageScreen::Update()
 {
     HeldStuffScreen::Update();
-    if (!IsReady() || m_closing || !ScreenManager::HasInstance() || ScreenManager::Instance().GetTopScreen().Get() != this)
-        return;
-    HeldFrameStep();
-    const bool keyDown = InputManager::Instance().GetKeyboard()->IsKeyDown(kCloseKey);
-    // Opened with the key held: it closes on the next press only.
-    if (!m_closeKeyArmed && keyDown != m_closeKeyAtOpening)
-        m_closeKeyArmed = true;
-    if (m_closeKeyArmed && keyDown)
-    {
-        m_closing = true;
-        Close(nullptr);
-    }
+    StepHandAndCloseKey();
 }
 
 void UnitStorageScreen::LeaveUnit()

@@ -34,12 +34,8 @@ public:
     static constexpr int kStoragePlace = 1;
     static constexpr int kFirstSlotPlace = 2;
     static constexpr int kSlotCount = 3;
-    static constexpr int kColumns = 2;
     static constexpr int kInventoryRows = 6;
     static constexpr int kStorageRows = 8;
-    static constexpr float kCellWidth = 130.0f;
-    static constexpr float kCellHeight = 65.0f;
-    static constexpr uint32_t kGridBackground = 0x00FFFFFFu;
     static constexpr uint32_t kEquippedTint = 0x88FFFFFFu;
     static constexpr uint32_t kTextColor = 0xFFFFFFFFu;
     static constexpr uint32_t kFullColor = 0xFFFF7711u;
@@ -102,7 +98,6 @@ public:
     [[nodiscard]] const std::array<uint64_t, kSlotCount>& GetWorkingEquipment() const { return m_equipment; }
     [[nodiscard]] const IntrusivePtr<ListBox>& GetGrid(int side) const;
     [[nodiscard]] int GetMaximumWeight() const { return m_maximumWeight; }
-    [[nodiscard]] bool IsClosing() const { return m_closing; }
 
     /// The standing storage screen, or null.
     [[nodiscard]] static UnitStorageScreen* Find();
@@ -141,9 +136,6 @@ private:
     std::array<IntrusivePtr<UnitFaceManager>, kSlotCount> m_figures;
     std::array<IntrusivePtr<Node>, kSlotCount> m_figureNodes;
     IntrusivePtr<GUIComponent> m_unitSelector;
-    bool m_closeKeyAtOpening = false;
-    bool m_closeKeyArmed = false;
-    bool m_closing = false;
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_unitIcons;
     IntrusivePtr<GUIComponent> m_dropButton;
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slots;

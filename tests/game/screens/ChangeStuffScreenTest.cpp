@@ -131,8 +131,8 @@ protected:
     static std::pair<int, int> CellCentre(int side, int cell)
     {
         const int frameX = side == kLeft ? -200 : 200;
-        const int column = cell % ChangeStuffScreen::kColumns;
-        const int row = cell / ChangeStuffScreen::kColumns;
+        const int column = cell % HeldStuffScreen::kGridColumns;
+        const int row = cell / HeldStuffScreen::kGridColumns;
         return {frameX - 65 + 130 * column, -195 + 32 + 65 * row};
     }
 

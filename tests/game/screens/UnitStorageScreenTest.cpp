@@ -77,8 +77,8 @@ enum class Spot
 
 std::pair<int, int> PointOf(Spot spot, int cell)
 {
-    const int column = cell % UnitStorageScreen::kColumns;
-    const int row = cell / UnitStorageScreen::kColumns;
+    const int column = cell % HeldStuffScreen::kGridColumns;
+    const int row = cell / HeldStuffScreen::kGridColumns;
     switch (spot)
     {
     case Spot::Backpack:
