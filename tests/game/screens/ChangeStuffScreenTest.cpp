@@ -70,7 +70,7 @@ void Fill(GameContainer& container, const Ids& ids)
         container.AddStuff(MakeStuff(id, PrototypeOf(id)), -1);
 }
 
-class ChangeStuffScreenTest : public LobbyFixture
+class ChangeStuffScreenTest : public testsupport::ItemScreenMouse<LobbyFixture>
 {
 protected:
     void SetUp() override
@@ -128,43 +128,17 @@ protected:
     static GameContainer& Backpack(int slot) { return *OwnPlayerData::Instance().GetSquadContainer(slot); }
 
     /// Screen point of grid cell `cell` (row by row) of a side.
-    static std::pair<int, int> CellCentre(int side, int cell)
-    {
-        const int frameX = side == kLeft ? -200 : 200;
-        const int column = cell % HeldStuffScreen::kGridColumns;
-        const int row = cell / HeldStuffScreen::kGridColumns;
-        return {frameX - 65 + 130 * column, -195 + 32 + 65 * row};
-    }
+    static Point CellCentre(int side, int cell) { return testsupport::GridCellPoint(side == kLeft ? -200 : 200, 0, 6, cell); }
 
-    static void MouseAt(int side, int cell)
-    {
-        const auto [x, y] = CellCentre(side, cell);
-        hgetest::InjectMouseMove(x + 400, y + 300);
-        Frame();
-    }
-
-    static void Button(int button, bool down)
-    {
-        hgetest::InjectMouseButton(button, down);
-        Frame();
-        Frame();
-    }
+    static void MouseAt(int side, int cell) { MouseTo(CellCentre(side, cell)); }
 
     /// Left press on one cell and release on another (the same cell: a click).
     static void Drag(int fromSide, int fromCell, int toSide, int toCell)
     {
-        MouseAt(fromSide, fromCell);
-        Button(SDL_BUTTON_LEFT, true);
-        MouseAt(toSide, toCell);
-        Button(SDL_BUTTON_LEFT, false);
+        DragMouse(CellCentre(fromSide, fromCell), CellCentre(toSide, toCell));
     }
 
-    static void RightClick(int side, int cell)
-    {
-        MouseAt(side, cell);
-        Button(SDL_BUTTON_RIGHT, true);
-        Button(SDL_BUTTON_RIGHT, false);
-    }
+    static void RightClick(int side, int cell) { RightClickMouse(CellCentre(side, cell)); }
 
     /// Clicks OK and steps until the screen has gone.
     static void CloseWithOk(ChangeStuffScreen& screen)

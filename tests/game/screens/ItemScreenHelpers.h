@@ -8,9 +8,13 @@
 #include "game/client/Command.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
+#include "platform/hge/HgeTestDriver.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include <SDL.h>
 
 namespace testsupport {
 
@@ -54,5 +58,52 @@ inline std::vector<std::vector<uint8_t>> BodiesOf(const std::vector<IntrusivePtr
         }
     return bodies;
 }
+
+/// Screen point (origin at the layout centre) of cell `cell`, row by row, of a grid of `rows` item
+/// rows centred on (`x`, `y`).
+inline std::pair<int, int> GridCellPoint(int x, int y, int rows, int cell)
+{
+    const int column = cell % 2;
+    const int row = cell / 2;
+    return {x - 65 + 130 * column, y - 65 * rows / 2 + 32 + 65 * row};
+}
+
+/// The mouse of the item screens' tests over a screen fixture: moves, presses and releases, each
+/// followed by the frames that let the screen see it.
+template <class Fixture>
+class ItemScreenMouse : public Fixture
+{
+protected:
+    using Point = std::pair<int, int>;
+
+    static void MouseTo(Point point)
+    {
+        hgetest::InjectMouseMove(point.first + 400, point.second + 300);
+        Fixture::Frame();
+    }
+
+    static void Button(int button, bool down)
+    {
+        hgetest::InjectMouseButton(button, down);
+        Fixture::Frame();
+        Fixture::Frame();
+    }
+
+    /// Left press on one point and release on another (the same point: a click).
+    static void DragMouse(Point from, Point to)
+    {
+        MouseTo(from);
+        Button(SDL_BUTTON_LEFT, true);
+        MouseTo(to);
+        Button(SDL_BUTTON_LEFT, false);
+    }
+
+    static void RightClickMouse(Point point)
+    {
+        MouseTo(point);
+        Button(SDL_BUTTON_RIGHT, true);
+        Button(SDL_BUTTON_RIGHT, false);
+    }
+};
 
 } // namespace testsupport

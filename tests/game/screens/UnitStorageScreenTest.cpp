@@ -77,14 +77,12 @@ enum class Spot
 
 std::pair<int, int> PointOf(Spot spot, int cell)
 {
-    const int column = cell % HeldStuffScreen::kGridColumns;
-    const int row = cell / HeldStuffScreen::kGridColumns;
     switch (spot)
     {
     case Spot::Backpack:
-        return {-40 - 65 + 130 * column, -10 - 195 + 32 + 65 * row};
+        return testsupport::GridCellPoint(-40, -10, UnitStorageScreen::kInventoryRows, cell);
     case Spot::Storage:
-        return {250 - 65 + 130 * column, 2 - 260 + 32 + 65 * row};
+        return testsupport::GridCellPoint(250, 2, UnitStorageScreen::kStorageRows, cell);
     case Spot::Armor:
         return {-315, -130};
     case Spot::Weapon1:
@@ -95,7 +93,7 @@ std::pair<int, int> PointOf(Spot spot, int cell)
     return {0, 0};
 }
 
-class UnitStorageScreenTest : public LobbyFixture
+class UnitStorageScreenTest : public testsupport::ItemScreenMouse<LobbyFixture>
 {
 protected:
     void SetUp() override
@@ -131,45 +129,20 @@ protected:
         return *screen;
     }
 
-    static void MouseAt(Spot spot, int cell = 0)
-    {
-        const auto [x, y] = PointOf(spot, cell);
-        hgetest::InjectMouseMove(x + 400, y + 300);
-        Frame();
-    }
-
-    static void Button(int button, bool down)
-    {
-        hgetest::InjectMouseButton(button, down);
-        Frame();
-        Frame();
-    }
+    static void MouseAt(Spot spot, int cell = 0) { MouseTo(PointOf(spot, cell)); }
 
     /// Left press on one place and release on another (the same place: a click).
-    static void Drag(Spot from, int fromCell, Spot to, int toCell)
-    {
-        MouseAt(from, fromCell);
-        Button(SDL_BUTTON_LEFT, true);
-        MouseAt(to, toCell);
-        Button(SDL_BUTTON_LEFT, false);
-    }
+    static void Drag(Spot from, int fromCell, Spot to, int toCell) { DragMouse(PointOf(from, fromCell), PointOf(to, toCell)); }
 
     static void Click(Spot spot, int cell = 0) { Drag(spot, cell, spot, cell); }
 
-    static void RightClick(Spot spot, int cell = 0)
-    {
-        MouseAt(spot, cell);
-        Button(SDL_BUTTON_RIGHT, true);
-        Button(SDL_BUTTON_RIGHT, false);
-    }
+    static void RightClick(Spot spot, int cell = 0) { RightClickMouse(PointOf(spot, cell)); }
 
     /// Clicks a squad icon (0..2) with the mouse.
     static void ClickIcon(int slot)
     {
-        hgetest::InjectMouseMove(-368 + 58 * slot + 400, -225 + 300);
-        Frame();
-        Button(SDL_BUTTON_LEFT, true);
-        Button(SDL_BUTTON_LEFT, false);
+        const Point icon{-368 + 58 * slot, -225};
+        DragMouse(icon, icon);
     }
 
     /// Clicks the close button and steps until the screen has gone and been released.
