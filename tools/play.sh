@@ -190,7 +190,12 @@ SCRIPT
     echo "frames 30"
     echo "shot $shots/e2e-battle-start.png"
     echo "click-cell 30 30"
-    echo "frames 5"
+    # A click on the selected own unit opens its inventory: shown, then closed unchanged.
+    echo "wait-screen UnitInventoryScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-inventory.png"
+    echo "click closebutton"
+    echo "frames 20"
     echo "click-cell 31 29"
     echo "frames 5"
     echo "click-cell 31 29"

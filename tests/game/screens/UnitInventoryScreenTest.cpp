@@ -8,6 +8,7 @@
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
+#include "engine/presentation/screens/GameMouse.h"
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
@@ -397,6 +398,9 @@ TEST_F(UnitInventoryTest, NoStaleOrDoubledIdsLeave)
 
     // The equipped Kestrel, taken from the grid and thrown away, leaves its slot.
     Click(screen, kGrid, GridIndex(screen, 502));
+    screen.OnUnitIconMouseIn(1);
+    EXPECT_EQ(screen.GetMouseHintText(), Text("Screen.ChangeStuff.movestufferror2")) << "no giving in a battle";
+    screen.OnUnitIconMouseOut();
     screen.OnDropButton();
     EXPECT_FALSE(TopBox()) << "a battle drops without asking";
     EXPECT_FALSE(screen.GetWorkingContainer()->FindStuff(502));
@@ -601,6 +605,17 @@ TEST_F(UnitInventoryTest, AHeldStuffGoesToAnotherUnitWithRoom)
         (void)Give(2, kRounds, id);
     UnitInventoryScreen& screen = Open(0);
     Click(screen, kGrid, 0);
+    const IntrusivePtr<GameMouse> mouse = ScreenManager::Instance().GetGameMouse();
+    screen.OnUnitIconMouseIn(2);
+    EXPECT_TRUE(mouse->GetCustomCursorNode());
+    EXPECT_EQ(screen.GetMouseHintText(), Text("Screen.ChangeStuff.movestufferror")) << "no room there";
+    screen.OnUnitIconMouseOut();
+    EXPECT_FALSE(mouse->GetCustomCursorNode());
+    EXPECT_EQ(screen.GetMouseHintText(), "");
+    screen.OnUnitIconMouseIn(1);
+    EXPECT_TRUE(mouse->GetCustomCursorNode());
+    EXPECT_EQ(screen.GetMouseHintText(), "") << "room there: the drag cursor without a hint";
+    screen.OnUnitIconMouseOut();
     screen.OnUnitIconClick(2);
     EXPECT_TRUE(screen.GetHeldStuff()) << "the third unit is full";
     EXPECT_EQ(screen.GetCurrentUnit(), 0);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include <vector>
 
 namespace {
@@ -231,6 +234,41 @@ TEST_F(UnitTest, TheLookShowsArmourAndTheFirstWeaponWithItsUpgrades)
     EXPECT_EQ(Contents(file), Bytes().U16(101).U16(0).U16(0).U16(0).U16(303).U16(0).U16(400).Get());
     EXPECT_EQ(CreateStuffPreview(210, 0).weapon, 303);
     EXPECT_EQ(CreateStuffPreview(500, 7), (UnitLook{0, {}, 7}));
+}
+
+TEST_F(UnitTest, StaleEquippedIdsAreCleared)
+{
+    GameContainer container(1, 10);
+    for (const auto& [prototype, id] : {std::pair<uint16_t, uint64_t>{400, 11}, {100, 12}, {210, 13}, {500, 14}})
+    {
+        IntrusivePtr<Stuff> item = Make(prototype);
+        item->SetId(id);
+        container.AddStuff(item, -1);
+    }
+    struct Case
+    {
+        const char* name;
+        std::array<uint64_t, 3> equipped;
+        std::array<uint64_t, 3> kept;
+    };
+    const Case cases[] = {
+        {"all fit", {11, 12, 13}, {11, 12, 13}},
+        {"empty slots stay empty", {0, 0, 0}, {0, 0, 0}},
+        {"not in the container", {77, 12, 78}, {0, 12, 0}},
+        {"in the wrong slot", {12, 11, 14}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        std::array<uint64_t, 3> equipped = c.equipped;
+        ClearStaleEquippedIds(equipped, container);
+        EXPECT_EQ(equipped, c.kept) << c.name;
+    }
+    // The look of ids other than the unit's own.
+    UnitLook expected;
+    expected.armor = 400;
+    expected.weapon = 100;
+    EXPECT_EQ(Unit::GetEquippedStuff({11, 12, 0}, container), expected);
+    EXPECT_EQ(Unit::GetEquippedStuff({0, 0, 12}, container), UnitLook()) << "only the first weapon slot is drawn";
 }
 
 TEST_F(UnitTest, TheHintNamesTheUnitAndItsSkills)
