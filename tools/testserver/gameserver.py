@@ -10,7 +10,8 @@ game server. With --world it keeps a world instead of running steps (world.py): 
 offers the player, answers the player's selection with his data, his location's online players, the
 areas' counters and the open games, answers area changes and chat, and records the rest; with
 --battle-cue a lobby chat line saying the cue starts a battle (start data, looks, points, the turn,
-the map objects), whose moves, doors, shots and traps it answers, and which the end of the turn
+the map objects), whose moves, doors, shots, traps and exchanges (the chest, a squad mate) it answers,
+and which the end of the turn
 finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
@@ -536,7 +537,8 @@ def battle_plan(options):
     if not options.battle_cue:
         return None
     return worldmodule.BattlePlan(cue=options.battle_cue, setting=options.battle_setting, seed=options.battle_seed,
-                                  map_folder=options.battle_prototypes, check=options.battle_check)
+                                  map_folder=options.battle_prototypes, check=options.battle_check,
+                                  double_open=options.battle_double_open)
 
 
 def serve_world(listener, recorder, options):
@@ -586,6 +588,8 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--battle-double-open", action="store_true",
+                        help="world: opening the chest answers with the chest, then a squad mate's backpack")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--keepalive-ms", type=int, default=0, help="send a keep-alive this often")
