@@ -13,14 +13,15 @@
 # closes the client's window. Without a display (DISPLAY unset) it runs under an Xvfb of its own.
 #
 # With --battle the world starts a battle on a chat cue the client types in the lobby: the client
-# selects a unit, moves it, ends the turn with E and "yesbutton", waits for the finish screen,
+# selects a unit, moves it, moves another onto the chest and opens it (shot
+# e2e-battle-exchange.png), ends the turn with E and "yesbutton", waits for the finish screen,
 # clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
 # e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
 #
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
-# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
-# lobby-squad.png) go to DIR, by default
+# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png, its squad page
+# lobby-squad.png and the squad's storage unit-storage.png) go to DIR, by default
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
@@ -56,7 +57,8 @@ done
 shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png \
+  "$shots"/unit-storage.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -122,7 +124,7 @@ echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $r
 expected_ids=17,15,18
 battle_options=()
 if [ "$battle" = 1 ]; then
-  expected_ids=17,15,54,208,212,15,18
+  expected_ids=17,15,54,208,208,214,215,212,15,18
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
 fi
 start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
@@ -202,6 +204,21 @@ SCRIPT
     echo "wait-log ----- Command: 210,"
     echo "frames 20"
     echo "shot $shots/e2e-battle-moved.png"
+    # The third unit steps onto the world's chest, which this map shows as a bag on the ground, and
+    # opens it: the exchange is shown, then closed unchanged, which tells the server the chest's
+    # contents (215).
+    echo "frames 40"
+    echo "click-cell 32 30"
+    echo "frames 5"
+    echo "click-cell 33 31"
+    echo "wait-log ----- Command: 210,"
+    echo "frames 40"
+    echo "click-cell 33 31"
+    echo "wait-screen ChangeStuffScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-exchange.png"
+    echo "click okbutton"
+    echo "frames 60"
     echo "key e"
     echo "frames 10"
     echo "click yesbutton"
@@ -217,6 +234,13 @@ SCRIPT
   echo "click unitsbutton"
   echo "frames 3"
   echo "shot $shots/lobby-squad.png"
+  # The squad's storage over the lobby, closed unchanged (nothing is saved).
+  echo "click openinventorybtn"
+  echo "wait-screen UnitStorageScreen"
+  echo "frames 10"
+  echo "shot $shots/unit-storage.png"
+  echo "click closebutton2"
+  echo "frames 30"
   echo "quit"
 } >"$root/core-steps.txt"
 
@@ -285,9 +309,9 @@ fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png unit-storage.png)
 if [ "$battle" = 1 ]; then
-  expected_shots+=(e2e-battle-start.png e2e-battle-mid.png e2e-battle-finish.png)
+  expected_shots+=(e2e-battle-start.png e2e-battle-exchange.png e2e-battle-mid.png e2e-battle-finish.png)
   battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
   grep -q -- "----- Command: 202," "$battle_log" 2>/dev/null || report "game.txt does not hold the battle; see $battle_log"
   # The lobby's log takes lines again once the battle is over: the player data of the way back.

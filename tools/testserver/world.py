@@ -47,7 +47,7 @@ class BattlePlan:
 
     def __init__(self, cue="!battle", setting=3, seed=12345, map_folder=None, check=None,
                  own_cells=((30, 30), (31, 31), (32, 30)), enemy_cells=((26, 30), (27, 33)),
-                 door_cell=(29, 28), chest_cell=(33, 32), hp=100, damage=100, move_points=8, common_points=8,
+                 door_cell=(29, 28), chest_cell=(33, 31), hp=100, damage=100, move_points=8, common_points=8,
                  turn_time=60000, experience=120, duration_ms=95000, double_open=False):
         if map_folder is None and check is None:
             raise ValueError("a battle needs the prototype folder or a check value")
