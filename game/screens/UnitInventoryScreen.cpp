@@ -129,15 +129,7 @@ UnitInventoryScreen::UnitInventoryScreen(int unitIndex)
         m_dropButton->SetHandler(GUIEventMouseLeftReleased, [this](IntrusivePtr<GUIComponent>, int, int) { OnDropButton(); });
         m_dropButton->SetEnabled(false);
     }
-    static constexpr std::array<const char*, kSlotCount> kSlotNames = {"armorslot", "weaponslot1", "weaponslot2"};
-    static constexpr std::array<const char*, kSlotCount> kFrameNames = {"armorframe", "weaponframe1", "weaponframe2"};
-    static constexpr std::array<const char*, kSlotCount> kIconNames = {"armorsloticon", "weaponslot1icon", "weaponslot2icon"};
-    for (size_t slot = 0; slot < kSlotNames.size(); ++slot)
-    {
-        m_slots[slot] = FindComponent(kSlotNames[slot]);
-        m_slotFrames[slot] = FindComponent(kFrameNames[slot]);
-        m_slotIcons[slot] = FindComponent(kIconNames[slot]);
-    }
+    m_slots.Find(*this);
     m_grid = CreateStuffGrid("inventory", kGridRows);
     NoteCloseKeyAtOpening();
     (void)SetUnit(unitIndex);
@@ -221,13 +213,13 @@ bool UnitInventoryScreen::SetUnit(int index)
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const size_t s = static_cast<size_t>(slot);
-        if (m_slots[s])
+        if (const IntrusivePtr<GUIComponent>& component = m_slots.GetSlot(slot))
         {
-            m_slots[s]->SetEnabled(m_editable);
-            BindSlot(*m_slots[s], m_editable);
+            component->SetEnabled(m_editable);
+            BindSlot(*component, m_editable);
         }
-        if (m_slotFrames[s])
-            m_slotFrames[s]->SetEnabled(m_editable);
+        if (const IntrusivePtr<GUIComponent>& frame = m_slots.GetFrame(slot))
+            frame->SetEnabled(m_editable);
         m_equipment[s] = unit->GetEquippedId(slot);
     }
     if (m_grid)

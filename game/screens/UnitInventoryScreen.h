@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "game/model/units/UnitStats.h"
+#include "game/screens/EquipmentSlots.h"
 #include "game/screens/HeldStuffScreen.h"
 
 #include <array>
@@ -110,8 +111,6 @@ public:
 private:
     /// Builds a stuff's picture for a slot or the grid (a weapon with its ammunition).
     [[nodiscard]] IntrusivePtr<Node> BuildStuffNode(const IntrusivePtr<Stuff>& stuff) const;
-    /// Puts `stuff` into `slot` and takes it out of any other slot (a stuff stands in one slot).
-    void Equip(int slot, const IntrusivePtr<Stuff>& stuff);
     /// Sets the texts below the grid and the status line.
     void RefreshTexts();
     /// The held stuff onto another unit's icon outside a battle: true when it moved.
@@ -135,9 +134,7 @@ private:
     std::array<bool, kSlotCount> m_alive{};
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_unitIcons;
     IntrusivePtr<GUIComponent> m_dropButton;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slots;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slotFrames;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slotIcons;
+    EquipmentSlots m_slots;
     IntrusivePtr<ListBox> m_grid;
 };
 

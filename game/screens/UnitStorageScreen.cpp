@@ -33,10 +33,6 @@ namespace {
 constexpr const char* kSwitchSound = "/sound/switchweapon.ogg";
 constexpr const char* kDragCursor = "/object/cursor/arrowdrag.xml";
 constexpr const char* kDisabledCursor = "/object/cursor/arrowdisabled.xml";
-constexpr const char* kSlotNames[UnitStorageScreen::kSlotCount] = {"armorslot", "weaponslot1", "weaponslot2"};
-constexpr const char* kFrameNames[UnitStorageScreen::kSlotCount] = {"armorframe", "weaponframe1", "weaponframe2"};
-constexpr const char* kPlaceholderNames[UnitStorageScreen::kSlotCount] = {"armorsloticon", "weaponslot1icon",
-                                                                          "weaponslot2icon"};
 constexpr const char* kSlotMarkers[UnitStorageScreen::kSlotCount] = {
     "/object/slotstuff-armor.xml", "/object/slotstuff-weapon1.xml", "/object/slotstuff-weapon2.xml"};
 constexpr const char* kGridParents[2] = {"inventory", "storage"};
@@ -107,15 +103,10 @@ UnitStorageScreen::UnitStorageScreen(int unitIndex)
         m_dropButton->SetHandler(GUIEventMouseLeftReleased, [this](IntrusivePtr<GUIComponent>, int, int) { OnDropButton(); });
         m_dropButton->SetEnabled(false);
     }
+    m_slots.Find(*this);
     for (int slot = 0; slot < kSlotCount; ++slot)
-    {
-        const size_t at = static_cast<size_t>(slot);
-        m_slots[at] = FindComponent(kSlotNames[slot]);
-        m_slotFrames[at] = FindComponent(kFrameNames[slot]);
-        m_slotIcons[at] = FindComponent(kPlaceholderNames[slot]);
-        if (m_slots[at])
-            BindSlot(*m_slots[at], true);
-    }
+        if (const IntrusivePtr<GUIComponent>& component = m_slots.GetSlot(slot))
+            BindSlot(*component, true);
     for (int side = 0; side < 2; ++side)
         if (IntrusivePtr<ListBox> grid = CreateStuffGrid(kGridParents[side], side == kInventoryPlace ? kInventoryRows : kStorageRows))
         {

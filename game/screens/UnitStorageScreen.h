@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "game/model/units/UnitStats.h"
+#include "game/screens/EquipmentSlots.h"
 #include "game/screens/HeldStuffScreen.h"
 
 #include <array>
@@ -33,7 +34,7 @@ public:
     static constexpr int kInventoryPlace = 0;
     static constexpr int kStoragePlace = 1;
     static constexpr int kFirstSlotPlace = 2;
-    static constexpr int kSlotCount = 3;
+    static constexpr int kSlotCount = EquipmentSlots::kCount;
     static constexpr int kInventoryRows = 6;
     static constexpr int kStorageRows = 8;
     static constexpr uint32_t kEquippedTint = 0x88FFFFFFu;
@@ -112,8 +113,6 @@ private:
     /// Rebuilds one grid; the backpack's stuff in a slot is shown tinted and marked.
     void RefreshGrid(int side);
     void RefreshTexts();
-    /// Puts `stuff` into equipment slot 0..2 and takes it out of any other slot.
-    void Equip(int slot, const IntrusivePtr<Stuff>& stuff);
     /// The held stuff onto a slot place.
     void PutHeldOnSlot(int slot);
     /// The held stuff onto grid `side` at `index`.
@@ -138,9 +137,7 @@ private:
     IntrusivePtr<GUIComponent> m_unitSelector;
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_unitIcons;
     IntrusivePtr<GUIComponent> m_dropButton;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slots;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slotFrames;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slotIcons;
+    EquipmentSlots m_slots;
     std::array<IntrusivePtr<ListBox>, 2> m_grids;
 };
 

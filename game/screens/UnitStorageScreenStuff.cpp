@@ -2,17 +2,14 @@
 // backpack and the storage, dropping and sorting, all on the working copies.
 #include "game/screens/UnitStorageScreen.h"
 
-#include "engine/core/Vector3.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
-#include "engine/presentation/scene/Node.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/ErrorMessage.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/items/StuffHintText.h"
-#include "game/model/prototypes/StuffUpgrade.h"
 #include "game/model/units/Unit.h"
 #include "game/screens/ConfirmQuestion.h"
 
@@ -23,7 +20,8 @@ namespace {
 constexpr const char* kArmorSound = "/sound/usearmor.ogg";
 constexpr const char* kWeaponSound = "/sound/useweapon.ogg";
 constexpr const char* kUpgradeSound = "/sound/upgradestuff.ogg";
-const Vector3 kSlotStuffPosition(0.0f, 0.0f, -0.1f);
+/// The storage is always editable: its slots' stuff is never dimmed.
+constexpr uint8_t kStuffAlpha = 255;
 
 [[nodiscard]] std::string Text(const std::string& key)
 {
@@ -39,47 +37,12 @@ GameContainer& UnitStorageScreen::HeldSource() const
 
 bool UnitStorageScreen::SetSlotStuff(int slot, const IntrusivePtr<Stuff>& stuff)
 {
-    if (slot < 0 || slot >= kSlotCount)
+    if (slot < 0 || slot >= kSlotCount || (stuff && !EquipmentSlots::MayEquip(stuff, slot, m_stats, m_playerLevel, Find())))
         return false;
-    if (stuff)
-    {
-        if (!IsStuffForSlot(stuff, slot))
-            return false;
-        if (!stuff->CanBeUsedBy(&m_stats, m_playerLevel))
-        {
-            if (Find())
-                ShowErrorMessage(GetStuffRequirementText(stuff, &m_stats, m_playerLevel, nullptr), false, false);
-            return false;
-        }
-    }
-    const IntrusivePtr<GUIComponent>& component = m_slots[static_cast<size_t>(slot)];
-    if (!component)
-        return false;
-    if (const IntrusivePtr<Node>& sceneNode = component->GetSceneNode())
-    {
-        sceneNode->RemoveAllChildren();
-        if (stuff)
-        {
-            const IntrusivePtr<Node> node = BuildStuffNode(stuff, *m_containers[kInventoryPlace]);
-            node->SetLayer(GetLayer(), true);
-            node->SetPosition(kSlotStuffPosition, true);
-            (void)sceneNode->AddChild(node);
-        }
-    }
-    component->SetHint(stuff ? GetStuffHintText(stuff, &m_stats, m_playerLevel, m_containers[kInventoryPlace].Get(), true)
-                             : std::string());
-    if (const IntrusivePtr<GUIComponent>& placeholder = m_slotIcons[static_cast<size_t>(slot)])
-        placeholder->SetVisible(!stuff);
-    return true;
-}
-
-void UnitStorageScreen::Equip(int slot, const IntrusivePtr<Stuff>& stuff)
-{
-    // A stuff stands in one slot: putting it into another one moves it.
-    for (uint64_t& id : m_equipment)
-        if (id == stuff->GetId())
-            id = 0;
-    m_equipment[static_cast<size_t>(slot)] = stuff->GetId();
+    const GameContainer* inventory = m_containers[kInventoryPlace].Get();
+    return m_slots.Show(slot, stuff ? BuildStuffNode(stuff, *inventory) : nullptr,
+                        stuff ? GetStuffHintText(stuff, &m_stats, m_playerLevel, inventory, true) : std::string(), GetLayer(),
+                        kStuffAlpha);
 }
 
 void UnitStorageScreen::SetHeldStuff(const IntrusivePtr<Stuff>& stuff)
@@ -99,11 +62,7 @@ void UnitStorageScreen::SetHeldStuff(const IntrusivePtr<Stuff>& stuff)
             highlight = (target && target->CanInstallUpgrade(stuff)) ||
                         (IsStuffForSlot(stuff, slot) && stuff->CanBeUsedBy(&m_stats, m_playerLevel) &&
                          !(backpackClosed && !target));
-        const char* frameLook = !stuff ? "onenable" : highlight ? "highlight" : "ondisable";
-        if (m_slotFrames[at])
-            (void)m_slotFrames[at]->ApplyEventReactionByName(frameLook);
-        if (m_slotIcons[at])
-            (void)m_slotIcons[at]->ApplyEventReactionByName(highlight ? "highlight" : "create");
+        m_slots.SetLooks(slot, !stuff ? "onenable" : highlight ? "highlight" : "ondisable", highlight ? "highlight" : "create");
     }
     if (m_dropButton)
         m_dropButton->SetEnabled(static_cast<bool>(stuff));
@@ -188,7 +147,7 @@ void UnitStorageScreen::PutHeldOnSlot(int slot)
             storage.AddStuff(displaced, GetPickUpIndex());
         }
     }
-    Equip(slot, held);
+    EquipmentSlots::Equip(m_equipment, slot, held->GetId());
     // A swap: what stood in the slot is in the hand now (or nothing).
     Hold(displaced, GetPickUpPlace(), GetPickUpIndex());
     SetHeldStuff(displaced);
@@ -258,7 +217,7 @@ void UnitStorageScreen::PutBack()
     if (!held)
         return;
     if (IsSlotPlace(GetPickUpPlace()))
-        Equip(GetPickUpPlace() - kFirstSlotPlace, held);
+        EquipmentSlots::Equip(m_equipment, GetPickUpPlace() - kFirstSlotPlace, held->GetId());
     ReleaseHeld();
     Refresh();
 }
@@ -286,12 +245,10 @@ void UnitStorageScreen::DropHeldStuff()
 void UnitStorageScreen::InstallHeldUpgrade()
 {
     const IntrusivePtr<Stuff> held = GetHeldStuff();
-    const IntrusivePtr<StuffUpgrade> upgrade = held ? StuffPrototypeCast<StuffUpgrade>(held->GetPrototype()) : nullptr;
-    if (!upgrade || !m_slotTarget || !m_containers[kInventoryPlace] || upgrade->GetUpgradeType() < 0)
+    if (!held || !m_slotTarget || !m_containers[kInventoryPlace] || !EquipmentSlots::FitUpgrade(*m_slotTarget, *held))
         return;
     (void)HeldSource().RemoveStuff(held->GetId());
     m_modified = true;
-    m_slotTarget->SetInstalledUpgrade(upgrade->GetUpgradeType(), upgrade->FindInstalledPrototype(m_slotTarget->GetPrototypeId()));
     PlaySound(kUpgradeSound);
     ReleaseHeld();
     Refresh();
