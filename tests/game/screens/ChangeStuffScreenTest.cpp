@@ -52,22 +52,12 @@ constexpr int kRight = 1;
 
 /// Stuff ids and their prototypes: medical kits (kind 2), supply (4) and optics (5), none of which
 /// carries a kind block on the wire.
-constexpr std::pair<uint64_t, uint16_t> kStuff[] = {
+constexpr testsupport::StuffEntry kStuff[] = {
     {11, 1501}, {12, 1201}, {13, 1301}, {21, 1502}, {22, 1202}, {23, 1302}, {24, 1503}, {31, 1203}};
-
-uint16_t PrototypeOf(uint64_t id)
-{
-    for (const auto& [stuffId, prototype] : kStuff)
-        if (stuffId == id)
-            return prototype;
-    return 0;
-}
 
 void Fill(GameContainer& container, const Ids& ids)
 {
-    container.Clear();
-    for (uint64_t id : ids)
-        container.AddStuff(MakeStuff(id, PrototypeOf(id)), -1);
+    testsupport::FillWith(kStuff, container, ids);
 }
 
 class ChangeStuffScreenTest : public testsupport::ItemScreenMouse<LobbyFixture>

@@ -10,6 +10,7 @@
 #include "game/model/items/Stuff.h"
 #include "platform/hge/HgeTestDriver.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -44,6 +45,25 @@ inline IntrusivePtr<Stuff> MakeStuff(uint64_t id, uint16_t prototype)
     stuff->SetPrototype(prototype);
     stuff->SetId(id);
     return stuff;
+}
+
+/// A stuff id and the prototype it is made of.
+using StuffEntry = std::pair<uint64_t, uint16_t>;
+
+/// Empties `container` and fills it with the stuff of `ids`, each made of the prototype `table`
+/// gives its id (0 when the table lacks it).
+template <size_t N>
+void FillWith(const StuffEntry (&table)[N], GameContainer& container, const Ids& ids)
+{
+    container.Clear();
+    for (uint64_t id : ids)
+    {
+        uint16_t prototype = 0;
+        for (const auto& [stuffId, stuffPrototype] : table)
+            if (stuffId == id)
+                prototype = stuffPrototype;
+        container.AddStuff(MakeStuff(id, prototype), -1);
+    }
 }
 
 /// The bodies of the recorded requests with id `id`, in order.

@@ -45,24 +45,14 @@ constexpr int kStorage = UnitStorageScreen::kStoragePlace;
 /// Stuff ids and their prototypes: padded jackets (armour), bayonet knives and spark grenades
 /// (weapons the squad may use at level 1), a medical kit, rounds and the Kestrel (which needs a
 /// skill of 5 the squad lacks).
-constexpr std::pair<uint64_t, uint16_t> kStuff[] = {{11, 1001}, {12, 1106}, {13, 1201}, {14, 1301}, {15, 1202},
+constexpr testsupport::StuffEntry kStuff[] = {{11, 1001}, {12, 1106}, {13, 1201}, {14, 1301}, {15, 1202},
                                                     {21, 1301}, {22, 1103}, {23, 1202}, {24, 1001}, {25, 1101}};
 /// What the test server must know to read the records of these prototypes.
 constexpr const char* kKinds = "{1001: 'armor', 1106: 'weapon', 1103: 'weapon', 1101: 'weapon'}";
 
-uint16_t PrototypeOf(uint64_t id)
-{
-    for (const auto& [stuffId, prototype] : kStuff)
-        if (stuffId == id)
-            return prototype;
-    return 0;
-}
-
 void Fill(GameContainer& container, const Ids& ids)
 {
-    container.Clear();
-    for (uint64_t id : ids)
-        container.AddStuff(MakeStuff(id, PrototypeOf(id)), -1);
+    testsupport::FillWith(kStuff, container, ids);
 }
 
 /// A place on the screen: a grid cell (row by row) or a slot.
