@@ -197,9 +197,9 @@ SCRIPT
     echo "frames 10"
     echo "shot $shots/e2e-battle-inventory.png"
     echo "click closebutton"
-    echo "frames 20"
-    echo "click-cell 31 29"
-    echo "frames 5"
+    # The battle takes no clicks for half a second after an item screen closes; then one click
+    # walks (a second one would land on the unit standing there and open its inventory again).
+    echo "frames 60"
     echo "click-cell 31 29"
     echo "wait-log ----- Command: 210,"
     echo "frames 20"

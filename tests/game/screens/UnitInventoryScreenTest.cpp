@@ -315,6 +315,33 @@ TEST_F(UnitInventoryTest, PressAndReleaseSequences)
     }
 }
 
+TEST_F(UnitInventoryTest, TheMouseDragsFromTheGridOntoASlot)
+{
+    (void)Give(0, kKestrel, 251);
+    UnitInventoryScreen& screen = Open(0);
+    const auto centre = [&screen](const std::string& name) {
+        const IntrusivePtr<GUIComponent> component = screen.GetRootComponent()->FindChild(name);
+        const Vector3 at = component->GetWorldPosition();
+        return std::pair<int, int>(static_cast<int>(at.x) + 400, static_cast<int>(at.y) + 300);
+    };
+    const Vector3 cell = screen.GetGrid()->GetCells()[0]->GetWorldPosition();
+    hgetest::InjectMouseMove(static_cast<int>(cell.x) + 400, static_cast<int>(cell.y) + 300);
+    Frame();
+    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, true);
+    Frame();
+    Frame();
+    EXPECT_TRUE(screen.GetHeldStuff()) << "the press picks the stuff up";
+    const auto [slotX, slotY] = centre("weaponslot2");
+    hgetest::InjectMouseMove(slotX, slotY);
+    Frame();
+    Frame();
+    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, false);
+    Frame();
+    Frame();
+    EXPECT_FALSE(screen.GetHeldStuff());
+    EXPECT_EQ(screen.GetWorkingEquipment(), (Ids{0, 0, 251})) << "the release on the slot puts it down";
+}
+
 TEST_F(UnitInventoryTest, MovingWithinTheGridPutsTheStuffAtTheCell)
 {
     for (uint64_t id : {301u, 302u, 303u})
