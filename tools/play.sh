@@ -18,6 +18,19 @@
 # clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, e2e-battle-mid.png,
 # e2e-battle-finish.png); "game.txt" must hold the battle and "log.txt" take lines again after it.
 #
+# Without --battle the client opens the skills screen from the squad page ("skillsbtn") and its perk
+# picker, takes the first perk offered, confirms, and waits for the world's unit update (shots
+# unit-perc.png, unit-perc-add.png, unit-perc-taken.png); the world must receive that update (20).
+#
+# With --new-login the launcher logs in as "newbie", an account without a team: the client shows team
+# creation (shots make-team.png, make-team-third.png), changes the first unit's hair colour, accepts
+# three units with the offered names, and the world checks the new team (13) before it offers the
+# player whose selection opens the lobby.
+#
+# With --overlays the client opens, from the lobby, the options (shot options.png), the credits from
+# there (credits.png), the world map from the location page (world-map.png) and, by typing
+# "/whois player001" in the chat, that player's information (player-info.png), closing each again.
+#
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
 # launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png, its squad page
@@ -25,16 +38,28 @@
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
+#
+# With --trade the client says "!trade" in the lobby and the world's player "Carla" invites it to
+# trade: the client accepts, moves its storage's first item into its offer, presses trade, agrees,
+# and closes the trade screen, which the world answers with the lobby (shots e2e-trade-open.png,
+# e2e-trade-done.png).
 # Used by the end-to-end CTest and by tools/run.sh.
 set -euo pipefail
 
 shots=
 interactive=0
 battle=0
+new_login=0
+overlays=0
+player=tester
+trade=0
 while [ $# -gt 0 ]; do
   case $1 in
     --shots) shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
+    --new-login) new_login=1; player=newbie; shift ;;
+    --overlays) overlays=1; shift ;;
+    --trade) trade=1; shift ;;
     --interactive) interactive=1; shift ;;
     *) break ;;
   esac
@@ -57,8 +82,13 @@ done
 shots=${shots:-$root/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png \
-  "$shots"/unit-storage.png
+rm -f "$shots"/launcher-*.png "$shots"/loader.png "$shots"/intro-*.png "$shots"/lobby*.png "$shots"/e2e-battle-*.png
+rm -f "$shots"/unit-perc*.png
+rm -f "$shots"/make-team*.png
+rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/player-info.png
+rm -f "$shots"/shop*.png "$shots"/checkout.png
+rm -f "$shots"/e2e-trade-*.png
+rm -f "$shots"/unit-storage.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -121,14 +151,39 @@ cp -r "$bin/data" "$root/release/data"
 echo "$(grep -m1 '^Packed ' "$logs/pack.txt" || echo "Packed the release into $root/update")"
 
 # The world: a dozen players online besides "tester", a few open games, a greeting in the chat.
-expected_ids=17,15,18
+# The ids the world must receive, in the order the client's steps send them.
+expected_ids=17
+if [ "$new_login" = 1 ]; then expected_ids+=,13; fi
+expected_ids+=,15
 battle_options=()
+overlay_options=()
+if [ "$overlays" = 1 ]; then
+  # The "/whois" line goes to the world; at level 6 the second world is open, so the location
+  # page's world button is.
+  expected_ids+=,54
+  overlay_options=(--player-level 6)
+fi
 if [ "$battle" = 1 ]; then
-  expected_ids=17,15,54,208,208,214,215,212,15,18
+  expected_ids+=,54,208,208,214,215,212,15
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype")
 fi
-start_server game gameserver.py --world --ticket "$ticket" --player tester --players 12 --games 6 \
-  --greeting "Welcome to the test world" "${battle_options[@]}" \
+trade_options=()
+if [ "$trade" = 1 ]; then
+  # The cue, the acceptance, the offer, the deal and the way back.
+  expected_ids+=,54,77,85,82,83,80
+  trade_options=(--trade-partner Carla)
+fi
+# The road without a battle opens the skills screens, which send one unit update (a perk taken by
+# the first unit), and ends in the shop: it is opened from the lobby, an item and a look are bought
+# at the checkout, and the way back leads to the lobby.
+shop_options=()
+if [ "$battle" = 0 ]; then
+  expected_ids+=,20,21,22,51
+  shop_options=(--shop standard)
+fi
+expected_ids+=,18
+start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
+  --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
   --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
@@ -154,7 +209,7 @@ shot $shots/launcher-1-update-offered.png
 click update
 wait login
 shot $shots/launcher-2-login.png
-login tester secret1
+login $player secret1
 click enter
 SCRIPT
 
@@ -176,6 +231,22 @@ SCRIPT
   echo "frames 2"
   echo "shot $shots/intro-2.png"
   echo "key-down space"
+  if [ "$new_login" = 1 ]; then
+    # Team creation: the hair colour of the first unit one step on (its row's right arrow), then
+    # three units accepted with the names offered.
+    echo "wait-screen MakeTeamScreen"
+    echo "key-up space"
+    echo "frames 60"
+    echo "click 530 315"
+    echo "frames 3"
+    echo "shot $shots/make-team.png"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "click okbutton"
+    echo "frames 5"
+    echo "shot $shots/make-team-third.png"
+    echo "click okbutton"
+  fi
   echo "wait-log Location info received"
   echo "key-up space"
   echo "wait-screen LocationScreen"
@@ -183,6 +254,35 @@ SCRIPT
   echo "wait-log ----- Command: 54,"
   echo "frames 3"
   echo "shot $shots/lobby.png"
+  if [ "$overlays" = 1 ]; then
+    # Each overlay stands a few frames for its shot and then closes; the next waits for its close.
+    echo "click optionsbutton"
+    echo "wait-screen OptionsScreen"
+    echo "frames 20"
+    echo "shot $shots/options.png"
+    echo "click creditsbutton"
+    echo "wait-screen CreditsScreen"
+    echo "frames 20"
+    echo "shot $shots/credits.png"
+    echo "click okbutton"
+    echo "frames 30"
+    echo "click locationbutton"
+    echo "frames 3"
+    echo "click changeworldbtn"
+    echo "wait-screen MapScreen"
+    echo "frames 20"
+    echo "shot $shots/world-map.png"
+    echo "click cancelbutton"
+    echo "frames 30"
+    echo "click inputbox"
+    echo "type /whois player001"
+    echo "click saybutton"
+    echo "wait-screen PlayerInfoScreen"
+    echo "frames 20"
+    echo "shot $shots/player-info.png"
+    echo "click okbutton"
+    echo "frames 30"
+  fi
   if [ "$battle" = 1 ]; then
     echo "click inputbox"
     echo "type !battle"
@@ -231,10 +331,85 @@ SCRIPT
     echo "frames 10"
     echo "shot $shots/e2e-battle-lobby.png"
   fi
+  if [ "$trade" = 1 ]; then
+    # The invitation's question over the lobby; the trade screen with the storage and the partner's
+    # offer; the storage's first cell picked and put into the offer's first cell.
+    echo "click inputbox"
+    echo "type !trade"
+    echo "click saybutton"
+    echo "wait-screen PopupScreen"
+    echo "click yesbutton"
+    echo "wait-screen TradeScreen"
+    echo "wait-log ----- Command: 85,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-open.png"
+    echo "click 95 88"
+    echo "frames 3"
+    echo "click 395 85"
+    echo "wait-log ----- Command: 85,"
+    echo "click tradebutton"
+    echo "click agreebutton"
+    echo "wait-log ----- Command: 78,"
+    echo "frames 10"
+    echo "shot $shots/e2e-trade-done.png"
+    echo "click okbutton"
+    echo "wait-screen LocationScreen"
+    echo "frames 5"
+  fi
   echo "click unitsbutton"
   echo "frames 3"
   echo "shot $shots/lobby-squad.png"
+  if [ "$battle" = 0 ]; then
+    # The skills screen of the first unit and its perk picker; the first perk offered can be taken.
+    echo "click skillsbtn"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc.png"
+    echo "click featurebutton"
+    echo "wait-screen UnitPercAddScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-add.png"
+    echo "click okbutton"
+    echo "wait-screen UnitPercScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-perc-taken.png"
+    echo "click okbutton"
+    echo "wait-log ----- Command: 20,"
+    echo "wait-screen LocationScreen"
+    echo "frames 3"
+  fi
+  if [ "$battle" = 0 ]; then
+    # The shop's pages: the tabs stand at the left edge (54 pixels apart), the grid's first cell
+    # at (150, 152) on the items page and (150, 166) on the looks page.
+    echo "click shopbutton"
+    echo "wait-screen ShopScreen"
+    echo "frames 20"
+    echo "click 150 152"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop.png"
+    echo "click 30 124"
+    echo "frames 3"
+    echo "click 150 166"
+    echo "click addbutton"
+    echo "frames 3"
+    echo "shot $shots/shop-looks.png"
+    echo "click 30 178"
+    echo "frames 3"
+    echo "shot $shots/shop-abilities.png"
+    echo "click checkoutbutton"
+    echo "wait-screen CheckOutScreen"
+    echo "frames 5"
+    echo "shot $shots/checkout.png"
+    echo "click buybutton"
+    echo "wait-log ----- Command: 16,"
+    echo "wait-screen LocationScreen"
+    echo "frames 10"
+    echo "shot $shots/lobby-after-shop.png"
+  fi
   # The squad's storage over the lobby, closed unchanged (nothing is saved).
+  echo "click unitsbutton"
+  echo "frames 3"
   echo "click openinventorybtn"
   echo "wait-screen UnitStorageScreen"
   echo "frames 10"
@@ -309,7 +484,26 @@ fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png unit-storage.png)
+expected_shots=(loader.png intro-1.png intro-2.png lobby.png lobby-squad.png)
+if [ "$battle" = 0 ]; then
+  expected_shots+=(unit-perc.png unit-perc-add.png unit-perc-taken.png)
+  if grep -q "unit update for a unit not in the own squad" "$client_log" 2>/dev/null; then
+    report "the client dropped the world's unit update; see $client_log"
+  fi
+  if grep -q "unit update of unit .* refused" "$logs/game.err" 2>/dev/null; then
+    report "the world refused the client's unit update: $(grep 'refused' "$logs/game.err" | tr '\n' ' ')"
+  fi
+fi
+if [ "$overlays" = 1 ]; then
+  expected_shots+=(options.png credits.png world-map.png player-info.png)
+fi
+if [ "$new_login" = 1 ]; then
+  expected_shots+=(make-team.png make-team-third.png)
+  # The world offered the player only after it took the team, whose names the lobby's squad shows.
+  grep -q '"id": 13, "name": "CreateTeam"' "$logs/game-messages.jsonl" 2>/dev/null ||
+    report "the world received no new team; see $logs/game-messages.jsonl"
+fi
+expected_shots+=(unit-storage.png)
 if [ "$battle" = 1 ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-exchange.png e2e-battle-mid.png e2e-battle-finish.png)
   battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
@@ -321,6 +515,15 @@ if [ "$battle" = 1 ]; then
     report "a message read short or long, or a sound missing; see $client_log and $battle_log"
   fi
 fi
+if [ "$battle" = 0 ]; then
+  expected_shots+=(shop.png shop-looks.png shop-abilities.png checkout.png lobby-after-shop.png)
+fi
+if [ "$trade" = 1 ]; then
+  expected_shots+=(e2e-trade-open.png e2e-trade-done.png)
+  if grep -q "Stream read past its end\|Stream has unprocessed data\|Failed to load sound" "$client_log"; then
+    report "a trade message read short or long, or a sound missing; see $client_log"
+  fi
+fi
 for shot in "${expected_shots[@]}"; do
   [ -s "$shots/$shot" ] || report "no shot $shots/$shot"
 done
@@ -328,5 +531,6 @@ done
 [ "$problems" = 0 ] || exit 1
 
 echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
-echo "The world server received, in order: ticket, player selection, logout"
+echo "The world server received the message ids it expected, in order: $expected_ids"
+[ "$battle" = 1 ] || echo "among them the first unit's update (20), which it took"
 echo "Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"

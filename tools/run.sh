@@ -9,7 +9,13 @@
 # ENTER GAME; close the client's window to end the run. Without a display the run is
 # tools/play.sh's scripted road under Xvfb: the launcher follows its form script (login "tester"),
 # `core` its step script (CORE_STEP_SCRIPT, passed through `tarvik`), saving the loader, the intros
-# and the lobby under build/run/screenshots/, and quits by itself in the lobby.
+# and the lobby under build/run/screenshots/, and quits by itself in the lobby. The scripted road
+# logs in as a new account ("newbie"): team creation comes first (make-team.png,
+# make-team-third.png), and from the lobby the client opens the options, the credits, the world map
+# and a player's information ("/whois" in the chat), saving each (options.png, credits.png,
+# world-map.png, player-info.png).
+# On the way it says "!trade" in the lobby, accepts the world's trade partner's invitation, trades
+# one item and returns to the lobby (e2e-trade-open.png, e2e-trade-done.png).
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -43,6 +49,6 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
-[ -z "${DISPLAY:-}" ] && mode=()
+[ -z "${DISPLAY:-}" ] && mode=(--new-login --overlays --trade)
 bash tools/play.sh "${mode[@]}" --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"

@@ -7,10 +7,14 @@
 #include "game/screens/ChangeStuffScreen.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
+#include "game/screens/MakeTeamScreenOpener.h"
 #include "game/screens/MapScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayerInfoScreen.h"
 #include "game/screens/PreGameScreen.h"
+#include "game/screens/ShopScreen.h"
+#include "game/screens/ShopScreenOpener.h"
+#include "game/screens/TradeScreen.h"
 #include "game/screens/UnitPercScreen.h"
 #include "game/screens/UnitInventoryScreen.h"
 #include "game/screens/UnitStorageScreen.h"
@@ -107,6 +111,22 @@ void GameClientScreens::UpdatePreGame(const GameInfo& game, const PreGameSlots& 
         room->UpdateGameInfo(game, slots);
 }
 
+void GameClientScreens::SwitchToShopScreen(uint64_t money, uint16_t freePlaces)
+{
+    ::SwitchToShopScreen(money, freePlaces);
+}
+
+void GameClientScreens::RefreshShop(uint64_t money, uint16_t freePlaces)
+{
+    if (ShopScreen* shop = FindShopScreen())
+        shop->Refresh(money, freePlaces);
+}
+
+void GameClientScreens::SwitchToMakeTeamScreen()
+{
+    ::SwitchToMakeTeamScreen();
+}
+
 void GameClientScreens::OpenUnitInventory(int slot)
 {
     OpenUnitInventoryScreen(slot);
@@ -115,6 +135,38 @@ void GameClientScreens::OpenUnitInventory(int slot)
 void GameClientScreens::RefreshUnitInventory()
 {
     RefreshUnitInventoryScreen();
+}
+
+void GameClientScreens::SwitchToTradeScreen()
+{
+    ::SwitchToTradeScreen();
+}
+
+void GameClientScreens::SetTradeState(int state)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->SetState(state);
+}
+
+bool GameClientScreens::SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container)
+{
+    if (!container)
+        return false;
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->SetOwnContainer(*container);
+    return true;
+}
+
+void GameClientScreens::OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->OnTradeUpdate(offer, partnerFreePlaces);
+}
+
+void GameClientScreens::AddTradeChatLine(const std::string& text)
+{
+    if (TradeScreen* trade = FindTradeScreen())
+        trade->AddChatLine(text);
 }
 
 void GameClientScreens::ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container)

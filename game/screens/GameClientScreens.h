@@ -40,6 +40,12 @@ public:
     /// Pushes the skills and perks screen for squad slot `slot` (OpenUnitPercScreen).
     void OpenUnitPerks(int slot) override;
 
+    /// The shop behind the transition, with the game client held until it stands.
+    void SwitchToShopScreen(uint64_t money, uint16_t freePlaces) override;
+    /// The standing shop takes the money and free places; nothing without one.
+    void RefreshShop(uint64_t money, uint16_t freePlaces) override;
+    /// Team creation behind the transition, with the game client held until it stands.
+    void SwitchToMakeTeamScreen() override;
     /// Pushes the unit inventory screen for squad slot `slot` (OpenUnitInventoryScreen).
     void OpenUnitInventory(int slot) override;
     /// The standing unit inventory screen takes its unit afresh (RefreshUnitInventoryScreen).
@@ -48,6 +54,14 @@ public:
     /// The standing lobby, or null.
     [[nodiscard]] static LocationScreen* FindLocationScreen();
 
+    // The trade screen: the switch behind the transition, then its changes while it stands (nothing
+    // without one).
+    void SwitchToTradeScreen() override;
+    void SetTradeState(int state) override;
+    /// False without a container; true otherwise, whether or not a trade screen stands.
+    bool SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container) override;
+    void OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces) override;
+    void AddTradeChatLine(const std::string& text) override;
     /// Shows a battle exchange (ShowChangeStuffScreen): the standing change-stuff screen ends its
     /// exchange first, or a new one is laid over the battle.
     void ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container) override;

@@ -14,6 +14,7 @@
 #include "game/model/units/PercTexts.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/LocationScreen.h"
 #include "game/screens/UnitPercScreen.h"
 
 #include <algorithm>
@@ -40,8 +41,13 @@ UnitPercAddScreen::UnitPercAddScreen(int unitIndex)
     if (m_listTitle)
     {
         m_list = MakeIntrusive<ListBox>(m_listTitle, 1, kVisibleRows, 250.0f, 32.0f);
+        // Backing and cells are see-through; the rows' names must not inherit that.
+        LocationScreen::KeepRowsOpaque(*m_list);
+        m_list->SetPosition(Vector3(-5.0f, 238.0f, -2.0f));
+        m_list->SetSelectOnClick(true);
         m_list->SetUserData(this);
         m_list->SetCellColors(0, 0);
+        m_list->SetBackgroundColor(0);
         m_list->SetHandler(GUIEventChange, [this](IntrusivePtr<ListBox>, int) { OnSelected(); });
     }
     m_closeButton = FindComponent("closebutton");

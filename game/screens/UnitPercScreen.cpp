@@ -17,6 +17,7 @@
 #include "game/client/OwnPlayerData.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
+#include "game/model/faces/UnitFaceManager.h"
 #include "game/model/names/GameNames.h"
 #include "game/model/prototypes/ImplantantPrototype.h"
 #include "game/model/prototypes/Perc.h"
@@ -150,7 +151,10 @@ UnitPercScreen::UnitPercScreen(int unitIndex)
             (void)RequestUnit(sender->GetUserData());
         });
         if (const IntrusivePtr<Unit> unit = OwnPlayerData::Instance().GetSquadUnit(face))
+        {
             component->SetHint(unit->GetName());
+            ShowFigure(*component, *unit, OwnPlayerData::Instance().GetSquadContainer(face));
+        }
         m_faces[static_cast<size_t>(face)] = std::move(component);
     }
     SelectUnit(unitIndex);
@@ -445,7 +449,28 @@ void UnitPercScreen::ShowPercIcon(const IntrusivePtr<GUIComponent>& icon, const 
     if (iconName.empty())
         return;
     if (const IntrusivePtr<Node> node = IconManager::Instance().CreateIconNode(iconName, 0xFFFFFFFF, 32.0f, -1, 0xFF000000))
+    {
+        // Drawn with the screen's layer, or the screen's own backing would cover it.
+        node->SetLayer(icon->GetSceneNode()->GetLayer(), true);
         icon->GetSceneNode()->AddChild(node);
+    }
+}
+
+void UnitPercScreen::ShowFigure(const GUIComponent& face, const Unit& unit, const IntrusivePtr<GameContainer>& container)
+{
+    if (!face.GetSceneNode())
+        return;
+    // The figure's nodes stay under the face; the manager that built them is not kept, as a
+    // standing figure never changes its frame.
+    IntrusivePtr<Node> holder = MakeIntrusive<Node>();
+    holder->SetPosition(Vector3(0.0f, 25.0f, -1.0f), true);
+    const IntrusivePtr<UnitFaceManager> figure = MakeIntrusive<UnitFaceManager>(unit.GetFace());
+    figure->SetParentNode(holder);
+    if (container)
+        figure->FillFromUnit(unit.GetEquippedStuff(*container));
+    figure->Update(false);
+    holder->SetLayer(face.GetSceneNode()->GetLayer(), true);
+    face.GetSceneNode()->AddChild(holder);
 }
 
 void UnitPercScreen::RefreshUnitPanel()

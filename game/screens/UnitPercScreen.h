@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class GameContainer;
 class TextBox;
 class Unit;
 
@@ -81,6 +82,8 @@ private:
     /// Takes the changes back on the record without touching the screen.
     bool RevertRecord();
     void BuildSkillRow(int skill, const IntrusivePtr<GUIComponent>& parent);
+    /// Draws the unit standing in its equipment under `face`, on the face's layer.
+    static void ShowFigure(const GUIComponent& face, const Unit& unit, const IntrusivePtr<GameContainer>& container);
 
     int m_unitIndex = -1;
     int16_t m_playerLevel = 0;

@@ -643,6 +643,23 @@ def encode_player_data(data):
     return out
 
 
+# ---- A new team (message 13) --------------------------------------------------------------------
+
+def encode_new_team(team):
+    """The record that creates a team: the team name ("team"), then for each of the three units its
+    name and its face record ("units": a list of {"name", "face"}; missing units are empty)."""
+    units = list(team.get("units", []))[:3]
+    units += [{}] * (3 - len(units))
+    return put_string(team.get("team", "")) + b"".join(
+        put_string(unit.get("name", "")) + encode_face(unit.get("face", {})) for unit in units)
+
+
+def decode_new_team(reader):
+    team = {"team": reader.string()}
+    team["units"] = [{"name": reader.string(), "face": decode_face(reader)} for _ in range(3)]
+    return team
+
+
 RECORDS = {
     "gamestart": (encode_game_start, None),
     "effect": (encode_effect, None),
@@ -657,6 +674,7 @@ RECORDS = {
     "stats": (encode_stats, decode_stats),
     "item": (encode_item, decode_item),
     "container": (encode_container, decode_container),
+    "newteam": (encode_new_team, decode_new_team),
 }
 
 

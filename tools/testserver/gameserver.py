@@ -15,6 +15,10 @@ and which the end of the turn
 finishes as a win, offering the player again for the way back to the lobby; it sends
 keep-alives (every 10 s unless --keepalive-ms says otherwise) and ends, like --serve, when its
 standard input closes, with status 1 when the world found a problem or --expect-ids was not met.
+The world also answers a unit update (20) with the unit record, its raises and new perks applied
+when the rules of unitrules.py allow them all, else unchanged.
+In the world a --player name beginning with "new" first creates its team (13, checked) and a public
+"/whois NAME" chat line is answered with that player's details (19).
 Steps come from the command line (one argument each) and/or a script file (one step
 a line, "#" starts a comment).
 
@@ -98,6 +102,7 @@ import datagram as dg  # noqa: E402
 import gamemessages as gm  # noqa: E402
 import serverbase  # noqa: E402
 import world as worldmodule  # noqa: E402
+import shop  # noqa: E402
 
 
 class StepError(Exception):
@@ -547,6 +552,10 @@ def serve_world(listener, recorder, options):
                               fillers=options.players, games=options.games, faults=parse_faults(options.fault),
                               unknown_area=options.unknown_area, invite=options.invite, greeting=options.greeting,
                               battle=battle_plan(options))
+    if options.shop:
+        world.shop = shop.ShopKeeper(options.shop, options.shop_free_places)
+    world.player_level = options.player_level
+    world.trade_partner = options.trade_partner
     threads = serve_connections(listener, recorder, lambda sock: run_world_connection(sock, recorder, options, world))
     # What a client sent before it closed counts: each connection works off its last messages.
     for thread in threads:
@@ -557,6 +566,9 @@ def serve_world(listener, recorder, options):
         print("world: %s" % problem, file=sys.stderr, flush=True)
     if not problems:
         print("world: checks passed", file=sys.stderr, flush=True)
+    for connection, unit_id, reason in world.unit_refusals or []:
+        print("world: connection %d: unit update of unit %d refused: %s" % (connection, unit_id, reason),
+              file=sys.stderr, flush=True)
     return 1 if problems else 0
 
 
@@ -579,6 +591,8 @@ def main():
                         help="world: cut:ID drops the last byte of every message ID sent, overlong:ID adds one")
     parser.add_argument("--unknown-area", type=int, help="world: an area id the world info names besides the known")
     parser.add_argument("--invite", metavar="NAME", help="world: NAME invites each player to trade in the lobby")
+    parser.add_argument("--trade-partner", metavar="NAME",
+                        help="world: NAME invites whoever says \"!trade\" in the lobby and trades with him")
     parser.add_argument("--greeting", metavar="TEXT", help="world: a chat line each player gets in the lobby")
     parser.add_argument("--battle-cue", metavar="TEXT",
                         help="world: a chat line TEXT in the lobby starts a battle against two enemies")
@@ -588,6 +602,10 @@ def main():
                         help="world: send N as the battle's map check value instead (e.g. a wrong one)")
     parser.add_argument("--battle-setting", type=int, default=3, help="world: the battle's map setting")
     parser.add_argument("--battle-seed", type=int, default=12345, help="world: the battle's map seed")
+    parser.add_argument("--shop", choices=shop.KINDS,
+                        help="world: answer the shop's requests with an assortment of this kind")
+    parser.add_argument("--shop-free-places", type=int, default=20, help="world: the shop's free places")
+    parser.add_argument("--player-level", type=int, default=2, help="world: the level of the players who connect")
     parser.add_argument("--battle-double-open", action="store_true",
                         help="world: opening the chest answers with the chest, then a squad mate's backpack")
     parser.add_argument("--expect-ids", metavar="IDS",

@@ -183,6 +183,139 @@ class WorldAnswers(unittest.TestCase):
         self.assertEqual({g["type"] for g in world.games}, {0, 1})
 
 
+# A face of a man as the team creation screen sends it: body 1, face 11, eyes 15, hair 61,
+# undershirt 16, shoes 18 and pants 17, nothing worn for a time.
+FACE_HEX = ("01000000" "0b000000" "0f000000" "00000000" "00000000" "00000000" "3d000000" "10000000"
+            "00000000" "12000000" "11000000" "00000000" "00000000") + "00" * (13 * 4) + "00" * (13 * 8)
+FACE = {"permanent": [1, 11, 15, 0, 0, 0, 61, 16, 0, 18, 17, 0, 0], "temporary": [0] * 13, "expiry": [0] * 13}
+
+
+def new_team_hex(team="newbie", names=("Ash", "Birch-2", "c_3"), face_hex=FACE_HEX):
+    """A new team's body by hand: u16 length and bytes of each text, the 208-byte faces."""
+    out = "%04x" % int.from_bytes(struct.pack(">H", len(team)), "little") + team.encode().hex()
+    for name in names:
+        out += struct.pack("<H", len(name)).hex() + name.encode("latin-1").hex() + face_hex
+    return out
+
+
+class WorldNewTeam(unittest.TestCase):
+    def test_the_new_team_record_against_hand_worked_bytes(self):
+        body = bytes.fromhex("0600" "6e6577626965" + "0300" "417368" + FACE_HEX + "0700" "42697263682d32" + FACE_HEX
+                             + "0300" "635f33" + FACE_HEX)
+        self.assertEqual(new_team_hex(), body.hex())
+        reader = gm.Reader(body)
+        team = gm.decode_new_team(reader)
+        self.assertTrue(reader.at_end())
+        self.assertEqual(team, {"team": "newbie", "units": [{"name": "Ash", "face": FACE},
+                                                            {"name": "Birch-2", "face": FACE},
+                                                            {"name": "c_3", "face": FACE}]})
+        self.assertEqual(gm.encode_new_team(team), body)
+        with self.assertRaises(gm.BodyError):
+            gm.decode_new_team(gm.Reader(body[:-1]))
+
+    def test_a_new_login_creates_its_team_and_then_enters_the_lobby(self):
+        world = make_world(name="newbie", fillers=1)
+        client = Client(world)
+        answers = client.send(17, TICKET_BYTES)
+        self.assertEqual(ids(answers), [17, 9])
+        self.assertEqual(answers[1], bytes.fromhex("0900" "0000"))
+        self.assertEqual(client.send(13, bytes.fromhex(new_team_hex())),
+                         [gm.encode_server_message(9, {"players": [{"id": 100, "name": "newbie", "level": 2}]})])
+        self.assertEqual(client.session.team["units"][1]["name"], "Birch-2")
+        lobby = client.send(15, struct.pack("<Q", 100))
+        self.assertEqual(ids(lobby), [16, 51, 55, 102])
+        # The squad is the created one: its names and looks.
+        reader = gm.Reader(lobby[0][2:])
+        gm.decode_fields(gm.PLAYER_RECORD, reader)
+        gm.decode_container(reader)
+        kinds = {wm.ARMOR_PROTO: "armor", wm.WEAPON_PROTO: "weapon"}
+        for name in ("Ash", "Birch-2", "c_3"):
+            unit = gm.decode_unit(reader)
+            gm.decode_container(reader, kinds)
+            self.assertEqual((unit["name"], unit["face"]), (name, FACE))
+        self.assertTrue(reader.at_end())
+        client.send(18)
+        self.assertEqual(world.check([17, 13, 15, 18]), [])
+
+    def test_teams_the_world_refuses_get_no_answer(self):
+        worn = FACE_HEX[:104] + "13000000" + FACE_HEX[112:]  # a cap in the first temporary slot
+        bald = FACE_HEX[:48] + "00000000" + FACE_HEX[56:]  # no hair
+        cases = [
+            ("another team name", "newbie", new_team_hex(team="other"), "not the login"),
+            ("a blank", "newbie", new_team_hex(names=("Ash", "B irch", "c_3")), "breaks the rule"),
+            ("a letter outside a-z", "newbie", new_team_hex(names=("Ash", "Ren\xe9", "c_3")), "breaks the rule"),
+            ("an empty name", "newbie", new_team_hex(names=("Ash", "", "c_3")), "breaks the rule"),
+            ("a duplicate", "newbie", new_team_hex(names=("Ash", "c_3", "c_3")), "is taken"),
+            ("no hair", "newbie", new_team_hex(face_hex=bald), "slots [6] without"),
+            ("worn for a time", "newbie", new_team_hex(face_hex=worn), "for a time"),
+            ("cut", "newbie", new_team_hex()[:-2], "new team: body too short"),
+            ("overlong", "newbie", new_team_hex() + "00", "1 bytes after"),
+            ("an account with a team", "tester", new_team_hex(team="tester"), "has one"),
+        ]
+        for name, login, body, problem in cases:
+            with self.subTest(name):
+                world = make_world(name=login)
+                client = Client(world)
+                client.send(17, TICKET_BYTES)
+                self.assertEqual(client.send(13, bytes.fromhex(body)), [])
+                self.assertTrue(any(problem in p for p in world.check()), world.check())
+        # A case variant of a taken name is another name.
+        self.assertEqual(wm.World.new_team_faults(gm.decode_new_team(gm.Reader(bytes.fromhex(
+            new_team_hex(names=("ash", "Ash", "ASH"))))), "newbie"), [])
+
+    def test_no_player_before_the_team(self):
+        world = make_world(name="newcomer")
+        client = Client(world)
+        client.send(17, TICKET_BYTES)
+        self.assertEqual(client.send(15, struct.pack("<Q", 100)), [])
+        self.assertEqual(world.check(), ["connection 1: selected player 100 before creating a team"])
+
+    def test_players_connect_at_the_worlds_level(self):
+        world = make_world(name="newbie")
+        world.player_level = 6
+        client = Client(world)
+        client.send(17, TICKET_BYTES)
+        self.assertEqual(client.send(13, bytes.fromhex(new_team_hex())),
+                         [gm.encode_server_message(9, {"players": [{"id": 100, "name": "newbie", "level": 6}]})])
+
+    def test_whois_answers_the_players_details(self):
+        world = make_world(name="newbie", fillers=2)
+        first = Client(world)
+        second = Client(world, first.everyone)
+        first.send(17, TICKET_BYTES)
+        first.send(13, bytes.fromhex(new_team_hex()))
+        first.send(15, struct.pack("<Q", 100))
+        second.send(17, TICKET_BYTES)
+        self.assertEqual(ids(second.sent), [17, 9])  # "newbie2" is new too
+        second.send(13, bytes.fromhex(new_team_hex(team="newbie2", names=("Dune", "Elm", "Fir"))))
+        second.send(15, struct.pack("<Q", 200))
+
+        def whois(client, name):
+            return client.send(54, gm.put_string("") + gm.put_string("/whois " + name))
+
+        for asker, name, player_id, unit_names in ((second, "newbie", 100, ["Ash", "Birch-2", "c_3"]),
+                                                   (first, "player002", 5001, ["Unit1", "Unit2", "Unit3"])):
+            with self.subTest(name):
+                answers = whois(asker, name)
+                self.assertEqual(ids(answers), [19])
+                reader = gm.Reader(answers[0][2:])
+                player = gm.decode_fields(gm.PLAYER_RECORD, reader)
+                self.assertEqual((player["id"], player["name"]), (player_id, name))
+                if name == "player002":
+                    self.assertEqual((player["level"], player["won"], player["killed"]), (2, 2, 6))
+                self.assertEqual([u["id"] for u in player["units"]], [player_id * 10 + i for i in (1, 2, 3)])
+                for unit_name in unit_names:
+                    unit = gm.decode_unit(reader)
+                    self.assertEqual(unit["name"], unit_name)
+                    self.assertEqual(reader.take(14), struct.pack("<H", wm.WEAPON_PROTO) + bytes(10)
+                                     + struct.pack("<H", wm.ARMOR_PROTO))
+                self.assertTrue(reader.at_end())
+                # Nobody else hears the question.
+                self.assertEqual((first if asker is second else second).sent, [])
+        self.assertEqual(whois(first, "nobody"), [])
+        self.assertEqual(world.check(), [])
+
+
 def unit_cell(unit, x, y, value=None):
     body = struct.pack("<Qhh", unit, x, y)
     return body if value is None else body + struct.pack("<H", value)
@@ -365,6 +498,85 @@ class WorldInventory(unittest.TestCase):
         self.assertTrue(any("message 217 for unit 701" in p for p in world.check()), world.check())
         self.assertEqual(client.send(57, self.save_body()), [])
         self.assertTrue(any("during a battle" in p for p in world.check()), world.check())
+class WorldTradePartner(unittest.TestCase):
+    KINDS = {wm.ARMOR_PROTO: "armor", wm.WEAPON_PROTO: "weapon"}
+
+    def decode(self, payload):
+        message_id = struct.unpack_from("<h", payload)[0]
+        reader = gm.Reader(payload[2:])
+        values = {}
+        for name, kind in gm.SERVER_MESSAGES[message_id][1]:
+            values[name] = gm.decode_container(reader, self.KINDS) if kind == "container" else reader.number(kind)
+        self.assertTrue(reader.at_end(), message_id)
+        return values
+
+    @staticmethod
+    def item_ids(container):
+        return [item["id"] for item in container["items"]]
+
+    def test_accept_offer_confirm_agree_and_cancel(self):
+        world = make_world(invite="Carla")
+        client = Client(world)
+        self.assertEqual(ids(client.enter())[-1], 76)
+        opened = client.send(77)
+        self.assertEqual(ids(opened), [77, 78, 85])
+        storage = self.decode(opened[1])["container"]
+        self.assertEqual((storage["owner"], storage["capacity"]), (100, 50))
+        self.assertEqual(self.item_ids(storage), [5101, 5102, 5103, 5104])
+        offer = self.decode(opened[2])
+        self.assertEqual((offer["free"], self.item_ids(offer["container"])), (3, [8801, 8802]))
+        # The client's first offer makes the partner add an item; later changes are only kept.
+        changed = client.send(85, bytes.fromhex("0100" "ee13000000000000"))
+        self.assertEqual(ids(changed), [85])
+        self.assertEqual(self.item_ids(self.decode(changed[0])["container"]), [8801, 8802, 8803])
+        self.assertEqual(client.send(85, bytes.fromhex("0200" "f013000000000000" "ee13000000000000")), [])
+        self.assertEqual(ids(client.send(82)), [82])
+        self.assertEqual(ids(client.send(84)), [84])
+        done = client.send(83)
+        self.assertEqual(ids(done), [83, 78, 85])
+        self.assertEqual(self.item_ids(self.decode(done[1])["container"]), [5101, 5103, 8801, 8802, 8803])
+        self.assertEqual(self.item_ids(self.decode(done[2])["container"]), [])
+        self.assertEqual(ids(client.send(80)), [51, 55])
+        self.assertEqual(world.check(), [])
+
+    def test_offers_of_foreign_ids_and_trade_messages_without_a_trade_are_problems(self):
+        cases = [
+            ("foreign id", [77, (85, "0100" "0900000000000000")], "not in the storage"),
+            ("an id twice", [77, (85, "0200" "ed13000000000000" "ed13000000000000")], "twice"),
+            ("confirm without a trade", [82], "without a trade"),
+        ]
+        for name, sends, problem in cases:
+            with self.subTest(name):
+                world = make_world(invite="Carla")
+                client = Client(world)
+                client.enter()
+                for send in sends:
+                    message_id, body = send if isinstance(send, tuple) else (send, "")
+                    client.send(message_id, bytes.fromhex(body))
+                self.assertTrue(any(problem in p for p in world.check()), world.check())
+        # A refused invitation is a cancel without a trade: nothing to answer, nothing wrong.
+        world = make_world(invite="Carla")
+        client = Client(world)
+        client.enter()
+        self.assertEqual(client.send(80), [])
+        self.assertEqual(world.check(), [])
+
+    def test_the_trade_partner_invites_on_the_cue_and_trades(self):
+        world = make_world()
+        world.trade_partner = "Carla"
+        client = Client(world)
+        self.assertNotIn(76, ids(client.enter()))
+        cue = client.send(54, gm.encode_fields(gm.CLIENT_MESSAGES[54][1], {"receiver": "", "text": wm.TRADE_CUE}))
+        self.assertEqual(cue, [gm.encode_server_message(76, {"partner": "Carla"})])
+        self.assertEqual(ids(client.send(77)), [77, 78, 85])
+        self.assertEqual(world.check(), [])
+
+    def test_without_an_inviting_partner_trade_messages_are_left_alone(self):
+        world = make_world()
+        client = Client(world)
+        client.enter()
+        self.assertEqual(client.send(77), [])
+        self.assertEqual(world.check(), [])
 
 
 

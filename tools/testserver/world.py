@@ -16,6 +16,7 @@ import struct
 import threading
 
 import gamemessages as gm
+import unitrules
 
 LEAVE_SHOP_AREA = 0xFFFF
 # Faults the world applies to every message of an id it sends, on request.
@@ -29,6 +30,17 @@ WORLD_ITEM_KINDS = {ARMOR_PROTO: "armor", WEAPON_PROTO: "weapon", 1103: "weapon"
                     1106: "weapon", 1107: "weapon"}
 
 
+# A login whose name begins with this has no team yet: its player list is empty until it sends one.
+NEW_LOGIN_PREFIX = "new"
+# What a unit's and a team's name may hold.
+UNIT_NAME_CHARACTERS = frozenset("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-")
+# Appearance slots a created unit must fill: body, hair, undershirt, shoes and pants.
+NEW_UNIT_SLOTS = (0, 6, 7, 9, 10)
+WHOIS = "/whois "
+# The player ids of the made-up players online, by their index.
+FILLER_ID_BASE = 5000
+
+
 # The battle's enemy: a player of two units, the game's id and the ids of what the map holds.
 ENEMY = {"id": 700, "units": [701, 702], "name": "enemy", "male": 1, "level": 2}
 BATTLE_GAME_ID = 4242
@@ -37,6 +49,19 @@ BAG_ID = 9600
 # What the battle's chest holds at the start: rounds and a medical kit of the data set.
 CHEST_CAPACITY = 8
 CHEST_ITEMS = ({"id": 9501, "proto": 1301, "count": 30}, {"id": 9502, "proto": 1201, "count": 3})
+
+# The inviting trade partner: what he offers first and what he adds once the client has offered
+# something, the places his storage has left, and what the client's storage holds for the trade.
+TRADE_REQUESTS = (77, 80, 82, 83, 84, 85)
+PARTNER_ID = 800
+PARTNER_OFFER = [{"id": 8801, "proto": 1201}, {"id": 8802, "proto": 1301, "count": 30}]
+PARTNER_EXTRA = {"id": 8803, "proto": 1203}
+PARTNER_FREE = 3
+TRADE_STORAGE = [{"id": 5101, "proto": ARMOR_PROTO, "armor": {}}, {"id": 5102, "proto": 1202},
+                 {"id": 5103, "proto": 1301, "count": 30}, {"id": 5104, "proto": 1201}]
+TRADE_STORAGE_CAPACITY = 50
+# The lobby chat line that makes the trade partner (`trade_partner`) invite the one who says it.
+TRADE_CUE = "!trade"
 
 
 class BattlePlan:
@@ -91,6 +116,7 @@ class Session:
         self.selected = False
         self.logged_out = False
         self.battle = None  # the battle the session plays, while it lasts
+        self.team = None  # the new team it created (decoded), once it did
         self.received = []  # decoded messages, in order
 
 
@@ -107,6 +133,8 @@ class World:
                  unknown_area=None, invite=None, greeting=None, battle=None, clock=gm.filetime_now):
         self.ticket = ticket.upper() if ticket else None
         self.name = name
+        # The level of the players who connect (the world map opens worlds by level).
+        self.player_level = 2
         self.areas = list(areas) or [1]
         self.faults = dict(faults or {})
         self.unknown_area = unknown_area
@@ -120,6 +148,8 @@ class World:
         self.games = [self._game(i) for i in range(games)]
         self._lock = threading.RLock()
         gm.ITEM_KINDS.update(WORLD_ITEM_KINDS)
+        self.trades = {}  # session index -> the open trade with the inviting partner
+        self.trade_partner = None  # a player who invites on the trade cue and trades like `invite`
 
     # ---- Made-up content ----
 
@@ -137,18 +167,20 @@ class World:
     def _new_player(self, index):
         suffix = "" if index == 1 else str(index)
         player_id = 100 * index
+        name = self.name + suffix
         return {"id": player_id, "units": [player_id + 1, player_id + 2, player_id + 3], "area": self.areas[0],
-                "name": self.name + suffix, "male": 1, "level": 2, "experience": 150, "money": 5000,
-                "won": 3, "lost_games": 1, "killed": 12, "lost": 2, "damage_given": 900, "damage_taken": 400}
+                "name": name, "male": 1, "level": self.player_level, "experience": 150, "money": 5000,
+                "won": 3, "lost_games": 1, "killed": 12, "lost": 2, "damage_given": 900, "damage_taken": 400,
+                "has_team": not name.startswith(NEW_LOGIN_PREFIX)}
 
     def player_data(self, session):
         """The body of the player data message of a session's player: a dressed squad, or the
         squad and storage of its last inventory save."""
         player = session.player
         storage = player["inventory"]["storage"] if "inventory" in player else {"owner": player["id"], "capacity": 50}
-        return gm.encode_player_data({"player": player, "storage": storage, "squad": self._squad(player)})
+        return gm.encode_player_data({"player": player, "storage": storage, "squad": self._squad_records(player)})
 
-    def _squad(self, player):
+    def _squad_records(self, player):
         """The squad slots' unit records and containers: as dressed at first or, after an inventory
         save, with the equipped ids and the containers the save named."""
         saved = player.get("inventory")
@@ -159,8 +191,8 @@ class World:
             container = saved["units"][slot]["container"] if saved else {"owner": unit_id, "capacity": 10, "items": [
                 {"id": armor, "proto": ARMOR_PROTO, "armor": {}}, {"id": weapon, "proto": WEAPON_PROTO, "weapon": {}}]}
             squad.append({
-                "unit": {"id": unit_id, "owner": player["id"], "name": "Unit%d" % (slot + 1),
-                         "equipped": equipped, "face": {"permanent": self._face(slot)},
+                "unit": {"id": unit_id, "owner": player["id"], "name": self._unit_name(player, slot),
+                         "equipped": equipped, "face": self._unit_face(player, slot),
                          "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
                 "container": container})
         return squad
@@ -171,6 +203,16 @@ class World:
             self._problem(session, "an inventory save during a battle")
             return
         session.player["inventory"] = fields
+
+    @staticmethod
+    def _unit_name(player, slot):
+        """A unit's name: the one its team was created with, else a made-up one."""
+        names = player.get("unit_names")
+        return names[slot] if names else "Unit%d" % (slot + 1)
+
+    def _unit_face(self, player, slot):
+        faces = player.get("faces")
+        return faces[slot] if faces else {"permanent": self._face(slot)}
 
     @staticmethod
     def _face(slot):
@@ -251,6 +293,8 @@ class World:
                 self._problem(session, "message %d before the ticket was taken" % message_id)
             elif session.battle is not None and 200 <= message_id <= 223:
                 self._on_battle_request(session, message_id, entry["fields"])
+            elif message_id == 13:
+                self._on_create_team(session, entry["fields"]["team"])
             elif message_id == 15:
                 self._on_select(session, entry["fields"]["player"])
             elif message_id == 51:
@@ -259,8 +303,14 @@ class World:
                 self._on_chat(session, entry["fields"]["receiver"], entry["fields"]["text"])
             elif message_id == 57:
                 self._on_save_inventory(session, entry["fields"])
+            elif message_id in TRADE_REQUESTS and (self.invite or self.trade_partner):
+                self._on_trade(session, message_id, entry["fields"])
             elif message_id == 18:
                 self.disconnect(session)
+            elif message_id in (21, 22) and getattr(self, "shop", None) is not None:
+                self.shop.receive(self, session, message_id, entry)
+            elif message_id == 20:
+                self._on_unit_update(session, entry["fields"])
 
     def _problem(self, session, text):
         self.problems.append("connection %d: %s" % (session.index, text))
@@ -275,10 +325,18 @@ class World:
             return
         session.entered = True
         self._send(session, 17, {"accepted": 1, "male": session.player["male"], "time": self.clock()})
+        self._send_player_list(session)
+
+    def _send_player_list(self, session):
+        """The account's players: none while its team is still to be created."""
         player = session.player
-        self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
+        players = [{"id": player["id"], "name": player["name"], "level": player["level"]}] if player["has_team"] else []
+        self._send(session, 9, {"players": players})
 
     def _on_select(self, session, player_id):
+        if not session.player["has_team"]:
+            self._problem(session, "selected player %d before creating a team" % player_id)
+            return
         if player_id != session.player["id"]:
             self._problem(session, "selected player %d, not the offered %d" % (player_id, session.player["id"]))
             return
@@ -319,8 +377,14 @@ class World:
         self._enter_area(session)
 
     def _on_chat(self, session, receiver, text):
+        if self.trade_partner and not receiver and text == TRADE_CUE:
+            self._send(session, 76, {"partner": self.trade_partner})
+            return
         if self.battle is not None and not receiver and text == self.battle.cue:
             self._start_battle(session)
+            return
+        if not receiver and text.startswith(WHOIS):
+            self._on_whois(session, text[len(WHOIS):])
             return
         line = {"sender": session.player["name"], "receiver": receiver, "text": text}
         if not receiver:
@@ -330,6 +394,80 @@ class World:
             if other is not session and not other.logged_out and other.player["name"] == receiver:
                 self._send(other, 54, line)
         self._send(session, 54, line)
+
+    # ---- Team creation and player details ----
+
+    def _on_create_team(self, session, team_hex):
+        """A new team: checked against the account (a login still without a team, named as its
+        player) and the name and look rules; a good one makes the player's squad and offers the
+        player, whose selection opens the lobby."""
+        player = session.player
+        if player["has_team"]:
+            self._problem(session, "a team sent by an account that has one")
+            return
+        reader = gm.Reader(bytes.fromhex(team_hex))
+        try:
+            team = gm.decode_new_team(reader)
+        except gm.BodyError as error:
+            self._problem(session, "new team: %s" % error)
+            return
+        if not reader.at_end():
+            self._problem(session, "new team: %d bytes after the record" % (len(reader.data) - reader.pos))
+            return
+        faults = self.new_team_faults(team, player["name"])
+        if faults:
+            for fault in faults:
+                self._problem(session, "new team: %s" % fault)
+            return
+        player["has_team"] = True
+        player["unit_names"] = [unit["name"] for unit in team["units"]]
+        player["faces"] = [unit["face"] for unit in team["units"]]
+        session.team = team
+        self._send_player_list(session)
+
+    @staticmethod
+    def new_team_faults(team, login):
+        """What is wrong with a decoded new team, as texts; empty when nothing is."""
+        faults = []
+        if team["team"] != login:
+            faults.append("team name %r, not the login %r" % (team["team"], login))
+        names = []
+        for index, unit in enumerate(team["units"]):
+            name = unit["name"]
+            if not name or not set(name) <= UNIT_NAME_CHARACTERS:
+                faults.append("unit %d: name %r breaks the rule" % (index, name))
+            elif name in names:
+                faults.append("unit %d: name %r is taken" % (index, name))
+            names.append(name)
+            face = unit["face"]
+            empty = [slot for slot in NEW_UNIT_SLOTS if face["permanent"][slot] == 0]
+            if empty:
+                faults.append("unit %d: slots %s without an element" % (index, empty))
+            if any(face["temporary"]) or any(face["expiry"]):
+                faults.append("unit %d: wears something for a time" % index)
+        return faults
+
+    def _on_whois(self, session, name):
+        """The details of a player online or of the world's fillers; nothing for an unknown name."""
+        player = next((s.player for s in self.sessions if s.player["name"] == name and s.selected), None)
+        if player is None:
+            fillers = [(i, f) for i, f in enumerate(self.fillers) if f["name"] == name]
+            if not fillers:
+                return
+            index, filler = fillers[0]
+            # Made-up statistics that grow with the level, so that the screen shows numbers.
+            level = filler["level"]
+            player = dict(filler, id=FILLER_ID_BASE + index, experience=100 * level, won=level, lost_games=index % 4,
+                          killed=3 * level, lost=level, damage_given=250 * level, damage_taken=120 * level)
+        units = []
+        for slot in range(3):
+            units.append({"id": player["id"] * 10 + slot + 1, "owner": player["id"],
+                          "name": self._unit_name(player, slot), "face": self._unit_face(player, slot),
+                          "look": {"weapon": WEAPON_PROTO, "armor": ARMOR_PROTO}})
+        fields = {field[0] for field in gm.PLAYER_RECORD}
+        record = {k: v for k, v in player.items() if k in fields}
+        record["units"] = [unit["id"] for unit in units]
+        self._send(session, 19, body=gm.encode_player_details({"player": record, "units": units}))
 
     # ---- The battle ----
 
@@ -445,7 +583,7 @@ class World:
         unit = battle["units"][unit_id]
         if "inventory" in unit:
             return unit["inventory"]["container"]
-        return self._squad(session.player)[session.player["units"].index(unit_id)]["container"]
+        return self._squad_records(session.player)[session.player["units"].index(unit_id)]["container"]
 
     def _on_open_container(self, session, unit_id, unit, object_id):
         """The chest or a squad mate's backpack opened for an own living unit (216); with the plan's
@@ -508,6 +646,62 @@ class World:
             experience=self.battle.experience, duration_ms=self.battle.duration_ms).hex()})
         self._send(session, 9, {"players": [{"id": player["id"], "name": player["name"], "level": player["level"]}]})
 
+    # ---- Trade with the inviting partner ----
+
+    def _on_trade(self, session, message_id, fields):
+        """The partner (`invite` or `trade_partner`) trades with whoever accepts: the accept opens
+        the trade with the client's storage (78) and his offer (85); the client's first offer makes
+        him add an item; a confirm is confirmed back (82); an agreement completes the exchange (83,
+        then the new storage, 78, and his empty offer, 85), a refusal is reported (84); a cancel
+        sends the client back to the lobby."""
+        trade = self.trades.get(session.index)
+        if message_id == 77:
+            trade = {"storage": [dict(item) for item in TRADE_STORAGE], "offer": [],
+                     "partner": [dict(item) for item in PARTNER_OFFER], "changed": False}
+            self.trades[session.index] = trade
+            self._send(session, 77, {})
+            self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
+            return
+        if trade is None:
+            if message_id != 80:
+                self._problem(session, "trade message %d without a trade" % message_id)
+            return
+        if message_id == 85:
+            offered = [item["id"] for item in fields["items"]]
+            storage_ids = [item["id"] for item in trade["storage"]]
+            unknown = [i for i in offered if i not in storage_ids]
+            if unknown or len(set(offered)) != len(offered):
+                self._problem(session, "trade offer of ids not in the storage or twice: %s" % offered)
+                return
+            trade["offer"] = offered
+            if offered and not trade["changed"]:
+                trade["changed"] = True
+                trade["partner"].append(dict(PARTNER_EXTRA))
+                self._send_partner_offer(session, trade)
+        elif message_id == 82:
+            self._send(session, 82, {})
+        elif message_id == 83:
+            kept = [item for item in trade["storage"] if item["id"] not in trade["offer"]]
+            trade["storage"] = kept + trade["partner"]
+            trade["offer"], trade["partner"] = [], []
+            self._send(session, 83, {})
+            self._send_trade_storage(session, trade)
+            self._send_partner_offer(session, trade)
+        elif message_id == 84:
+            self._send(session, 84, {})
+        elif message_id == 80:
+            del self.trades[session.index]
+            self._enter_area(session)
+
+    def _send_trade_storage(self, session, trade):
+        self._send(session, 78, {"container": {"owner": session.player["id"], "capacity": TRADE_STORAGE_CAPACITY,
+                                               "items": trade["storage"]}})
+
+    def _send_partner_offer(self, session, trade):
+        self._send(session, 85, {"free": PARTNER_FREE, "container": {"owner": PARTNER_ID, "capacity": 10,
+                                                                     "items": trade["partner"]}})
+
     # ---- Checks ----
 
     def check(self, expected_ids=None):
@@ -524,3 +718,51 @@ class World:
                 if not self.sessions:
                     problems.append("no client connected")
             return problems
+
+    # ---- Spending a unit's points (message 20) ----
+
+    # The data set's rules, read at the first update; the squads as updates left them, by session.
+    unit_rules = None
+    _squads = None
+    # Each refused update: (connection, unit id, reason).
+    unit_refusals = None
+
+    def _squad(self, session):
+        """unit id -> [unit record, container record] of the session's squad, first read back from
+        the player data the world sends it."""
+        if self.unit_rules is None:
+            self.unit_rules = unitrules.UnitRules()
+        if self._squads is None:
+            self._squads = {}
+        if session.index not in self._squads:
+            reader = gm.Reader(self.player_data(session))
+            gm.decode_fields(gm.PLAYER_RECORD, reader)
+            gm.decode_container(reader, self.unit_rules.item_kinds)
+            squad = {}
+            for _ in range(3):
+                unit = gm.decode_unit(reader)
+                squad[unit["id"]] = [unit, gm.decode_container(reader, self.unit_rules.item_kinds)]
+            self._squads[session.index] = squad
+        return self._squads[session.index]
+
+    def _on_unit_update(self, session, fields):
+        """Applies the raises and new perks when the rules allow all of them and answers with the
+        unit record, unchanged when they do not; an update for a unit not in the squad is a problem
+        and gets no answer."""
+        if not session.selected:
+            self._problem(session, "unit update before a player was selected")
+            return
+        squad = self._squad(session)
+        entry = squad.get(fields["unit"])
+        if entry is None or "details" not in entry[0]:
+            self._problem(session, "unit update for unit %d, not one of the player's" % fields["unit"])
+            return
+        updated, refusal = self.unit_rules.apply(entry[0], entry[1], session.player["level"],
+                                                 [r["value"] for r in fields["first"]],
+                                                 [p["value"] for p in fields["second"]])
+        if refusal is not None:
+            if self.unit_refusals is None:
+                self.unit_refusals = []
+            self.unit_refusals.append((session.index, fields["unit"], refusal))
+        entry[0] = updated
+        self._send(session, 20, body=gm.encode_unit(updated))

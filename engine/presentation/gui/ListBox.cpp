@@ -20,6 +20,17 @@ bool IsLeftButtonDown()
     return mouse && mouse->IsLeftButtonDown();
 }
 
+/// A tinted box behind pictures: its colour (often translucent, or clear) must not fade the
+/// pictures, cells and marker drawn as its children.
+IntrusivePtr<Node> CreateBackdropNode(float width, float height, uint32_t argb)
+{
+    IntrusivePtr<Node> node = CreateColoredBoxNode(width, height, argb);
+    SpriteInfo info = node->GetSpriteInfo();
+    info.colorAppliesToChild = false;
+    node->ApplySpriteInfo(info);
+    return node;
+}
+
 } // namespace
 
 ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows, float cellWidth, float cellHeight)
@@ -29,7 +40,7 @@ ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows
     rows = m_rows;
     const float totalWidth = static_cast<float>(columns) * cellWidth;
     const float totalHeight = static_cast<float>(rows) * cellHeight;
-    IntrusivePtr<Node> background = CreateColoredBoxNode(totalWidth, totalHeight, kBackgroundColor);
+    IntrusivePtr<Node> background = CreateBackdropNode(totalWidth, totalHeight, kBackgroundColor);
     background->SetPosition(Vector3(0.0f, 0.0f, 1.0f), true);
     m_root = MakeIntrusive<GUIComponent>(parent, background, GUIPanel);
     m_root->SetWidth(0);
@@ -41,7 +52,7 @@ ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows
         {
             const uint32_t color = (r + c) % 2 == 0 ? kEvenCellColor : kOddCellColor;
             IntrusivePtr<GUIComponent> cell =
-                MakeIntrusive<GUIComponent>(m_root, CreateColoredBoxNode(cellWidth, cellHeight, color), GUIPanel);
+                MakeIntrusive<GUIComponent>(m_root, CreateBackdropNode(cellWidth, cellHeight, color), GUIPanel);
             cell->SetPosition((static_cast<float>(c) + 0.5f) * cellWidth - totalWidth / 2.0f,
                               (static_cast<float>(r) + 0.5f) * cellHeight - totalHeight / 2.0f, -0.5f);
             cell->SetWidth(static_cast<int>(cellWidth) - kCellInset);
@@ -130,6 +141,14 @@ void ListBox::SetItems(std::vector<IntrusivePtr<ListBoxItem>> items)
     m_items = std::move(items);
     m_firstVisible = 0;
     m_selected = -1;
+    Changed();
+}
+
+void ListBox::ReplaceItems(std::vector<IntrusivePtr<ListBoxItem>> items)
+{
+    m_items = std::move(items);
+    if (m_selected >= GetItemCount())
+        m_selected = GetItemCount() - 1;
     Changed();
 }
 

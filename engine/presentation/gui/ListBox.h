@@ -62,6 +62,10 @@ public:
     /// Replaces every item at once: first row shown, no selection, one refresh and one change call
     /// (a list of many rows filled by AddItem refreshes its cells once per item).
     void SetItems(std::vector<IntrusivePtr<ListBoxItem>> items);
+    /// Replaces the items in order, keeping the first shown row and the selection where they still
+    /// fit (a shorter list moves them back), with one refresh and one change call: a list redrawn
+    /// in place stays where the user left it.
+    void ReplaceItems(std::vector<IntrusivePtr<ListBoxItem>> items);
     /// Null for an invalid index.
     [[nodiscard]] IntrusivePtr<ListBoxItem> GetItem(int index) const;
     [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_items.size()); }

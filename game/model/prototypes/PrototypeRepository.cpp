@@ -180,7 +180,10 @@ IntrusivePtr<Perc> PrototypeRepository::FindPerc(uint16_t id)
     for (const IntrusivePtr<Perc>& perc : m_percs)
         if (perc->GetId() == static_cast<int16_t>(id))
             return perc;
-    *GetLog() << LogLevel::Warning << "Perc not found: " << id << LogEnd();
+    // Unit records name their perks on every stats computation: a perk the data set lacks is
+    // reported once, not on each of those lookups.
+    if (m_reportedMissingPercs.insert(id).second)
+        *GetLog() << LogLevel::Warning << "Perc not found: " << id << LogEnd();
     return nullptr;
 }
 

@@ -39,7 +39,8 @@ public:
     [[nodiscard]] IntrusivePtr<StuffPrototype> FindStuff(uint16_t id);
     /// The ids of every item prototype of `kind`, in list order.
     [[nodiscard]] std::vector<uint16_t> GetStuffList(int kind);
-    /// The first perk with `id`; null with "Perc not found: " + id logged.
+    /// The first perk with `id`; null with "Perc not found: " + id logged the first time that id
+    /// is missed.
     [[nodiscard]] IntrusivePtr<Perc> FindPerc(uint16_t id);
     /// The first ability with `id`; null with "PlayerAbility not found: " + id logged.
     [[nodiscard]] IntrusivePtr<PlayerAbility> FindAbility(uint16_t id);
@@ -70,4 +71,5 @@ private:
     ListState m_stuffState = ListState::NotLoaded;
     ListState m_percState = ListState::NotLoaded;
     ListState m_abilityState = ListState::NotLoaded;
+    std::set<uint16_t> m_reportedMissingPercs;
 };

@@ -7,6 +7,7 @@
 #include "game/model/world/ShopAssortment.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -135,6 +136,18 @@ bool ShopCart::Remove(int tab, uint32_t id, int unitIndex)
     return true;
 }
 
+bool ShopCart::RemoveLast(int tab, uint32_t id, int unitIndex)
+{
+    if (tab != TabStuff && tab != TabAbility)
+        return Remove(tab, id, unitIndex);
+    std::vector<uint32_t>& ids = tab == TabStuff ? m_stuffIds : m_abilityIds;
+    const auto it = std::find(ids.rbegin(), ids.rend(), id);
+    if (it == ids.rend())
+        return false;
+    ids.erase(std::next(it).base());
+    return true;
+}
+
 int ShopCart::Count(int tab, uint32_t id, int unitIndex) const
 {
     if (tab == TabStuff || tab == TabAbility)
@@ -165,10 +178,8 @@ std::vector<uint32_t> ShopCart::GetItems(int tab, int unitIndex) const
     return ids;
 }
 
-int ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
+int64_t ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
 {
-    // Prices are unsigned 32-bit: summed wide, a total beyond the int range is shown as the
-    // largest int rather than wrapping to a small or negative price.
     int64_t total = 0;
     for (uint32_t id : m_stuffIds)
         total += PriceOf(assortment, TabStuff, id);
@@ -178,7 +189,7 @@ int ShopCart::GetTotalPrice(const ShopAssortment* assortment) const
         for (uint32_t faceId : slots)
             if (faceId != 0)
                 total += PriceOf(assortment, TabFace, faceId);
-    return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
+    return total;
 }
 
 void ShopCart::Write(BaseFile& stream) const

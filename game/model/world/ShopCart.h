@@ -40,6 +40,9 @@ public:
     /// Tab 0/2: erases the first occurrence. Tab 1: empties the element's slot of the unit,
     /// whatever element stands there. False when nothing was found or for other tabs.
     bool Remove(int tab, uint32_t id, int unitIndex);
+    /// As Remove, but tab 0/2 erase the last occurrence, so that the goods before it keep their
+    /// order (a list grouped by first occurrence keeps its lines in place).
+    bool RemoveLast(int tab, uint32_t id, int unitIndex);
     /// Tab 0/2: the list's length for id 0, else the id's occurrences. Tab 1: the unit's chosen
     /// face elements. Other tabs (and bad unit indexes): 0.
     [[nodiscard]] int Count(int tab, uint32_t id, int unitIndex) const;
@@ -47,9 +50,9 @@ public:
     /// unit index); any other tab: the ability ids.
     [[nodiscard]] std::vector<uint32_t> GetItems(int tab, int unitIndex) const;
     /// The prices of every chosen good in the assortment's parts; goods it does not list (and
-    /// every good without an assortment) add nothing. A sum beyond the int range gives the largest
-    /// int.
-    [[nodiscard]] int GetTotalPrice(const ShopAssortment* assortment) const;
+    /// every good without an assortment) add nothing. 64-bit: prices are unsigned 32-bit and the
+    /// money they are paid from is 64-bit, so a large cart neither wraps nor is cut.
+    [[nodiscard]] int64_t GetTotalPrice(const ShopAssortment* assortment) const;
 
     /// Writes the buying request's cart: item ids, ability ids (each u16 count and u32 ids), the
     /// three unit ids and the 3 x 13 face ids.

@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MessageIds.h"
+#include "game/model/faces/UnitFaces.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/units/SkillPreset.h"
 #include "game/screens/GameClientScreens.h"
@@ -85,6 +86,18 @@ protected:
     }
 
     [[nodiscard]] static Unit& SquadUnit(int slot) { return *OwnPlayerData::Instance().GetSquadUnit(slot); }
+
+    /// The own player at `level` and the first unit with the free skill and perk points given.
+    static Unit& FirstUnit(uint16_t level, uint16_t freeSkill, uint16_t freeFeature)
+    {
+        OwnRecord record;
+        record.level = level;
+        SetOwnRecord(record);
+        Unit& unit = SquadUnit(0);
+        unit.SetFreeSkillPoints(freeSkill);
+        unit.SetFreeFeaturePoints(freeFeature);
+        return unit;
+    }
 
     [[nodiscard]] static UnitPercScreen& Open(int slot = 0)
     {
@@ -297,12 +310,7 @@ TEST_F(UnitPercFixture, SwitchingWithChangesAsksAndSendsTheOldUnit)
 // what it did not send.
 TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
 {
-    OwnRecord record;
-    record.level = 10;
-    SetOwnRecord(record);
-    Unit& unit = SquadUnit(0);
-    unit.SetFreeSkillPoints(2);
-    unit.SetFreeFeaturePoints(1);
+    Unit& unit = FirstUnit(10, 2, 1);
     UnitPercScreen& screen = Open();
     Press(screen, 11, "incbtn");
     screen.TakePerc(kMedicPerc);
@@ -314,6 +322,40 @@ TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
     EXPECT_EQ(unit.GetFreeSkillPoints(), 2);
     EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
     EXPECT_TRUE(UnitUpdates().empty());
+}
+
+// A record naming a perk the data set lacks: no line and no candidate for it, one warning however
+// often the screens refresh; it stays on the unit through a revert and never travels as new.
+TEST_F(UnitPercFixture, APerkTheDataSetLacksStaysOnTheUnitUnseenAndUnsent)
+{
+    constexpr uint16_t kUnknown = 999;
+    Unit& unit = FirstUnit(10, 3, 1);
+    unit.GetSkills().AddPerc(kUnknown);
+    unit.GetSkills().AddPerc(10);
+    UnitPercScreen& screen = Open();
+    EXPECT_EQ(screen.GetPercListIds(), (std::vector<uint16_t>{10}));
+    EXPECT_EQ(screen.GetPercList()->GetLineCount(), 1);
+    Press(screen, 0, "incbtn");
+    Press(screen, 0, "decbtn");
+    Press(screen, 0, "incbtn");
+    UnitPercAddScreen add(0);
+    EXPECT_EQ(add.GetCandidates().count(kUnknown), 0u);
+    screen.TakePerc(kUnknown);
+    screen.TakePerc(kMedicPerc);
+    EXPECT_EQ(CountLogged("Perc not found: 999"), 1);
+
+    screen.FindComponent("closebutton")->Click(true);
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kUnknown)) << "a revert keeps what the record brought";
+    EXPECT_FALSE(unit.GetSkills().HasPerc(kMedicPerc));
+    Press(screen, 0, "incbtn");
+    screen.TakePerc(kMedicPerc);
+    screen.FindComponent("okbutton")->Click(true);
+    const std::vector<IntrusivePtr<Command>> updates = UnitUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(DecodedByServer(BodyOf(updates[0])),
+              "{\"first\": [{\"value\": 0}], \"second\": [{\"value\": 12}], \"unit\": 101} complete");
+    EXPECT_TRUE(unit.GetSkills().HasPerc(kUnknown));
+    EXPECT_EQ(CountLogged("Perc not found: 999"), 1);
 }
 
 [[nodiscard]] std::vector<int64_t> RowIds(const UnitPercAddScreen& screen)
@@ -358,12 +400,63 @@ TEST_F(UnitPercFixture, TheAddScreenOrdersItsRowsAndHandsThePickDown)
     add->Scroll(false);
     add->Scroll(false);
     EXPECT_EQ(add->GetList()->GetSelectedIndex(), 0);
-    ASSERT_FALSE(DrawFrames(5).empty());
+    // The rows' names are drawn in their colours over the see-through list, and the buttons lit.
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    const auto count = [&](int x0, int y0, int x1, int y1, uint32_t rgb) {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += (pixels[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu) == rgb ? 1 : 0;
+        return found;
+    };
+    EXPECT_GT(count(60, 60, 330, 100, 0xFFAA77u), 10) << "the implant's perk on the first row";
+    EXPECT_GT(count(60, 95, 330, 200, 0xAAAAAAu), 30) << "greyed perks below it";
+    int golden = 0;
+    for (int y = 552; y < 578; ++y)
+        for (int x = 280; x < 380; ++x)
+        {
+            const uint32_t pixel = pixels[static_cast<size_t>(y * 800 + x)];
+            golden += ((pixel >> 16) & 0xFFu) >= 0xA0u && ((pixel >> 8) & 0xFFu) >= 0x70u ? 1 : 0;
+        }
+    EXPECT_GT(golden, 1500) << "the confirm button's golden face";
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/unit-perc-add.png"));
     add->FindComponent("okbutton")->Click(true);
     EXPECT_TRUE(unit.GetSkills().HasPerc(kReflexPerc));
     EXPECT_EQ(screen.GetPercListIds().back(), kReflexPerc);
+}
+
+// Candidates 3, 11 and 12 (the third steady rank, the second tough rank, the medic): with a free
+// point 3 and 12 are takeable and lead newest first, 11 (short of hit points) follows; without one
+// none is takeable and all stand in ascending order.
+TEST_F(UnitPercFixture, TheAddScreenPutsTakeablePerksFirstNewestFirst)
+{
+    struct OrderCase
+    {
+        uint16_t freeFeature;
+        std::vector<int64_t> rows;
+    };
+    const OrderCase cases[] = {{1, {12, 3, 11}}, {0, {3, 11, 12}}};
+    for (const OrderCase& c : cases)
+    {
+        SCOPED_TRACE(c.freeFeature);
+        OwnRecord record;
+        record.level = 10;
+        SetOwnRecord(record);
+        OwnPlayerData::Instance().SetSquadUnit(0, MakeIntrusive<Unit>(101, 500), MakeIntrusive<GameContainer>(101, int16_t{5}));
+        Unit& unit = SquadUnit(0);
+        for (const uint16_t id : {1, 2, 10})
+            unit.GetSkills().AddPerc(id);
+        unit.GetSkills().SetSkill(1, 10);
+        unit.SetFreeFeaturePoints(c.freeFeature);
+        (void)Open();
+        UnitPercAddScreen add(0);
+        EXPECT_EQ(add.GetCandidates(), (std::set<uint16_t>{3, 11, 12}));
+        EXPECT_EQ(RowIds(add), c.rows);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+    }
 }
 
 // With a free point every offered perk of the data set can be taken now: all lead, newest first.
@@ -383,6 +476,67 @@ TEST_F(UnitPercFixture, TakeablePerksLeadNewestFirst)
     EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
 }
 
+// The scroll buttons move the selection by one, never past either end, and scroll the 14 visible
+// rows just enough to keep it in view (rows beyond the data set's perks are added to the list).
+TEST_F(UnitPercFixture, TheAddScreenScrollsJustEnoughToKeepTheSelectionInView)
+{
+    (void)FirstUnit(10, 0, 1);
+    (void)Open();
+    UnitPercAddScreen add(0);
+    const IntrusivePtr<ListBox>& list = add.GetList();
+    while (list->GetItemCount() < 20)
+        list->AddItem(MakeIntrusive<ListBoxItem>(MakeIntrusive<Node>(), "", 100 + list->GetItemCount()));
+    list->SetSelectedIndex(0);
+    list->SetFirstVisibleRow(0);
+    const IntrusivePtr<GUIComponent> up = add.FindComponent("upbutton");
+    const IntrusivePtr<GUIComponent> down = add.FindComponent("downbutton");
+    up->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 0);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 0);
+    for (int i = 0; i < 13; ++i)
+        down->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 13);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 0);
+    down->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 14);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 1);
+    for (int i = 0; i < 10; ++i)
+        down->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 19);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 6);
+    // Back up above the view: the view follows the selection up.
+    list->SetSelectedIndex(6);
+    up->Click(true);
+    EXPECT_EQ(list->GetSelectedIndex(), 5);
+    EXPECT_EQ(list->GetFirstVisibleRow(), 5);
+}
+
+// A perk that stopped being takeable while the picker stood open (the rank below it went with a
+// new record): confirming closes the picker and changes nothing.
+TEST_F(UnitPercFixture, ConfirmingAPerkNoLongerTakeableChangesNothing)
+{
+    Unit& unit = FirstUnit(10, 0, 1);
+    unit.GetSkills().AddPerc(1);
+    UnitPercScreen& screen = Open();
+    screen.FindComponent("featurebutton")->Click(true);
+    auto* add = dynamic_cast<UnitPercAddScreen*>(ScreenManager::Instance().FindScreen(UnitPercAddScreen::kName).Get());
+    ASSERT_NE(add, nullptr);
+    const std::vector<int64_t> ids = RowIds(*add);
+    const auto second = std::find(ids.begin(), ids.end(), 2);
+    ASSERT_NE(second, ids.end());
+    add->GetList()->SetSelectedIndex(static_cast<int>(second - ids.begin()));
+    ASSERT_TRUE(add->FindComponent("okbutton")->GetEnabledFlag());
+    unit.GetSkills().CopyFrom(UnitSkills());
+    const std::set<uint16_t> percs = unit.GetSkills().GetPercs();
+    EXPECT_FALSE(add->TakeSelected());
+    add->FindComponent("okbutton")->Click(true);
+    for (int frame = 0; frame < 100 && Shown(UnitPercAddScreen::kName); ++frame)
+        Frame();
+    EXPECT_FALSE(Shown(UnitPercAddScreen::kName));
+    EXPECT_EQ(unit.GetSkills().GetPercs(), percs);
+    EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
+}
+
 TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
 {
     OwnRecord record;
@@ -394,10 +548,29 @@ TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
     unit.SetFreeFeaturePoints(1);
     unit.GetSkills().AddPerc(1);
     unit.GetSkills().AddPerc(10);
+    // The squad in the data set's body, face, eyes, hair, undershirt, pants and boots.
+    for (int slot = 0; slot < 3; ++slot)
+        for (const uint32_t element : {1u + static_cast<uint32_t>(slot), 11u, 15u, 61u + static_cast<uint32_t>(slot), 16u, 17u, 18u})
+            EXPECT_TRUE(SetFaceElement(SquadUnit(slot).GetFace(), element, 0)) << element;
     (void)OpenLobby();
     UnitPercScreen& screen = Open();
+    // Each face holds its unit's figure: a node under the face whose children are its layers.
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const IntrusivePtr<Node>& face = screen.FindComponent("face" + std::to_string(slot))->GetSceneNode();
+        ASSERT_TRUE(face && face->GetChildren()) << slot;
+        size_t layers = 0;
+        for (const IntrusivePtr<HierarchyNode>& child : face->GetChildren()->GetNodes())
+            if (const auto* holder = dynamic_cast<const Node*>(child.Get()); holder && holder->GetChildren())
+                layers += holder->GetChildren()->size();
+        EXPECT_GT(layers, 0u) << slot;
+    }
     Press(screen, 1, "incbtn");
     screen.TakePerc(kReflexPerc);
+    // The first line's perk in the panel below the list.
+    screen.GetPercList()->SetSelectedLine(0);
+    EXPECT_TRUE(screen.FindComponent("percinfopanel")->GetVisibleFlag());
+    EXPECT_EQ(screen.FindComponent("percname")->GetCaption(), "Steady hands");
     const std::vector<uint32_t> pixels = DrawFrames(5);
     ASSERT_FALSE(pixels.empty());
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);

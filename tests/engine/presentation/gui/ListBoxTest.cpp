@@ -153,6 +153,20 @@ TEST_F(ListBoxTest, PicturesAreVividCopiesOnTheScreenLayerDimmedWhileDisabled)
     EXPECT_EQ(m_list->GetSelectedIndex(), 1);
 }
 
+// The translucent backdrop and cells (and cells made clear) tint only themselves: the pictures on
+// them keep their whole alpha, and the disabled dimming stays the list's own.
+TEST_F(ListBoxTest, CellColoursDoNotFadeThePictures)
+{
+    Fill(2);
+    ASSERT_LT(ListBox::kEvenCellColor >> 24, 255u);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(CellPicture(0)->GetEffectiveAlpha(corner), 255) << corner;
+    m_list->SetCellColors(0, 0);
+    EXPECT_EQ(CellPicture(1)->GetEffectiveAlpha(0), 255);
+    m_list->SetEnabled(false);
+    EXPECT_EQ(CellPicture(0)->GetEffectiveAlpha(0), 170);
+}
+
 TEST_F(ListBoxTest, SelectionMovesTheMarkerAndAnInvalidIndexClearsIt)
 {
     Fill(9);
@@ -279,6 +293,31 @@ TEST_F(ListBoxTest, SettingAllItemsShowsTheFirstRowsClearsTheSelectionAndReports
     EXPECT_EQ(m_list->GetItemCount(), 0);
     EXPECT_FALSE(CellPicture(0));
     EXPECT_EQ(m_list->GetCells()[0]->GetHint(), "");
+}
+
+TEST_F(ListBoxTest, ReplacingAllItemsKeepsTheShownRowsAndTheSelectionWhereTheyStillFit)
+{
+    Fill(20);
+    m_list->SetFirstVisibleRow(8);
+    m_list->SetSelectedIndex(9);
+    m_changes.clear();
+    std::vector<IntrusivePtr<ListBoxItem>> items;
+    for (int64_t id = 100; id < 120; ++id)
+        items.push_back(Item(id));
+    m_list->ReplaceItems(items);
+    EXPECT_EQ(Ids().front(), 100);
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 8);
+    EXPECT_EQ(m_list->GetSelectedIndex(), 9);
+    EXPECT_EQ(m_changes, std::vector<int>{9}) << "one change call";
+    EXPECT_EQ(m_list->GetCells()[1]->GetHint(), "item 109");
+    EXPECT_TRUE(m_list->GetMarker()->GetVisibleFlag());
+
+    items.resize(6);
+    m_list->ReplaceItems(items);
+    EXPECT_EQ(m_list->GetSelectedIndex(), 5) << "lowered to the last item";
+    EXPECT_EQ(m_list->GetFirstVisibleRow(), 0) << "the view stays full";
+    m_list->ReplaceItems({});
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
 }
 
 TEST_F(ListBoxTest, TheScrollRangeFollowsTheRowsAndCanBeTurnedOff)

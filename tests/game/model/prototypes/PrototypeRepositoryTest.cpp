@@ -63,7 +63,10 @@ TEST_F(PrototypeRepositoryTest, UnknownIdsAreLoggedAndGiveNull)
     EXPECT_FALSE(Repository().FindStuff(0));
     EXPECT_EQ(CountLines("Warning: Stuff not found. id: 0"), 1u);
     EXPECT_FALSE(Repository().FindPerc(4));
-    EXPECT_EQ(CountLines("Warning: Perc not found: 4"), 1u);
+    EXPECT_FALSE(Repository().FindPerc(4));
+    EXPECT_FALSE(Repository().FindPerc(5));
+    EXPECT_EQ(CountLines("Warning: Perc not found: 4"), 1u) << "a missing perk is reported once";
+    EXPECT_EQ(CountLines("Warning: Perc not found: 5"), 1u);
     EXPECT_TRUE(Repository().FindPerc(0));
     EXPECT_FALSE(Repository().FindAbility(65535));
     EXPECT_EQ(CountLines("Warning: PlayerAbility not found: 65535"), 1u);

@@ -158,15 +158,16 @@ TEST_F(ShopCartTest, TheTotalSkipsGoodsTheAssortmentDoesNotList)
     EXPECT_EQ(m_cart->GetTotalPrice(nullptr), 0) << "without an assortment nothing is priced";
 }
 
-// Two prices of 2^31 (the server's prices are unsigned 32-bit) must not add up to a negative total.
-TEST_F(ShopCartTest, ATotalBeyondTheIntRangeStaysTheLargestInt)
+// Two prices of 2^31 (the server's prices are unsigned 32-bit) must neither add up to a negative
+// total nor be cut: the money they are compared with is 64-bit.
+TEST_F(ShopCartTest, ATotalBeyondTheIntRangeIsKeptWhole)
 {
     WireBytes bytes;
     bytes.U32(1).U16(1).U16(1).U16(100).U32(0x80000000u).U32(0).Str("root").U32(0).U16(0).U16(0);
     const IntrusivePtr<ShopAssortment> assortment = MakeIntrusive<ShopAssortment>(*bytes.Stream());
     ASSERT_TRUE(m_cart->Add(0, 100, 0));
     ASSERT_TRUE(m_cart->Add(0, 100, 0));
-    EXPECT_EQ(m_cart->GetTotalPrice(assortment.Get()), std::numeric_limits<int>::max());
+    EXPECT_EQ(m_cart->GetTotalPrice(assortment.Get()), int64_t{0x100000000});
 }
 
 TEST_F(ShopCartTest, ClearKeepsTheUnits)
@@ -179,6 +180,27 @@ TEST_F(ShopCartTest, ClearKeepsTheUnits)
     EXPECT_EQ(m_cart->Count(2, 0, 0), 0);
     EXPECT_EQ(m_cart->Count(1, 0, 1), 0);
     EXPECT_EQ(m_cart->GetUnitId(2), kUnit2);
+}
+
+// Taking out the last occurrence leaves the goods before it in their order; elements and other
+// tabs behave as Remove.
+TEST_F(ShopCartTest, RemoveLastKeepsTheEarlierOrder)
+{
+    for (const uint32_t id : {100u, 101u, 100u, 100u})
+        ASSERT_TRUE(m_cart->Add(0, id, 0));
+    for (const uint32_t id : {9u, 8u, 9u})
+        ASSERT_TRUE(m_cart->Add(2, id, 0));
+    ASSERT_TRUE(m_cart->RemoveLast(0, 100, 0));
+    EXPECT_EQ(m_cart->GetItems(0, 0), (Ids{100, 101, 100}));
+    ASSERT_TRUE(m_cart->RemoveLast(2, 9, 0));
+    EXPECT_EQ(m_cart->GetItems(2, 0), (Ids{9, 8}));
+    EXPECT_FALSE(m_cart->RemoveLast(0, 4242, 0));
+    EXPECT_EQ(m_cart->GetItems(0, 0), (Ids{100, 101, 100}));
+
+    ASSERT_TRUE(m_cart->Add(1, 500, 1));
+    EXPECT_TRUE(m_cart->RemoveLast(1, 501, 1)) << "the slot is emptied whatever stands there";
+    EXPECT_EQ(m_cart->Count(1, 0, 1), 0);
+    EXPECT_FALSE(m_cart->RemoveLast(3, 100, 0));
 }
 
 } // namespace
