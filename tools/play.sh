@@ -407,9 +407,12 @@ SCRIPT
     echo "frames 10"
     echo "shot $shots/lobby-after-shop.png"
   fi
-  # The squad's storage over the lobby, closed unchanged (nothing is saved).
-  echo "click unitsbutton"
-  echo "frames 3"
+  # The squad's storage over the lobby, closed unchanged (nothing is saved). After the shop the
+  # lobby stands anew on its first page.
+  if [ "$battle" = 0 ]; then
+    echo "click unitsbutton"
+    echo "frames 3"
+  fi
   echo "click openinventorybtn"
   echo "wait-screen UnitStorageScreen"
   echo "frames 10"
