@@ -30,6 +30,8 @@
 # in the room while the world's scripted players join (the change goes out 800 quiet ms later,
 # 105), waits until they are all ready (shot pregame-room.png) and starts the battle (110); the
 # world must have taken the lowered turn time.
+# Every road but the error box's ends with the squad's storage opened over the lobby and closed
+# unchanged (shot unit-storage.png).
 #
 # Unless it stops at the error box, the client then opens the skills screen from the squad page
 # ("skillsbtn") and its perk picker, takes the first perk offered, confirms, and waits for the
@@ -49,8 +51,8 @@
 #
 # BIN holds `core`, `tarvik` and the generated `data`. ROOT gets the release, the update, the
 # installation and the logs (ROOT/logs), each laid anew; the shots (launcher-1-update-offered.png,
-# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png and its squad page
-# lobby-squad.png) go to DIR, by default
+# launcher-2-login.png, loader.png, intro-1.png, intro-2.png, lobby.png, its squad page
+# lobby-squad.png and the squad's storage unit-storage.png) go to DIR, by default
 # ROOT/screenshots. It prints one short line per step. Scripted, it ends with status 0 only when
 # `core` ran its script to the end, the shots exist, no sanitizer spoke, and the world server found
 # what it received in order (ticket, player selection, logout).
@@ -136,6 +138,7 @@ rm -f "$shots"/options.png "$shots"/credits.png "$shots"/world-map.png "$shots"/
 rm -f "$shots"/shop*.png "$shots"/checkout.png
 rm -f "$shots"/e2e-trade-*.png
 rm -f "$shots"/pregame-room.png
+rm -f "$shots"/unit-storage.png
 mkdir -p "$root/release" "$root/update" "$root/install" "$root/web/tarvik/loader" "$shots" "$logs" \
          "$root/runtime"
 chmod 700 "$root/runtime"
@@ -526,6 +529,18 @@ room_steps() {
     echo "wait-screen LocationScreen"
     echo "frames 10"
     echo "shot $shots/lobby-after-shop.png"
+  fi
+  if [ -z "$battle_check" ]; then
+    # The squad's storage over the lobby, closed unchanged (nothing is saved). After the shop the
+    # lobby stands anew on its first page.
+    echo "click unitsbutton"
+    echo "frames 3"
+    echo "click openinventorybtn"
+    echo "wait-screen UnitStorageScreen"
+    echo "frames 10"
+    echo "shot $shots/unit-storage.png"
+    echo "click closebutton2"
+    echo "frames 30"
     echo "quit"
   fi
 } >"$root/core-steps.txt"
@@ -643,6 +658,9 @@ if [ "$new_login" = 1 ]; then
   # The world offered the player only after it took the team, whose names the lobby's squad shows.
   grep -q '"id": 13, "name": "CreateTeam"' "$logs/game-messages.jsonl" 2>/dev/null ||
     report "the world received no new team; see $logs/game-messages.jsonl"
+fi
+if [ -z "$battle_check" ]; then
+  expected_shots+=(unit-storage.png)
 fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
   expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-finish.png)

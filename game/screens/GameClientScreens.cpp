@@ -4,6 +4,7 @@
 #include "game/battle/GameFinishScreenOpener.h"
 #include "game/battle/GameScreenOpener.h"
 #include "game/client/ScreenNameTable.h"
+#include "game/screens/ChangeStuffScreen.h"
 #include "game/screens/LocationScreen.h"
 #include "game/screens/LocationScreenOpener.h"
 #include "game/screens/MakeTeamScreenOpener.h"
@@ -16,6 +17,7 @@
 #include "game/screens/TradeScreen.h"
 #include "game/screens/UnitPercScreen.h"
 #include "game/screens/UnitInventoryScreen.h"
+#include "game/screens/UnitStorageScreen.h"
 
 LocationScreen* GameClientScreens::FindLocationScreen()
 {
@@ -165,4 +167,14 @@ void GameClientScreens::AddTradeChatLine(const std::string& text)
 {
     if (TradeScreen* trade = FindTradeScreen())
         trade->AddChatLine(text);
+}
+
+void GameClientScreens::ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container)
+{
+    ShowChangeStuffScreen(unitSlot, targetSlot, container);
+}
+
+void GameClientScreens::OpenUnitStorage(int slot)
+{
+    OpenUnitStorageScreen(slot);
 }

@@ -62,4 +62,9 @@ public:
     bool SetTradeOwnContainer(const IntrusivePtr<GameContainer>& container) override;
     void OnTradeUpdate(const IntrusivePtr<GameContainer>& offer, uint16_t partnerFreePlaces) override;
     void AddTradeChatLine(const std::string& text) override;
+    /// Shows a battle exchange (ShowChangeStuffScreen): the standing change-stuff screen ends its
+    /// exchange first, or a new one is laid over the battle.
+    void ShowChangeStuff(int unitSlot, int targetSlot, const IntrusivePtr<GameContainer>& container) override;
+    /// Lays the storage screen for squad slot `slot` over the lobby (OpenUnitStorageScreen).
+    void OpenUnitStorage(int slot) override;
 };

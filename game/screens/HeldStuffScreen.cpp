@@ -6,11 +6,16 @@
 #include "engine/presentation/input/InputManager.h"
 #include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/Node.h"
+#include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
+#include "game/screens/LocationScreen.h"
 
 namespace {
+
+/// The engine's key code of KEY_I, the inventory key.
+constexpr int kCloseKey = 23;
 
 /// The screen that owns a component (the slot handlers' way back to it).
 HeldStuffScreen* ScreenOf(const GUIComponent& component)
@@ -162,4 +167,38 @@ void HeldStuffScreen::HeldFrameStep()
         m_dragIcon->SetPosition(Vector3(static_cast<float>(m_handX), static_cast<float>(m_handY), 0.0f), true);
     m_previousHandX = m_handX;
     m_previousHandY = m_handY;
+}
+
+void HeldStuffScreen::NoteCloseKeyAtOpening()
+{
+    m_closeKeyAtOpening = InputManager::Instance().GetKeyboard()->IsKeyDown(kCloseKey);
+}
+
+void HeldStuffScreen::StepHandAndCloseKey()
+{
+    if (!IsReady() || m_closing || !ScreenManager::HasInstance() || ScreenManager::Instance().GetTopScreen().Get() != this)
+        return;
+    HeldFrameStep();
+    const bool keyDown = InputManager::Instance().GetKeyboard()->IsKeyDown(kCloseKey);
+    if (!m_closeKeyArmed && keyDown != m_closeKeyAtOpening)
+        m_closeKeyArmed = true;
+    if (m_closeKeyArmed && keyDown)
+    {
+        m_closing = true;
+        Close(nullptr);
+    }
+}
+
+IntrusivePtr<ListBox> HeldStuffScreen::CreateStuffGrid(const std::string& parentName, int rows)
+{
+    const IntrusivePtr<GUIComponent> parent = FindComponent(parentName);
+    if (!parent)
+        return nullptr;
+    IntrusivePtr<ListBox> grid = MakeIntrusive<ListBox>(parent, kGridColumns, rows, kCellWidth, kCellHeight);
+    // Before the colours: their change passes the alpha on to the children already there.
+    LocationScreen::KeepRowsOpaque(*grid);
+    grid->SetPosition(Vector3(0.0f, 0.0f, -1.0f));
+    grid->SetBackgroundColor(0x00FFFFFFu);
+    grid->SetUserData(this);
+    return grid;
 }

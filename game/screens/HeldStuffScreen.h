@@ -4,6 +4,7 @@
 #include "engine/presentation/screens/Screen.h"
 
 #include <cstdint>
+#include <string>
 
 class GameContainer;
 class GUIComponent;
@@ -68,6 +69,14 @@ public:
     /// Plays a sound file of the data set; nothing when it is missing.
     static void PlaySound(const char* file);
 
+    /// The inventory key closed the screen (it is playing out its end).
+    [[nodiscard]] bool IsClosing() const { return m_closing; }
+
+    /// The item grids' cells: two columns of 130 x 65.
+    static constexpr int kGridColumns = 2;
+    static constexpr float kCellWidth = 130.0f;
+    static constexpr float kCellHeight = 65.0f;
+
 protected:
     HeldStuffScreen() = default;
     /// Takes the drag icon out of the scene.
@@ -99,6 +108,18 @@ protected:
     /// The hand's step of every frame: stores the mouse position, puts the held stuff back when the
     /// secondary button went up, and moves the drag icon when the mouse moved.
     void HeldFrameStep();
+    /// Remembers whether the inventory key is down as the screen opens: held from the press that
+    /// opened the screen, it closes it only once it was let go.
+    void NoteCloseKeyAtOpening();
+    /// The frame step of the screens the inventory key closes: while the screen is the top one and
+    /// not closing, the hand's step, then the key.
+    void StepHandAndCloseKey();
+
+    /// A grid of `rows` rows of item cells under the component `parentName`, in front of it, whose
+    /// see-through backing and cells pass no alpha on to the stuff drawn in them; not bound to any
+    /// place yet. Null, logged by FindComponent, without that component.
+    [[nodiscard]] IntrusivePtr<ListBox> CreateStuffGrid(const std::string& parentName, int rows);
+
     /// Mouse position relative to the layout centre, as stored by the last frame step.
     [[nodiscard]] int GetHandX() const { return m_handX; }
     [[nodiscard]] int GetHandY() const { return m_handY; }
@@ -117,4 +138,7 @@ private:
     int m_previousHandX = 0;
     int m_previousHandY = 0;
     bool m_previousSecondary = false;
+    bool m_closeKeyAtOpening = false;
+    bool m_closeKeyArmed = false;
+    bool m_closing = false;
 };

@@ -5,7 +5,6 @@
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
-#include "engine/presentation/input/InputManager.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/screens/GameMouse.h"
@@ -26,16 +25,15 @@
 #include "game/model/items/StuffHintText.h"
 #include "game/model/units/Unit.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/StuffNodeTint.h"
+#include "game/screens/UnitIconFigure.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-/// The engine's key code of KEY_I, the battle's inventory key.
-constexpr int kCloseKey = 23;
 constexpr const char* kGraveFile = "/object/grave.xml";
-const Vector3 kFigurePosition(0.0f, 25.0f, -1.0f);
 const Vector3 kGravePosition(0.0f, 28.0f, 0.0f);
 const Vector3 kSelectorOffset(0.0f, 0.0f, 2.0f);
 
@@ -56,17 +54,6 @@ const Vector3 kSelectorOffset(0.0f, 0.0f, 2.0f);
         return nullptr;
     const IntrusivePtr<BattleUnitList>& units = BattleGame::Instance().GetUnitList();
     return units ? units->FindUnit(unitId) : nullptr;
-}
-
-/// Makes a stuff's picture see-through over its whole tree, keeping its colours.
-void TintTree(const IntrusivePtr<HierarchyNode>& node, uint32_t tint)
-{
-    if (!node)
-        return;
-    if (SpriteNode* sprite = node->AsSpriteNode())
-        sprite->SetAlpha(static_cast<uint8_t>(sprite->GetAlpha() * (tint >> 24) / 255u));
-    for (const IntrusivePtr<HierarchyNode>& child : node->GetChildSnapshot())
-        TintTree(child, tint);
 }
 
 } // namespace
@@ -119,24 +106,21 @@ UnitInventoryScreen::UnitInventoryScreen(int unitIndex)
             OnUnitIconMouseIn(sender->GetUserData());
         });
         icon->SetHandler(GUIEventMouseOut, [this](IntrusivePtr<GUIComponent>, int, int) { OnUnitIconMouseOut(); });
-        IntrusivePtr<Node> node;
         if (m_alive[at])
         {
-            node = MakeIntrusive<Node>();
-            node->SetPosition(kFigurePosition, true);
             m_figures[at] = MakeIntrusive<UnitFaceManager>(unit->GetFace());
-            m_figures[at]->SetParentNode(node);
-            m_figures[at]->FillFromUnit(unit->GetEquippedStuff(*container));
-            m_figures[at]->Update(false);
+            PlaceUnitIconFigure(*icon, *m_figures[at], *unit, *container, m_figureNodes[at]);
         }
-        else if ((node = NodeManager::Instance().CreateNode(kGraveFile)))
-            node->SetPosition(kGravePosition, true);
-        if (node && icon->GetSceneNode())
+        else if (const IntrusivePtr<Node> grave = NodeManager::Instance().CreateNode(kGraveFile))
         {
-            (void)icon->GetSceneNode()->AddChild(node);
-            icon->GetSceneNode()->SetLayer(icon->GetSceneNode()->GetLayer(), true);
+            grave->SetPosition(kGravePosition, true);
+            if (const IntrusivePtr<Node>& iconNode = icon->GetSceneNode())
+            {
+                (void)iconNode->AddChild(grave);
+                iconNode->SetLayer(iconNode->GetLayer(), true);
+            }
+            m_figureNodes[at] = grave;
         }
-        m_figureNodes[at] = node;
     }
 
     m_dropButton = FindComponent("dropbutton");
@@ -145,29 +129,9 @@ UnitInventoryScreen::UnitInventoryScreen(int unitIndex)
         m_dropButton->SetHandler(GUIEventMouseLeftReleased, [this](IntrusivePtr<GUIComponent>, int, int) { OnDropButton(); });
         m_dropButton->SetEnabled(false);
     }
-    static constexpr std::array<const char*, kSlotCount> kSlotNames = {"armorslot", "weaponslot1", "weaponslot2"};
-    static constexpr std::array<const char*, kSlotCount> kFrameNames = {"armorframe", "weaponframe1", "weaponframe2"};
-    static constexpr std::array<const char*, kSlotCount> kIconNames = {"armorsloticon", "weaponslot1icon", "weaponslot2icon"};
-    for (size_t slot = 0; slot < kSlotNames.size(); ++slot)
-    {
-        m_slots[slot] = FindComponent(kSlotNames[slot]);
-        m_slotFrames[slot] = FindComponent(kFrameNames[slot]);
-        m_slotIcons[slot] = FindComponent(kIconNames[slot]);
-    }
-    if (const IntrusivePtr<GUIComponent> parent = FindComponent("inventory"))
-    {
-        m_grid = MakeIntrusive<ListBox>(parent, kGridColumns, kGridRows, kCellWidth, kCellHeight);
-        m_grid->SetBackgroundColor(0x00FFFFFFu);
-        // The see-through background must not pass its alpha on to the cells and their pictures.
-        if (const IntrusivePtr<Node>& background = m_grid->GetRootComponent()->GetSceneNode())
-        {
-            SpriteInfo info = background->GetSpriteInfo();
-            info.colorAppliesToChild = false;
-            background->ApplySpriteInfo(info);
-            background->UpdateColors();
-        }
-    }
-    m_closeKeyAtOpening = InputManager::Instance().GetKeyboard()->IsKeyDown(kCloseKey);
+    m_slots.Find(*this);
+    m_grid = CreateStuffGrid("inventory", kGridRows);
+    NoteCloseKeyAtOpening();
     (void)SetUnit(unitIndex);
 }
 
@@ -249,13 +213,13 @@ bool UnitInventoryScreen::SetUnit(int index)
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const size_t s = static_cast<size_t>(slot);
-        if (m_slots[s])
+        if (const IntrusivePtr<GUIComponent>& component = m_slots.GetSlot(slot))
         {
-            m_slots[s]->SetEnabled(m_editable);
-            BindSlot(*m_slots[s], m_editable);
+            component->SetEnabled(m_editable);
+            BindSlot(*component, m_editable);
         }
-        if (m_slotFrames[s])
-            m_slotFrames[s]->SetEnabled(m_editable);
+        if (const IntrusivePtr<GUIComponent>& frame = m_slots.GetFrame(slot))
+            frame->SetEnabled(m_editable);
         m_equipment[s] = unit->GetEquippedId(slot);
     }
     if (m_grid)
@@ -305,7 +269,7 @@ void UnitInventoryScreen::Refresh()
         IntrusivePtr<Node> node = BuildStuffNode(stuff);
         if (node && shownIn >= 0)
         {
-            TintTree(node, kEquippedTint);
+            TintStuffNode(node, kEquippedTint);
             if (const IntrusivePtr<Node> marker = NodeManager::Instance().CreateNode(kSlotMarkers[static_cast<size_t>(shownIn)]))
                 (void)node->AddChild(marker);
         }
@@ -406,19 +370,7 @@ bool UnitInventoryScreen::ApplyChanges(bool save)
 void UnitInventoryScreen::Update()
 {
     HeldStuffScreen::Update();
-    if (!IsReady() || m_closing || !ScreenManager::HasInstance() ||
-        ScreenManager::Instance().GetTopScreen().Get() != this)
-        return;
-    HeldFrameStep();
-    const bool keyDown = InputManager::Instance().GetKeyboard()->IsKeyDown(kCloseKey);
-    // Opened with the key held (the battle's own inventory key): it closes on the next press only.
-    if (!m_closeKeyArmed && keyDown != m_closeKeyAtOpening)
-        m_closeKeyArmed = true;
-    if (m_closeKeyArmed && keyDown)
-    {
-        m_closing = true;
-        Close(nullptr);
-    }
+    StepHandAndCloseKey();
 }
 
 void UnitInventoryScreen::LeaveUnit()

@@ -2,6 +2,7 @@
 
 #include "engine/core/IntrusivePtr.h"
 #include "game/model/units/UnitStats.h"
+#include "game/screens/EquipmentSlots.h"
 #include "game/screens/HeldStuffScreen.h"
 
 #include <array>
@@ -30,10 +31,7 @@ public:
     static constexpr const char* kLayoutFile = "/gui/unitinventoryscreen.xml";
     static constexpr int kGridPlace = -1;
     static constexpr int kSlotCount = 3;
-    static constexpr int kGridColumns = 2;
     static constexpr int kGridRows = 6;
-    static constexpr float kCellWidth = 130.0f;
-    static constexpr float kCellHeight = 65.0f;
     static constexpr uint32_t kEquippedTint = 0x88FFFFFFu;
     static constexpr uint32_t kTextColour = 0xFFFFFFFFu;
     static constexpr uint32_t kFullColour = 0xFFFF7711u;
@@ -106,7 +104,6 @@ public:
     [[nodiscard]] const std::array<uint64_t, kSlotCount>& GetWorkingEquipment() const { return m_equipment; }
     [[nodiscard]] const IntrusivePtr<ListBox>& GetGrid() const { return m_grid; }
     [[nodiscard]] int GetMaximumWeight() const { return m_maximumWeight; }
-    [[nodiscard]] bool IsClosing() const { return m_closing; }
 
     /// The standing inventory screen, or null.
     [[nodiscard]] static UnitInventoryScreen* Find();
@@ -114,8 +111,6 @@ public:
 private:
     /// Builds a stuff's picture for a slot or the grid (a weapon with its ammunition).
     [[nodiscard]] IntrusivePtr<Node> BuildStuffNode(const IntrusivePtr<Stuff>& stuff) const;
-    /// Puts `stuff` into `slot` and takes it out of any other slot (a stuff stands in one slot).
-    void Equip(int slot, const IntrusivePtr<Stuff>& stuff);
     /// Sets the texts below the grid and the status line.
     void RefreshTexts();
     /// The held stuff onto another unit's icon outside a battle: true when it moved.
@@ -137,14 +132,9 @@ private:
     std::array<IntrusivePtr<Node>, kSlotCount> m_figureNodes;
     IntrusivePtr<GUIComponent> m_unitSelector;
     std::array<bool, kSlotCount> m_alive{};
-    bool m_closeKeyAtOpening = false;
-    bool m_closeKeyArmed = false;
-    bool m_closing = false;
     std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_unitIcons;
     IntrusivePtr<GUIComponent> m_dropButton;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slots;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slotFrames;
-    std::array<IntrusivePtr<GUIComponent>, kSlotCount> m_slotIcons;
+    EquipmentSlots m_slots;
     IntrusivePtr<ListBox> m_grid;
 };
 

@@ -2,12 +2,10 @@
 // all on the working copy.
 #include "game/screens/UnitInventoryScreen.h"
 
-#include "engine/core/Vector3.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
 #include "engine/presentation/scene/Node.h"
-#include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/BattleLink.h"
@@ -16,15 +14,14 @@
 #include "game/model/items/GameContainer.h"
 #include "game/model/items/Stuff.h"
 #include "game/model/items/StuffHintText.h"
-#include "game/model/prototypes/StuffUpgrade.h"
 #include "game/model/units/Unit.h"
+#include "game/screens/ConfirmQuestion.h"
 
 #include <functional>
 #include <string>
 
 namespace {
 
-const Vector3 kSlotStuffPosition(0.0f, 0.0f, -0.1f);
 
 [[nodiscard]] std::string Text(const std::string& key)
 {
@@ -34,15 +31,10 @@ const Vector3 kSlotStuffPosition(0.0f, 0.0f, -0.1f);
 /// A yes-or-no question whose yes runs `action` on the standing inventory screen.
 void Ask(const std::string& key, std::function<void(UnitInventoryScreen&)> action)
 {
-    const std::string text = Text(key);
-    const IntrusivePtr<MessageBoxScreen> box = MakeIntrusive<MessageBoxScreen>(MessageBoxScreen::KindConfirm, text);
-    const IntrusivePtr<GUIComponent> caption = box->FindComponent("messagetext");
-    box->SetText(text, caption ? caption->GetFont() : 0);
-    box->SetYesCallback([action = std::move(action)](IntrusivePtr<Screen>) {
+    AskConfirmation(Text(key), [action = std::move(action)] {
         if (UnitInventoryScreen* screen = UnitInventoryScreen::Find())
             action(*screen);
     });
-    ScreenManager::Instance().AddScreen(box, 0);
 }
 
 [[nodiscard]] bool IsSlot(int place)
@@ -56,57 +48,20 @@ bool UnitInventoryScreen::SetSlotStuff(int slot, const IntrusivePtr<Stuff>& stuf
 {
     if (!IsSlot(slot))
         return false;
-    if (stuff)
-    {
-        if (!IsStuffForSlot(stuff, slot))
-            return false;
-        if (!stuff->CanBeUsedBy(&m_stats, m_playerLevel))
-        {
-            if (ScreenManager::Instance().FindScreen(ScreenName(ScreenNameTable::kUnitInventoryScreen)))
-                ShowErrorMessage(GetStuffRequirementText(stuff, &m_stats, m_playerLevel, nullptr), false, false);
-            return false;
-        }
-    }
-    const IntrusivePtr<GUIComponent>& component = m_slots[static_cast<size_t>(slot)];
-    if (!component)
+    const bool shown = ScreenManager::Instance().FindScreen(ScreenName(ScreenNameTable::kUnitInventoryScreen)) != nullptr;
+    if (stuff && !EquipmentSlots::MayEquip(stuff, slot, m_stats, m_playerLevel, shown))
         return false;
-    if (const IntrusivePtr<Node>& sceneNode = component->GetSceneNode())
-    {
-        sceneNode->RemoveAllChildren();
-        if (stuff)
-            if (const IntrusivePtr<Node> node = BuildStuffNode(stuff))
-            {
-                node->SetLayer(GetLayer(), true);
-                node->SetPosition(kSlotStuffPosition, true);
-                node->SetAlpha(m_editable ? kEditableAlpha : kViewOnlyAlpha);
-                (void)sceneNode->AddChild(node);
-            }
-    }
-    component->SetHint(stuff ? GetStuffHintText(stuff, &m_stats, m_playerLevel, m_container.Get(), true) : std::string());
-    if (const IntrusivePtr<GUIComponent>& placeholder = m_slotIcons[static_cast<size_t>(slot)])
-        placeholder->SetVisible(!stuff);
-    return true;
-}
-
-void UnitInventoryScreen::Equip(int slot, const IntrusivePtr<Stuff>& stuff)
-{
-    // A stuff stands in one slot: putting it into another one moves it.
-    for (uint64_t& id : m_equipment)
-        if (id == stuff->GetId())
-            id = 0;
-    m_equipment[static_cast<size_t>(slot)] = stuff->GetId();
+    return m_slots.Show(slot, stuff ? BuildStuffNode(stuff) : nullptr,
+                        stuff ? GetStuffHintText(stuff, &m_stats, m_playerLevel, m_container.Get(), true) : std::string(),
+                        GetLayer(), m_editable ? kEditableAlpha : kViewOnlyAlpha);
 }
 
 void UnitInventoryScreen::SetHeldStuff(const IntrusivePtr<Stuff>& stuff)
 {
     RemoveDragIcon(!stuff);
-    for (size_t slot = 0; slot < m_slotFrames.size(); ++slot)
-        if (m_slotFrames[slot] && m_slotFrames[slot]->IsEnabled())
-        {
-            (void)m_slotFrames[slot]->ApplyEventReactionByName("onenable");
-            if (m_slotIcons[slot])
-                (void)m_slotIcons[slot]->ApplyEventReactionByName("create");
-        }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (m_slots.GetFrame(slot) && m_slots.GetFrame(slot)->IsEnabled())
+            m_slots.SetLooks(slot, "onenable", "create");
     if (stuff)
     {
         ShowDragIcon(*stuff, &m_stats, m_playerLevel, GetLayer() + 1);
@@ -117,10 +72,7 @@ void UnitInventoryScreen::SetHeldStuff(const IntrusivePtr<Stuff>& stuff)
             const IntrusivePtr<Stuff> target = id != 0 && m_container ? m_container->FindStuff(id) : nullptr;
             if (!(target && target->CanInstallUpgrade(stuff)) && !IsStuffForSlot(stuff, slot))
                 continue;
-            if (m_slotFrames[at])
-                (void)m_slotFrames[at]->ApplyEventReactionByName("highlight");
-            if (m_slotIcons[at])
-                (void)m_slotIcons[at]->ApplyEventReactionByName("highlight");
+            m_slots.SetLooks(slot, "highlight", "highlight");
         }
     }
     if (m_dropButton)
@@ -177,7 +129,7 @@ void UnitInventoryScreen::OnCellAction(int place, int index)
         }
         if (!SetSlotStuff(place, held))
             return;
-        Equip(place, held);
+        EquipmentSlots::Equip(m_equipment, place, held->GetId());
         // A swap: what stood in the slot is in the hand now (or nothing).
         Hold(m_slotTarget, GetPickUpPlace(), GetPickUpIndex());
         SetHeldStuff(m_slotTarget);
@@ -223,7 +175,7 @@ void UnitInventoryScreen::OnRightClick(int place, int index)
         if (!SetSlotStuff(slot, stuff))
             return;
         PlaySound(slot == 0 ? kArmorSound : kWeaponSound);
-        Equip(slot, stuff);
+        EquipmentSlots::Equip(m_equipment, slot, stuff->GetId());
         Refresh();
         return;
     }
@@ -235,7 +187,7 @@ void UnitInventoryScreen::PutBack()
     if (!held)
         return;
     if (IsSlot(GetPickUpPlace()))
-        Equip(GetPickUpPlace(), held);
+        EquipmentSlots::Equip(m_equipment, GetPickUpPlace(), held->GetId());
     ReleaseHeld();
     Refresh();
 }
@@ -259,13 +211,9 @@ void UnitInventoryScreen::OnDropButton()
 void UnitInventoryScreen::InstallHeldUpgrade()
 {
     const IntrusivePtr<Stuff> held = GetHeldStuff();
-    const IntrusivePtr<StuffUpgrade> upgrade =
-        held ? StuffPrototypeCast<StuffUpgrade>(held->GetPrototype()) : nullptr;
-    if (!upgrade || !m_slotTarget || !m_container || upgrade->GetUpgradeType() < 0)
+    if (!held || !m_slotTarget || !m_container || !EquipmentSlots::FitUpgrade(*m_slotTarget, *held))
         return;
     (void)m_container->RemoveStuff(held->GetId());
-    m_slotTarget->SetInstalledUpgrade(upgrade->GetUpgradeType(),
-                                      upgrade->FindInstalledPrototype(m_slotTarget->GetPrototypeId()));
     PlaySound(kUpgradeSound);
     ReleaseHeld();
     Refresh();

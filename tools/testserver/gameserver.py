@@ -10,7 +10,8 @@ game server. With --world it keeps a world instead of running steps (world.py): 
 offers the player, answers the player's selection with his data, his location's online players, the
 areas' counters and the open games, answers area changes and chat, and records the rest; with
 --battle-cue a lobby chat line saying the cue starts a battle (start data, looks, points, the turn,
-the map objects), whose moves, doors, shots and traps it answers; the end of the turn brings the
+the map objects), whose moves, doors, shots, traps and exchanges (the chest, a squad mate) it
+answers; the end of the turn brings the
 enemy's turn (a walk, a shot at an own unit, the player's trap going off under the enemy) and the
 battle's end, a win when no enemy stands, offering the player again for the way back to the lobby;
 --expect-fields adds the field values each client request must hold to the checks; it sends
@@ -565,7 +566,8 @@ def battle_plan(options):
     if not options.battle_cue and not options.room:
         return None
     return worldmodule.BattlePlan(cue=options.battle_cue, setting=options.battle_setting, seed=options.battle_seed,
-                                  map_folder=options.battle_prototypes, check=options.battle_check)
+                                  map_folder=options.battle_prototypes, check=options.battle_check,
+                                  double_open=options.battle_double_open)
 
 
 def tick_loop(world, stop):
@@ -643,6 +645,8 @@ def main():
                         help="world: keep pre-game rooms whose start (110) begins the battle")
     parser.add_argument("--room-step-ms", type=int, default=500,
                         help="world: the time between two steps of a room's scripted players")
+    parser.add_argument("--battle-double-open", action="store_true",
+                        help="world: opening the chest answers with the chest, then a squad mate's backpack")
     parser.add_argument("--expect-ids", metavar="IDS",
                         help="world: the ids every client must send, in order (e.g. 17,15,18)")
     parser.add_argument("--expect-fields", action="append", default=[], metavar="ID:JSON",

@@ -662,5 +662,56 @@ class WorldTradePartner(unittest.TestCase):
         self.assertEqual(world.check(), [])
 
 
+
+class Exchanges(unittest.TestCase):
+    def start(self, **plan):
+        world = wm.World(ticket=TICKET, clock=lambda: NOW, battle=wm.BattlePlan(check=0xDEADBEEF, **plan))
+        client = Client(world)
+        client.enter()
+        client.send(54, gm.put_string("") + gm.put_string("!battle"))
+        return world, client
+
+    @staticmethod
+    def opened(payload):
+        reader = gm.Reader(payload[2:])
+        fields = gm.decode_fields(gm.SERVER_MESSAGES[216][1], reader)
+        assert reader.at_end()
+        return fields["unit"], fields["target"], fields["container"]
+
+    def test_the_chest_keeps_what_the_exchange_left(self):
+        world, client = self.start()
+        opened = client.send(214, struct.pack("<QQ", 101, wm.CHEST_ID))
+        self.assertEqual(ids(opened), [216])
+        # The chest's record by hand: owner, capacity, count, then each item and its spare flag.
+        chest = struct.pack("<QhhQHHhBQHHhB", wm.CHEST_ID, 8, 2, 9501, 1301, 30, 0, 0, 9502, 1201, 3, 0, 0)
+        self.assertEqual(opened[0], message(216, struct.pack("<QQ", 101, wm.CHEST_ID) + chest))
+        left = struct.pack("<QhhQHHhB", wm.CHEST_ID, 8, 1, 9502, 1201, 3, 0, 0)
+        self.assertEqual(client.send(215, struct.pack("<Q", 101) + left), [])
+        self.assertEqual(client.send(214, struct.pack("<QQ", 102, wm.CHEST_ID))[0][18:], left)
+        self.assertEqual(world.check(), [])
+
+    def test_a_mate_and_the_double_opening(self):
+        world, client = self.start()
+        unit, target, backpack = self.opened(client.send(214, struct.pack("<QQ", 101, 102))[0])
+        self.assertEqual((unit, target, backpack["owner"]), (101, 102, 102))
+        self.assertEqual([item["id"] for item in backpack["items"]], [1021, 1022])
+        world, client = self.start(double_open=True)
+        both = [self.opened(p) for p in client.send(214, struct.pack("<QQ", 101, wm.CHEST_ID))]
+        self.assertEqual([(u, t) for u, t, _ in both], [(101, wm.CHEST_ID), (101, 102)])
+        self.assertEqual(world.check(), [])
+
+    def test_exchanges_the_battle_does_not_allow(self):
+        cases = [
+            ("an object nobody can open", 214, struct.pack("<QQ", 101, 4242), "object 4242"),
+            ("an enemy opening the chest", 214, struct.pack("<QQ", 701, wm.CHEST_ID), "for unit 701"),
+            ("a container never opened", 215, struct.pack("<QQhh", 101, wm.CHEST_ID, 8, 0), "not open"),
+        ]
+        for name, message_id, body, problem in cases:
+            with self.subTest(name):
+                world, client = self.start()
+                self.assertEqual(client.send(message_id, body), [])
+                self.assertTrue(any(problem in p for p in world.check()), world.check())
+
+
 if __name__ == "__main__":
     unittest.main()

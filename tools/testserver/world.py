@@ -79,6 +79,10 @@ def level_for_experience(experience):
         level += 1
     return level
 
+# What the battle's chest holds at the start: rounds and a medical kit of the data set.
+CHEST_CAPACITY = 8
+CHEST_ITEMS = ({"id": 9501, "proto": 1301, "count": 30}, {"id": 9502, "proto": 1201, "count": 3})
+
 # The inviting trade partner: what he offers first and what he adds once the client has offered
 # something, the places his storage has left, and what the client's storage holds for the trade.
 TRADE_REQUESTS = (77, 80, 82, 83, 84, 85)
@@ -106,7 +110,7 @@ class BattlePlan:
                  door_cell=(28, 39), chest_cell=(33, 32), hp=100, damage=100, move_points=8, common_points=8,
                  door_cost=1, shot_cost=3, trap_cost=3,
                  enemy_walk=((26, 44), (27, 43)), enemy_damage=40, enemy_trap_walk=((27, 42), (27, 41)),
-                 turn_time=60000, experience=120, duration_ms=95000):
+                 turn_time=60000, experience=120, duration_ms=95000, double_open=False):
         if map_folder is None and check is None:
             raise ValueError("a battle needs the prototype folder or a check value")
         self.cue = cue
@@ -131,6 +135,9 @@ class BattlePlan:
         self.turn_time = turn_time
         self.experience = experience
         self.duration_ms = duration_ms
+        # Opening the chest answers with two exchanges in a row: the chest, then the next squad
+        # mate's backpack, as a server may send them before the client closes the first.
+        self.double_open = double_open
 
 
 def encode_battle_result(killed=0, lost=0, damage_taken=0, damage_given=0, result=1, experience=0, duration_ms=0):
@@ -217,38 +224,30 @@ class World:
                 "has_team": not name.startswith(NEW_LOGIN_PREFIX)}
 
     def player_data(self, session):
-        """The body of the player data message of a session's player: a dressed squad."""
+        """The body of the player data message of a session's player: a dressed squad, or the
+        squad and storage of its last inventory save."""
         player = session.player
-        if "inventory" in player:
-            return self._saved_player_data(player)
+        storage = player["inventory"]["storage"] if "inventory" in player else {"owner": player["id"], "capacity": 50}
+        return gm.encode_player_data({"player": player, "storage": storage, "squad": self._squad_records(player)})
+
+    def _squad_records(self, player):
+        """The squad slots' unit records and containers: as dressed at first or, after an inventory
+        save, with the equipped ids and the containers the save named."""
+        saved = player.get("inventory")
         squad = []
         for slot, unit_id in enumerate(player["units"]):
             armor, weapon = unit_id * 10 + 1, unit_id * 10 + 2
+            equipped = [entry["id"] for entry in saved["units"][slot]["equipped"]] if saved else [armor, weapon, 0]
+            container = saved["units"][slot]["container"] if saved else {"owner": unit_id, "capacity": 10, "items": [
+                {"id": armor, "proto": ARMOR_PROTO, "attrition": ARMOR_ATTRITION, "armor": {}},
+                {"id": weapon, "proto": WEAPON_PROTO, "attrition": WEAPON_ATTRITION, "weapon": {}}]
+                + self._battle_kit(unit_id)}
             squad.append({
                 "unit": {"id": unit_id, "owner": player["id"], "name": self._unit_name(player, slot),
-                         "equipped": [armor, weapon, 0], "face": self._unit_face(player, slot),
+                         "equipped": equipped, "face": self._unit_face(player, slot),
                          "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
-                "container": {"owner": unit_id, "capacity": 10, "items": [
-                    {"id": armor, "proto": ARMOR_PROTO, "attrition": ARMOR_ATTRITION, "armor": {}},
-                    {"id": weapon, "proto": WEAPON_PROTO, "attrition": WEAPON_ATTRITION, "weapon": {}}]
-                    + self._battle_kit(unit_id)}})
-        return gm.encode_player_data({"player": player, "storage": {"owner": player["id"], "capacity": 50},
-                                      "squad": squad})
-
-    def _saved_player_data(self, player):
-        """The player data after an inventory save: the squad as dressed at first, with the storage,
-        the equipped ids and the containers the save named."""
-        saved = player["inventory"]
-        squad = []
-        for slot, unit_id in enumerate(player["units"]):
-            kept = saved["units"][slot]
-            squad.append({
-                "unit": {"id": unit_id, "owner": player["id"], "name": "Unit%d" % (slot + 1),
-                         "equipped": [entry["id"] for entry in kept["equipped"]],
-                         "face": {"permanent": self._face(slot)},
-                         "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
-                "container": kept["container"]})
-        return gm.encode_player_data({"player": player, "storage": saved["storage"], "squad": squad})
+                "container": container})
+        return squad
 
     def _on_save_inventory(self, session, fields):
         """Keeps the whole inventory the client saved; the next player data shows it."""
@@ -538,7 +537,10 @@ class World:
         and points, the own player's turn and every map object."""
         plan = self.battle
         player = session.player
-        battle = {"units": {}, "door": dict(plan.door), "trap": None, "damage_taken": 0, "damage_given": 0}
+        battle = {"units": {}, "door": dict(plan.door), "trap": None, "damage_taken": 0, "damage_given": 0,
+                  "opened": set(),
+                  "containers": {CHEST_ID: {"owner": CHEST_ID, "capacity": CHEST_CAPACITY,
+                                            "items": [dict(item) for item in CHEST_ITEMS]}}}
         for unit_id, cell in zip(player["units"], plan.own_cells):
             battle["units"][unit_id] = {"cell": list(cell), "side": 1, "hp": plan.hp, "move": plan.move_points,
                                         "common": plan.common_points, "traps": [unit_id * 10 + 4],
@@ -620,7 +622,7 @@ class World:
         battle = session.battle
         unit_id = fields.get("unit", 0)
         unit = battle["units"].get(unit_id)
-        if message_id in (208, 213, 219, 222) and (unit is None or unit["side"] != 1 or unit["hp"] <= 0):
+        if message_id in (208, 213, 214, 215, 219, 222) and (unit is None or unit["side"] != 1 or unit["hp"] <= 0):
             self._problem(session, "message %d for unit %d, not a living unit of the player" % (message_id, unit_id))
             return
         if message_id == 208:
@@ -647,6 +649,10 @@ class World:
             self._on_trap(session, unit_id, unit, fields["id"])
         elif message_id == 217:
             self._on_inventory_update(session, unit_id, unit, fields)
+        elif message_id == 214:
+            self._on_open_container(session, unit_id, unit, fields["object"])
+        elif message_id == 215:
+            self._on_change_stuff(session, unit_id, unit, fields["container"])
         elif message_id == 212:
             self._enemy_turn(session)
             self._finish_battle(session)
@@ -660,6 +666,45 @@ class World:
             return
         unit["inventory"] = {"equipped": fields["equipped"], "container": fields["container"]}
         self._send(session, 217, {"unit": unit_id, "equipped": fields["equipped"], "container": fields["container"]})
+
+    def _backpack(self, session, unit_id):
+        """An own unit's backpack as the battle knows it: the last exchange's or update's, else the
+        player data's."""
+        battle = session.battle
+        if unit_id in battle["containers"]:
+            return battle["containers"][unit_id]
+        unit = battle["units"][unit_id]
+        if "inventory" in unit:
+            return unit["inventory"]["container"]
+        return self._squad_records(session.player)[session.player["units"].index(unit_id)]["container"]
+
+    def _on_open_container(self, session, unit_id, unit, object_id):
+        """The chest or a squad mate's backpack opened for an own living unit (216); with the plan's
+        double opening the chest is followed at once by the next mate's backpack."""
+        battle = session.battle
+        mates = [i for i, u in battle["units"].items() if u["side"] == 1 and u["hp"] > 0 and i != unit_id]
+        if object_id == CHEST_ID:
+            opened = [(CHEST_ID, battle["containers"][CHEST_ID])]
+            if self.battle.double_open and mates:
+                opened.append((mates[0], self._backpack(session, mates[0])))
+        elif object_id in mates:
+            opened = [(object_id, self._backpack(session, object_id))]
+        else:
+            self._problem(session, "message 214 for object %d, which unit %d cannot open" % (object_id, unit_id))
+            return
+        for target, container in opened:
+            battle["opened"].add(target)
+            self._send(session, 216, {"unit": unit_id, "target": target, "container": container})
+
+    def _on_change_stuff(self, session, unit_id, unit, container):
+        """The end of an exchange: the opened container as the client left it is kept."""
+        battle = session.battle
+        owner = container["owner"]
+        if owner not in battle["opened"]:
+            self._problem(session, "message 215 for container %d, which is not open" % owner)
+            return
+        battle["opened"].discard(owner)
+        battle["containers"][owner] = container
 
     def _on_attack(self, session, unit_id, unit, cell):
         battle = session.battle
