@@ -694,7 +694,8 @@ class Exchanges(unittest.TestCase):
         world, client = self.start()
         unit, target, backpack = self.opened(client.send(214, struct.pack("<QQ", 101, 102))[0])
         self.assertEqual((unit, target, backpack["owner"]), (101, 102, 102))
-        self.assertEqual([item["id"] for item in backpack["items"]], [1021, 1022])
+        # The mate's armour and carbine, and the rounds and trap each unit carries into the battle.
+        self.assertEqual([item["id"] for item in backpack["items"]], [1021, 1022, 1023, 1024])
         world, client = self.start(double_open=True)
         both = [self.opened(p) for p in client.send(214, struct.pack("<QQ", 101, wm.CHEST_ID))]
         self.assertEqual([(u, t) for u, t, _ in both], [(101, wm.CHEST_ID), (101, 102)])
