@@ -4,6 +4,7 @@
 //   (which rebuilds both grids, the slots and the texts), against building the pictures and hover
 //   texts of the same stuff once, without grids. Tells whether a move costs much more than the
 //   pictures it cannot avoid.
+#include "bench/BenchEngine.h"
 #include "bench/HeadlessEnvironment.h"
 #include "engine/core/BaseFile.h"
 #include "engine/core/Core.h"
@@ -127,32 +128,19 @@ void BM_StorageMoveAgainstRowsOnce(benchmark::State& state)
 }
 BENCHMARK(BM_StorageMoveAgainstRowsOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-/// The singletons in the order the client ends them: screens and scenes before the graphics.
+/// The game's singletons, then the engine's: screens and scenes before the graphics.
 void DestroyAll()
 {
     ScreenManager::DestroyInstance();
     OwnPlayerData::DestroyInstance();
     GameClient::DestroyInstance();
     PrototypeRepository::DestroyInstance();
-    SoundManager::DestroyInstance();
-    NodeManager::DestroyInstance();
-    InputManager::DestroyInstance();
-    LanguageManager::DestroyInstance();
-    IconManager::DestroyInstance();
-    Application::DestroyInstance();
-    EngineConfig::DestroyInstance();
-    Core::DestroyInstance();
+    DestroyEngineSingletons();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyAll();
-    return 0;
+    return RunBenchmarksThenTeardown(argc, argv, DestroyAll);
 }
