@@ -4,6 +4,7 @@
 // run. The counter "ratio_frame_to_direct" tells whether a busy moment of a battle stays cheap on a
 // shared, noisy machine.
 #include "bench/BattleBench.h"
+#include "bench/BenchQuad.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Rng.h"
@@ -86,17 +87,7 @@ struct BusyBattle
         DestroyBattleSingletons();
     }
 
-    hgeQuad MakeQuad(float x, float y) const
-    {
-        hgeQuad quad{};
-        const float corners[4][4] = {{x - 4, y - 4, 0, 0}, {x + 4, y - 4, 0.5f, 0}, {x + 4, y + 4, 0.5f, 0.5f},
-                                     {x - 4, y + 4, 0, 0.5f}};
-        for (int i = 0; i < 4; ++i)
-            quad.v[i] = hgeVertex{corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu, corners[i][2], corners[i][3]};
-        quad.tex = texture->GetTexture();
-        quad.blend = BLEND_DEFAULT;
-        return quad;
-    }
+    hgeQuad MakeQuad(float x, float y) const { return MakeBenchQuad(x, y, texture->GetTexture()); }
 
     /// One battle frame: the scene steps (keyframes, figures, pop-ups) and is drawn.
     void Frame()

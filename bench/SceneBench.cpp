@@ -2,6 +2,7 @@
 // nodes, against drawing the same quads straight through the graphics layer, measured in the same
 // run: the "ratio_to_direct" counter says what the node tree, the render list and the sprites cost
 // on top of the drawing itself.
+#include "bench/BenchQuad.h"
 #include "engine/core/Core.h"
 #include "engine/presentation/scene/DynamicTexture.h"
 #include "engine/presentation/scene/Node.h"
@@ -77,17 +78,7 @@ struct Fixture
         return node;
     }
 
-    hgeQuad MakeQuad(float x, float y) const
-    {
-        hgeQuad quad{};
-        const float corners[4][4] = {{x - 4, y - 4, 0, 0}, {x + 4, y - 4, 0.5f, 0}, {x + 4, y + 4, 0.5f, 0.5f},
-                                     {x - 4, y + 4, 0, 0.5f}};
-        for (int i = 0; i < 4; ++i)
-            quad.v[i] = hgeVertex{corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu, corners[i][2], corners[i][3]};
-        quad.tex = texture->GetTexture();
-        quad.blend = BLEND_DEFAULT;
-        return quad;
-    }
+    hgeQuad MakeQuad(float x, float y) const { return MakeBenchQuad(x, y, texture->GetTexture()); }
 
     /// The quads the scene draws now: the nodes move, and the direct drawing must draw the same
     /// quads in the same places (sub-pixel places cost the graphics layer more than whole ones).
