@@ -11,6 +11,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/IconManager.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "platform/audio/AdrDevice.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "platform/os/AbsoluteFolders.h"
 #include "platform/os/Clock.h"
@@ -55,6 +56,9 @@ protected:
         std::filesystem::create_directories(m_folder + "/data/gui");
         std::filesystem::current_path(m_folder);
         platform::AddAbsoluteFolder(TestFolder());
+        // Sounds advance only when a test mixes them: a sound looked at right after its event is still
+        // playing however long the machine took to get there.
+        AdrSetDefaultDevice("manual");
         s_ticks = 1000;
         platform::SetClockOverride([] { return s_ticks; }, 1000);
         platform::SetSleepOverride([](uint32_t) {});
@@ -76,6 +80,7 @@ protected:
         std::filesystem::current_path(m_previousFolder);
         platform::SetSleepOverride(nullptr);
         platform::SetClockOverride(nullptr, 0);
+        AdrSetDefaultDevice("sdl");
     }
 
     static void DestroySingletons()
