@@ -393,7 +393,13 @@ void BattleUnit::ShowDeath()
     if (m_removalTime > 0)
         return;
     m_removalTime = static_cast<int64_t>(Core::Instance().GetSystemTimer()->GetTime());
-    m_view.Reset();
+    // The figure fades away as its view goes. The elimination sound belongs to the death, not to
+    // the view: the end of a battle releases every view without a sound.
+    if (m_view)
+    {
+        m_view.Reset();
+        PlaySound("/sound/unit_eliminated.ogg");
+    }
 
     NodeManager& nodes = NodeManager::Instance();
     if (IntrusivePtr<Node> soul = nodes.CreateNode("/object/effect/soulfly.xml"))
