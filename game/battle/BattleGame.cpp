@@ -141,6 +141,9 @@ void BattleGame::Reset()
         MapView::Instance().Reset();
 
     m_zoneMarks.clear();
+    // Bags still waiting for a grave to fade belong to the map that has gone: placed on the next
+    // battle's map, they would show a stale container there.
+    m_waitingBags.clear();
     // A walk of the battle that ended must not go on in the next one, nor keep its cursor and
     // automatic end of turn waiting for it.
     m_pendingWayPoints = nullptr;

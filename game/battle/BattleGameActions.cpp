@@ -312,7 +312,9 @@ void BattleGame::OnMapClick(CellPoint cell, bool left)
 
     if (weaponItem)
     {
-        const bool aimed = m_actionMode == kActionModeArea || !traps.empty() ||
+        // An area attack may aim at any cell of the map, never at one beyond it.
+        const bool areaCell = m_actionMode == kActionModeArea && m_map && m_map->IsInside(cell);
+        const bool aimed = areaCell || !traps.empty() ||
                            (target && (control || target->GetRelation() == BattleUnit::RelationEnemy));
         if (aimed && windowPassed && !m_pendingWayPoints)
         {

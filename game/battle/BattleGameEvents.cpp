@@ -2,6 +2,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/Matrix.h"
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/nodes/NodeManager.h"
@@ -315,8 +316,10 @@ bool BattleGame::OnAttackResult(uint64_t unitId, const BattleOperations::Conditi
     const bool onMap = m_map && m_map->IsInside(cell);
     // In 32 bits: an overkill must not wrap into a heal.
     const int32_t dHp = static_cast<int32_t>(condition.hitPoints) - static_cast<int32_t>(old.hitPoints);
-    const int32_t dShock = static_cast<int32_t>((condition.shock - old.shock) * 100.0f);
-    const int32_t dBlind = static_cast<int32_t>((condition.blindness - old.blindness) * 100.0f);
+    // The server's floats may be anything: a change beyond the range of int (or no number) is
+    // clamped rather than converted into undefined behaviour.
+    const int32_t dShock = ClampedCast<int32_t>((condition.shock - old.shock) * 100.0f);
+    const int32_t dBlind = ClampedCast<int32_t>((condition.blindness - old.blindness) * 100.0f);
     MapView& view = MapView::Instance();
     NodeManager& nodes = NodeManager::Instance();
 
@@ -488,7 +491,8 @@ void BattleGame::RemoveDeadUnits()
 
 bool BattleGame::OnTurnChange(uint64_t playerId, int32_t turnTime)
 {
-    if (!m_participants)
+    // Once every participant has left, nobody's turn is left to change to.
+    if (!m_participants || m_participants->GetParticipants().empty())
         return false;
     ClearPendingObject();
     UpdatePathPreview(0);

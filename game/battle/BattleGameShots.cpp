@@ -176,8 +176,10 @@ bool BattleGame::OnStatusEffects(const BattleOperations::StatusEffectRecord& rec
     if ((type != kWeaponMelee && type != kWeaponGrenade && !silenced) || seen)
         (void)weapon->PlayUseSound(silenced);
 
-    const float distance = std::sqrt(static_cast<float>((to.x - from.x) * (to.x - from.x) +
-                                                         (to.y - from.y) * (to.y - from.y)));
+    // In 64 bits: the squares of two 16-bit differences overflow int for cells far apart.
+    const int64_t dx = static_cast<int64_t>(to.x) - from.x;
+    const int64_t dy = static_cast<int64_t>(to.y) - from.y;
+    const float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
     if (type == kWeaponGrenade)
     {
         const int flight = static_cast<int>(distance * kGrenadeMsPerCell);

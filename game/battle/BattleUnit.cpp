@@ -200,7 +200,9 @@ void BattleUnit::SetCell(CellPoint cell)
         CreateView();
         return;
     }
-    if (m_relation == RelationOwn && !(cell == m_cell))
+    // The start puts every unit off the map until the server reports it: the first real cell (or
+    // a return into sight) places the unit, it is no step.
+    if (m_relation == RelationOwn && !(cell == m_cell) && m_cell.x >= 0)
         SpendActionPoints(1, true);
     m_cell = cell;
     m_view->SetCell(cell);
@@ -338,11 +340,13 @@ std::string BattleUnit::GetHintLines(const std::string& extra) const
 
 float BattleUnit::GetHealthShare() const
 {
-    const int32_t maximum = GetMaxHitPoints();
-    if (maximum <= 0)
+    // Clamped to the whole maximum, divided by the maximum as it is: a unit at its whole points
+    // under a fractional maximum is not quite unhurt.
+    const float maximum = m_stats.stats[kStatHitPoints];
+    if (!(maximum > 0.0f))
         return 0.0f;
-    const int32_t points = std::clamp<int32_t>(m_condition.hitPoints, 0, maximum);
-    return static_cast<float>(points) / static_cast<float>(maximum);
+    const int32_t points = std::clamp<int32_t>(m_condition.hitPoints, 0, std::max<int32_t>(GetMaxHitPoints(), 0));
+    return static_cast<float>(points) / maximum;
 }
 
 std::string BattleUnit::GetHitPointLine() const
@@ -389,7 +393,13 @@ void BattleUnit::ShowDeath()
     if (m_removalTime > 0)
         return;
     m_removalTime = static_cast<int64_t>(Core::Instance().GetSystemTimer()->GetTime());
-    m_view.Reset();
+    // The figure fades away as its view goes. The elimination sound belongs to the death, not to
+    // the view: the end of a battle releases every view without a sound.
+    if (m_view)
+    {
+        m_view.Reset();
+        PlaySound("/sound/unit_eliminated.ogg");
+    }
 
     NodeManager& nodes = NodeManager::Instance();
     if (IntrusivePtr<Node> soul = nodes.CreateNode("/object/effect/soulfly.xml"))

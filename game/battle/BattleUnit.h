@@ -105,7 +105,8 @@ public:
 
     [[nodiscard]] CellPoint GetCell() const { return m_cell; }
     /// The first call creates the view there (free); later an own unit pays one step (move points
-    /// first) for every change of cell, and the view walks to the new cell.
+    /// first) for every change of cell, and the view walks to the new cell. A move from a cell off
+    /// the map (x below 0: the start's hidden place, or out of sight) is a placement and free.
     void SetCell(CellPoint cell);
     /// Makes the view (once): the figure of the unit's face and look at the unit's cell, full life bar.
     void CreateView();
@@ -131,8 +132,8 @@ public:
     /// The hint's hit point line: "hit points / maximum" for own and allied units, the damage stage
     /// in words for an enemy.
     [[nodiscard]] std::string GetHitPointLine() const;
-    /// The hit points clamped to 0 .. the integer part of the maximum, over that maximum; 0 when the
-    /// maximum is 0 or below (no health to show).
+    /// The hit points clamped to 0 .. the integer part of the maximum, over the maximum itself (the
+    /// float stat); 0 when the maximum is not above 0 (no health to show).
     [[nodiscard]] float GetHealthShare() const;
     /// The damage stage (0 unhurt .. 5 nearly dead) of a share of the maximum hit points.
     [[nodiscard]] static int GetDamageStage(float share);

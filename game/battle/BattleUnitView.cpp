@@ -6,8 +6,6 @@
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Keyframe.h"
 #include "engine/presentation/scene/Node.h"
-#include "engine/presentation/sound/Sound.h"
-#include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/Font.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/battle/BattleGame.h"
@@ -113,8 +111,6 @@ BattleUnitView::~BattleUnitView()
     if (!m_root)
         return;
     KillNode(m_marker);
-    if (IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound("/sound/unit_eliminated.ogg"))
-        (void)sound->Play();
     KillNode(m_selector);
     KillNode(m_lifeBarHolder);
     KillNode(m_statusIconHolder);

@@ -17,7 +17,8 @@ struct BattleUnitCondition;
 /// A battle unit on the map: its figure, a team colour marker, the selector while selected, a life
 /// bar, a row of status icons and a white flash when hit. It fades in where the unit comes into
 /// sight, walks from cell to cell in 250 ms steps, fades out when the unit leaves sight and, when
-/// destroyed (the unit died), plays the elimination sound and fades away over 1000 ms.
+/// destroyed, fades away over 1000 ms. It makes no sound of its own: the end of a battle releases
+/// every view, and only a unit's death (BattleUnit::ShowDeath) plays the elimination sound.
 ///
 /// The root hangs under the map view's root on layer 3 and runs on the game timer; its origin is the
 /// cell's point. Keeps a FaceUpdateTask in the task manager that steps the figure every 20 ms.

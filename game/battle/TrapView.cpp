@@ -32,6 +32,9 @@ TrapView::TrapView(const std::string& visualFile, bool enemy) : m_root(MakeIntru
     m_root->SetLayer(kTrapLayer, true);
     m_root->SetTimer(Core::Instance().GetGameTimer(), true, true);
     MapView::Instance().AddNode(m_root);
+    // Invisible until the trap's first real cell, which fades it in from here; a trap reported
+    // gone before it was ever seen keeps its view at the origin, unseen.
+    m_root->SetAlpha(0);
 }
 
 TrapView::~TrapView()

@@ -20,7 +20,7 @@ public:
     static constexpr uint32_t kFriendColor = 0xFFFFFF00u;
 
     /// The visual of `visualFile` (left out when empty or missing) and the marker, at the node
-    /// origin with full colour until the first SetPosition.
+    /// origin and transparent until the first SetPosition with a real cell fades it in.
     TrapView(const std::string& visualFile, bool enemy);
     ~TrapView() override;
 

@@ -291,6 +291,7 @@ TEST_F(BattleGameActionsTest, EveryClickRuleLeadsToItsOneRequestOrLocalChange)
         t.Hold(12, kFalcon);
         ASSERT_TRUE(BattleGame::Instance().UseItem(kFalcon));
     };
+    const auto areaMode = [](BattleGameActionsTest&) { BattleGame::Instance().RefreshSelectedUnit(3, 0); };
     const std::vector<ClickCase> cases = {
         {"guard time ahead", [](BattleGameActionsTest&) { BattleGame::Instance().SetBusyDelay(); }, CellPoint(7, 4), {}, 501},
         {"no selection: a squad mate is selected", noSelection, CellPoint(6, 2), {}, 502},
@@ -311,6 +312,12 @@ TEST_F(BattleGameActionsTest, EveryClickRuleLeadsToItsOneRequestOrLocalChange)
         {"empty ground in area mode is shot at",
          [](BattleGameActionsTest&) { BattleGame::Instance().RefreshSelectedUnit(3, 0); }, CellPoint(6, 6),
          {"219 501 6,6 1101"}, 501},
+        // Any cell of the map will do for an area attack; a cell beyond it, though in the rifle's
+        // range, sends nothing.
+        {"a cell left of the map in area mode", areaMode, CellPoint(-1, 4), {}, 501},
+        {"a cell above the map in area mode", areaMode, CellPoint(4, -2), {}, 501},
+        {"a cell below the map in area mode", areaMode, CellPoint(4, 8), {}, 501},
+        {"the map's last row in area mode", areaMode, CellPoint(4, 7), {"219 501 4,7 1101"}, 501},
         {"an attack while a command plays walks nowhere", windowRunning, CellPoint(7, 4), {}, 501},
         {"an adjacent chest is opened", none, CellPoint(3, 5), {"214 501 9001"}, 501},
         {"an adjacent chest without a point is not", commonPoints(0), CellPoint(3, 5), {}, 501},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,40 @@ TEST_F(BattleUnitTest, AnOwnUnitPaysOneStepPerChangeOfCellOnceItHasAView)
     }
 }
 
+// The battle start puts every unit off the map at (-1000, -1000) until the server reports its cell:
+// that first cell places the unit and costs nothing, nor does a return from out of sight; each
+// step on the map afterwards costs one point.
+TEST_F(BattleUnitTest, AnOwnUnitComingOnTheMapFromOffItPaysNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CellPoint> cells;
+        uint8_t moveAfter;
+        uint8_t commonAfter;
+    };
+    const CellPoint start{-1000, -1000};
+    const Case cases[] = {
+        {"the first cell after the start", {start, CellPoint(3, 3)}, 2, 5},
+        {"one step after it", {start, CellPoint(3, 3), CellPoint(3, 4)}, 1, 5},
+        {"steps and a repeat", {start, CellPoint(3, 3), CellPoint(3, 4), CellPoint(3, 4), CellPoint(4, 4)}, 0, 5},
+        {"a return from out of sight", {CellPoint(-1, -1), CellPoint(6, 6)}, 2, 5},
+    };
+    for (const Case& c : cases)
+    {
+        IntrusivePtr<BattleUnit> unit = MakeUnit(1);
+        unit->SetRelation(BattleUnit::RelationOwn);
+        unit->GetCondition().movePoints = 2;
+        unit->GetCondition().commonPoints = 5;
+        for (const CellPoint cell : c.cells)
+            unit->SetCell(cell);
+        ASSERT_TRUE(unit->GetView()) << c.name;
+        EXPECT_EQ(unit->GetView()->GetCell(), c.cells.back()) << c.name;
+        EXPECT_EQ(unit->GetCondition().movePoints, c.moveAfter) << c.name;
+        EXPECT_EQ(unit->GetCondition().commonPoints, c.commonAfter) << c.name;
+    }
+}
+
 // Equipment: 21 the Kestrel carbine (a weapon), 22 the bayonet kit (a sword upgrade that fights as
 // the bayonet knife 1106), 23 the scope kit (an optic upgrade: it names an item of its own, but only
 // a blade fights), 24 the padded jacket (armour).
@@ -221,6 +256,9 @@ TEST_F(BattleUnitTest, DamageStagesOfAnEnemyAndNumbersOfOwnUnits)
         {15, 100.0f, 5, "Nearly dead"},   {20, 100.0f, 5, "Nearly dead"}, {21, 100.0f, 4, "Critically wounded"},
         {60, 100.0f, 3, "Badly wounded"}, {80, 100.0f, 2, "Wounded"},     {1999, 2000.0f, 0, "Unhurt"},
         {1998, 2000.0f, 1, "Scratched"},  {100, 100.0f, 0, "Unhurt"},
+        // The share is taken of the maximum itself, not of its whole part: 100 of 100.9 is 0.991,
+        // 81 of 101.9 is 0.795.
+        {100, 100.9f, 1, "Scratched"},    {81, 101.9f, 2, "Wounded"},
         // No health to show: the last stage and an empty bar, never a division by zero.
         {10, 0.0f, 5, "Nearly dead"},     {10, -5.0f, 5, "Nearly dead"},  {-7, 100.0f, 5, "Nearly dead"},
     };
@@ -245,7 +283,9 @@ TEST_F(BattleUnitTest, TheHintBarShowsTheShareOfHealthLeft)
         float width;
     };
     const Case cases[] = {{50, 100.0f, 61.0f}, {100, 100.0f, 122.0f}, {150, 100.0f, 122.0f}, {10, 0.0f, 0.0f},
-                          {-4, 100.0f, 0.0f}};
+                          {-4, 100.0f, 0.0f},
+                          // 122 x 100 / 100.9 and 122 x 81 / 101.9: the maximum itself, not its whole part.
+                          {100, 100.9f, 120.911797f}, {81, 101.9f, 96.977432f}};
     for (const Case& c : cases)
     {
         IntrusivePtr<BattleUnit> unit = MakeUnit(1, 100, c.hitPoints, c.maximum);

@@ -165,6 +165,45 @@ TEST_F(TrapTest, TheViewFadesInAtTheFirstCellKeepsItsPlaceAndFadesOutWhenGone)
     EXPECT_EQ(root->GetAlpha(), 0);
 }
 
+// A trap first seen fades in from transparent over 800 ms, marker and visual with it.
+TEST_F(TrapTest, AFirstSeenTrapFadesInFromTransparent)
+{
+    IntrusivePtr<Trap> trap = MakeIntrusive<Trap>(kTripwire, 5, Trap::kUnseen, 2, 0);
+    trap->SetPosition(CellPoint(4, 5));
+    ASSERT_TRUE(trap->GetView());
+    const IntrusivePtr<Node> root = trap->GetView()->GetRoot();
+    const IntrusivePtr<Node> marker = trap->GetView()->GetMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(root->GetAlpha(), 0);
+    EXPECT_EQ(marker->GetEffectiveAlpha(0), 0);
+    // The fade runs from the first scene step on.
+    Advance(10);
+    EXPECT_EQ(root->GetAlpha(), 0);
+    Advance(400);
+    EXPECT_GT(root->GetAlpha(), 0);
+    EXPECT_LT(root->GetAlpha(), 255);
+    Advance(400);
+    EXPECT_EQ(root->GetAlpha(), 255);
+    EXPECT_EQ(marker->GetEffectiveAlpha(0), 255);
+}
+
+// An enemy trap reported gone before the own side ever saw it gets its view at the gone place,
+// which it never leaves: the view shows nothing, at the map's origin or anywhere.
+TEST_F(TrapTest, ATrapGoneBeforeItWasSeenShowsNothing)
+{
+    BattleGame::Instance().SetOwnSide(1);
+    IntrusivePtr<Trap> trap = MakeIntrusive<Trap>(kTripwire, 5, Trap::kUnseen, 2, 0);
+    trap->SetPosition(Trap::kGone);
+    ASSERT_TRUE(trap->GetView());
+    Advance(1000);
+    const IntrusivePtr<Node> root = trap->GetView()->GetRoot();
+    EXPECT_EQ(root->GetAlpha(), 0);
+    for (const IntrusivePtr<Node>& child : ChildrenOf(root))
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(child->GetEffectiveAlpha(corner), 0) << child->GetTextureName();
+    EXPECT_EQ(ChildrenOf(root).size(), 2u) << "the visual and the marker";
+}
+
 TEST_F(TrapTest, ATrapOfUnknownPrototypeKeepsItsMarkerWithoutVisualLoggedOnce)
 {
     IntrusivePtr<TrapManager> traps = MakeIntrusive<TrapManager>();
