@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -199,6 +200,45 @@ TEST_F(BattleMapObjectsTest, AContainerOnTheMapIsAnnouncedAtFirstSightAndHeardWh
             EXPECT_TRUE(marks.empty());
         }
         EXPECT_EQ(game.HasPendingWayPoints(), !c.walkEnds);
+    }
+}
+
+// The report of the walking soldier's new cell takes the next step, unless the same report also shows
+// a closed box for the first time: then the walk ends there. A bag seen for the first time, or a box
+// already known, does not stop it.
+TEST_F(BattleMapObjectsTest, AWalkGoesOnUnlessTheSameReportRevealsAClosedBox)
+{
+    struct Case
+    {
+        const char* name;
+        bool bag;
+        int8_t fromState;
+        bool walksOn;
+    };
+    const std::vector<Case> cases = {
+        {"a chest comes into sight", false, 0, false},
+        {"a bag comes into sight", true, 0, true},
+        {"a known chest changes", false, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BattleGame& game = BattleGame::Instance();
+        const IntrusivePtr<MapItem> box = c.bag ? m_bag : m_chest;
+        ASSERT_TRUE(box->SetState(c.fromState, 0));
+        m_soldier->GetCondition().movePoints = 8;
+        Click(CellPoint(8, 6));
+        ASSERT_EQ(m_calls.size(), 1u);
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(std::sscanf(m_calls[0].c_str(), "208 501 %d,%d", &x, &y), 2);
+
+        Report({{4, 0, CellPoint(static_cast<int16_t>(x), static_cast<int16_t>(y)), 501, 1},
+                {2, 1, box->GetCell(), box->GetId(), 0}});
+        EXPECT_EQ(m_calls.size(), c.walksOn ? 2u : 1u);
+        EXPECT_EQ(game.HasPendingWayPoints(), c.walksOn);
     }
 }
 
