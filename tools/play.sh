@@ -14,12 +14,13 @@
 #
 # With --battle the world starts a battle on a chat cue the client types in the lobby and plays it
 # to a win: the client selects its second unit, steps beside a door of the generated map and opens
-# it, shoots the nearer enemy dead, lays a trap from the toolbar and ends the turn with E and
+# it, shoots the nearer enemy dead, lays a trap from the toolbar, opens the exchange of the chest
+# it stands on and closes it (215), and ends the turn with E and
 # "yesbutton"; the world plays the enemy's turn (a walk, a shot at an own unit, the other enemy
 # killed by the trap) and the battle's end; the client waits for the finish screen to count to its
 # end, clicks "okbutton" and stands in the lobby again (shots e2e-battle-start.png, the selected
-# unit's inventory e2e-battle-inventory.png, e2e-battle-mid.png after the shot,
-# e2e-battle-finish.png with the counting done). The world checks
+# unit's inventory e2e-battle-inventory.png, e2e-battle-mid.png after the shot, the chest's
+# exchange e2e-battle-chest.png, e2e-battle-finish.png with the counting done). The world checks
 # every request's fields; "game.txt" must hold the battle, "log.txt" take lines again after it, no
 # error box may have come up, and the player's selection (15) may come only after "okbutton".
 # With --battle-check N as well, the world sends the wrong map check value N: the client shows its
@@ -228,14 +229,19 @@ if [ -n "$battle_check" ]; then
 elif [ "$battle" = 1 ]; then
   # The battle's road, request by request, with what each must hold: the cue, the second unit
   # (102) stepping to (28, 40), the door at (28, 39), the shot with the carbine (1101) at the enemy
-  # on (24, 40), the snare the unit carries (1024); after the battle the same player again.
-  expected_ids+=,54,208,213,219,222,212,15
+  # on (24, 40), the snare the unit carries (1024), the world's chest (9500) under the unit opened
+  # and its exchange closed unchanged; after the battle the same player again.
+  expected_ids+=,54,208,213,219,222,214,215,212,15
   chat_fields+=(--expect-fields '54:{"receiver":"","text":"!battle"}')
+  chest='{"owner":9500,"capacity":8,"items":[{"id":9501,"proto":1301,"count":30,"attrition":0},'
+  chest+='{"id":9502,"proto":1201,"count":3,"attrition":0}]}'
   battle_options=(--battle-cue '!battle' --battle-prototypes "$bin/data/prototype" --keepalive-ms 1000
                   --expect-fields '208:{"unit":102,"cell":[28,40]}'
                   --expect-fields '213:{"unit":102,"cell":[28,39]}'
                   --expect-fields '219:{"unit":102,"cell":[24,40],"value":1101}'
                   --expect-fields '222:{"unit":102,"id":1024}'
+                  --expect-fields '214:{"unit":102,"object":9500}'
+                  --expect-fields "215:{\"unit\":102,\"container\":$chest}"
                   --expect-fields '15:{"player":100}' --expect-fields '15:{"player":100}')
 fi
 trade_options=()
@@ -437,6 +443,15 @@ room_steps() {
     echo "wait-log ----- Command: 222,"
     echo "wait 600"
     echo "shot $shots/e2e-battle-trap.png"
+    # The world's chest lies on the unit's cell, a bag on the ground on this map: a click on the cell
+    # opens its exchange rather than the unit's inventory. Closed unchanged, it sends the chest back
+    # as it was (215).
+    echo "click-cell 28 40"
+    echo "wait-screen ChangeStuffScreen"
+    echo "frames 10"
+    echo "shot $shots/e2e-battle-chest.png"
+    echo "click okbutton"
+    echo "wait 800"
     echo "key e"
     echo "wait 300"
     echo "click yesbutton"
@@ -663,7 +678,7 @@ if [ -z "$battle_check" ]; then
   expected_shots+=(unit-storage.png)
 fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
-  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-finish.png)
+  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-chest.png e2e-battle-finish.png)
   # The door of the world is one the generated map has.
   if grep -q "MapDynObj: Unknown Gate ID" "$battle_log" 2>/dev/null; then
     report "the battle's map objects do not match the generated map; see $battle_log"

@@ -100,14 +100,16 @@ TRADE_CUE = "!trade"
 class BattlePlan:
     """What the world's battle looks like: the chat cue that starts it, the map setting and seed,
     the prototype folder the check value comes from (or a fixed `check`, e.g. a wrong one), the
-    cells of the own and the enemy units, a door of the generated map and a chest, the units' hit
+    cells of the own and the enemy units, a door of the generated map and a chest (by default on
+    the cell beside the door, where the generated map has no container and the client shows the
+    chest as a bag on the ground), the units' hit
     points and points, what one shot takes and what the player's actions cost, and the enemy's
     turn: the second enemy walks `enemy_walk`, shoots the first own unit for `enemy_damage`, then
     walks `enemy_trap_walk`, whose last cell lies beside the cell of the player's trap (if any)."""
 
     def __init__(self, cue="!battle", setting=3, seed=12345, map_folder=None, check=None,
                  own_cells=((31, 42), (29, 41), (33, 42)), enemy_cells=((24, 40), (25, 45)),
-                 door_cell=(28, 39), chest_cell=(33, 32), hp=100, damage=100, move_points=8, common_points=8,
+                 door_cell=(28, 39), chest_cell=(28, 40), hp=100, damage=100, move_points=8, common_points=8,
                  door_cost=1, shot_cost=3, trap_cost=3,
                  enemy_walk=((26, 44), (27, 43)), enemy_damage=40, enemy_trap_walk=((27, 42), (27, 41)),
                  turn_time=60000, experience=120, duration_ms=95000, double_open=False):

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace {
 
 using namespace hgetestsupport;
@@ -119,6 +122,90 @@ TEST_F(HgeGraphicsDummyVideo, TextureCoordinatesPastTheTextureShowNothingThere)
     ExpectColor(FramePixel(110, 30), 255, 0, 0);
     ExpectColor(FramePixel(130, 30), 0, 255, 0);
     ExpectColor(FramePixel(170, 20), 0, 0, 200);
+}
+
+// Quads whose corners lie far off the screen (a figure or an effect on a cell at the end of the
+// map's range, a sprite stretched across it) show the part of them that falls on the screen, as a
+// rasteriser without limits would; the part beyond is left out. Corners that are no numbers draw
+// nothing. On the screen and on a render target.
+TEST_F(HgeGraphicsDummyVideo, QuadsReachingFarPastTheTargetShowTheirPartOnIt)
+{
+    const HTEXTURE halves = hge->Texture_Create(2, 1);
+    uint32_t* pixels = hge->Texture_Lock(halves, false);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = 0xFFFF0000; // left red
+    pixels[1] = 0xFF00FF00; // right green
+    hge->Texture_Unlock(halves);
+    const HTEXTURE white = SolidTexture(4, 4, 0xFFFFFFFF);
+    constexpr float kFar = 100000.0f;
+    // A diamond around (x, y) with corners `radius` away: its edges run across the target.
+    const auto diamond = [](float x, float y, float radius, HTEXTURE texture, uint32_t color) {
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, texture, color, BLEND_ALPHABLEND);
+        const float corners[4][2] = {{x, y - radius}, {x + radius, y}, {x, y + radius}, {x - radius, y}};
+        for (int i = 0; i < 4; ++i) {
+            quad.v[i].x = corners[i][0];
+            quad.v[i].y = corners[i][1];
+        }
+        return quad;
+    };
+    const struct {
+        const char* name;
+        hgeQuad quad;
+        uint32_t left;   // the colour at (100, 300)
+        uint32_t right;  // the colour at (700, 300)
+    } cases[] = {
+        {"a diamond over the whole screen", diamond(400, 300, kFar, white, 0xFF3060C0), 0xFF3060C0, 0xFF3060C0},
+        {"a texture stretched from far left to the middle: its right half up to the middle",
+         MakeQuad(-kFar, 0, kFar + 400, 600, halves, 0xFFFFFFFF, BLEND_ALPHABLEND), 0xFF00FF00, 0xFF0000C8},
+        {"the same, tilted", [&] {
+             hgeQuad quad = MakeQuad(-kFar, 0, kFar + 400, 600, halves, 0xFFFFFFFF, BLEND_ALPHABLEND);
+             quad.v[0].y -= 5000;
+             quad.v[3].y += 5000;
+             return quad;
+         }(), 0xFF00FF00, 0xFF0000C8},
+        {"colours blended from far left to far right", [&] {
+             hgeQuad quad = MakeQuad(400 - kFar, 0, 2 * kFar, 600, white, 0xFFFF0000, BLEND_ALPHABLEND);
+             quad.v[1].col = quad.v[2].col = 0xFF0000FF;
+             return quad;
+         }(), 0xFF80007F, 0xFF7F0080},
+        {"a quad wholly far off", MakeQuad(3 * kFar, kFar, 40, 40, white, 0xFFFFFFFF, BLEND_ALPHABLEND), 0xFF0000C8,
+         0xFF0000C8},
+        {"a corner at infinity", diamond(400, 300, std::numeric_limits<float>::infinity(), white, 0xFFFFFFFF),
+         0xFF0000C8, 0xFF0000C8},
+        {"a corner that is no number", [&] {
+             hgeQuad quad = diamond(400, 300, kFar, white, 0xFFFFFFFF);
+             quad.v[2].x = std::numeric_limits<float>::quiet_NaN();
+             return quad;
+         }(), 0xFF0000C8, 0xFF0000C8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFrame(hge, 0xFF0000C8, {c.quad});
+        for (const auto& [x, expected] : {std::pair{100, c.left}, std::pair{700, c.right}})
+            ExpectColor(FramePixel(x, 300), Red(expected), Green(expected), Blue(expected));
+        ExpectColor(FramePixel(0, 0), Red(c.left), Green(c.left), Blue(c.left));
+        ExpectColor(FramePixel(799, 599), Red(c.right), Green(c.right), Blue(c.right));
+    }
+
+    // Colour add over a white texture: white whatever the colour.
+    hgeQuad added = diamond(400, 300, kFar, white, 0xFF3060C0);
+    added.blend = BLEND_ALPHABLEND | BLEND_COLORADD;
+    DrawFrame(hge, 0xFF000000, {added});
+    ExpectColor(FramePixel(400, 300), 255, 255, 255);
+
+    // A render target is cut at its own size.
+    const HTARGET target = hge->Target_Create(16, 16, false);
+    ASSERT_NE(target, 0u);
+    ASSERT_TRUE(hge->Gfx_BeginScene(target));
+    hge->Gfx_Clear(0xFF000000);
+    const hgeQuad green = diamond(8, 8, kFar, white, 0xFF00FF00);
+    hge->Gfx_RenderQuad(&green);
+    hge->Gfx_EndScene();
+    DrawFrame(hge, 0xFF0000C8, {MakeQuad(100, 100, 16, 16, hge->Target_GetTexture(target), 0xFFFFFFFF,
+                                         BLEND_ALPHABLEND)});
+    ExpectColor(FramePixel(101, 101), 0, 255, 0);
+    ExpectColor(FramePixel(114, 114), 0, 255, 0);
+    hge->Target_Free(target);
 }
 
 TEST_F(HgeGraphicsDummyVideo, LockModifyUnlockRoundTrip)
