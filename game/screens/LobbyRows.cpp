@@ -1,7 +1,9 @@
 #include "game/screens/LobbyRows.h"
 
 #include "engine/core/TextFormat.h"
+#include "engine/presentation/text/Font.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "engine/presentation/text/TextCut.h"
 #include "game/model/world/GameInfo.h"
 #include "game/model/world/OnlinePlayer.h"
 
@@ -25,8 +27,18 @@ std::string GetPlayerRowHint(const OnlinePlayer& player, uint64_t serverNow)
 std::string FormatGameListLine(const GameInfo& game)
 {
     const std::string format = LanguageManager::Instance().GetText("Screen.Main.gamelistformat");
-    const std::string line = FormatText(format, {SanitizeText(game.title), GetGameTypeName(game.gameType),
-                                                 game.firstText, game.turnTime / 1000, game.byteG});
+    const std::string type = GetGameTypeName(game.gameType);
+    // The title gets what the rest of the line leaves of the row, and the line never runs past it:
+    // both come from the server in any length.
+    std::string title = SanitizeText(game.title);
+    if (const IntrusivePtr<Font> font = LanguageManager::Instance().GetFont(kGameRowFont))
+    {
+        const std::string rest = FormatText(format, {"", type, game.firstText, game.turnTime / 1000, game.byteG});
+        title = CutTextToWidth(*font, title, kGameRowTextWidth - font->GetTextWidth(rest));
+    }
+    const std::string line = CutTextToWidth(
+        kGameRowFont, FormatText(format, {title, type, game.firstText, game.turnTime / 1000, game.byteG}),
+        kGameRowTextWidth);
     return game.byteF != 0 ? "#{!0xFF777777}" + line : line;
 }
 

@@ -25,7 +25,13 @@ inline constexpr uint8_t kGameIdViewerRights = 0x80;
 /// The hint of a player row: "Moderator" for a moderator, then "Silenced for (min): " and the
 /// whole minutes left while the silence lasts more than 5 seconds past `serverNow`.
 [[nodiscard]] std::string GetPlayerRowHint(const OnlinePlayer& player, uint64_t serverNow);
-/// The game row's text from the language's game list format; a started game is greyed.
+/// The language font of the game rows' text.
+inline constexpr int kGameRowFont = 0;
+/// How wide a game row's text may be: from its start to the list's right edge.
+inline constexpr float kGameRowTextWidth = 590.0f;
+
+/// The game row's text from the language's game list format; a started game is greyed. The title is
+/// cut to what the rest of the line leaves of the row's width, and the line to that width.
 [[nodiscard]] std::string FormatGameListLine(const GameInfo& game);
 /// The game row's hint: the "already started" text for a started game, then " GameID: " and the id
 /// for a viewer whose record carries `viewerRights` 0x80.

@@ -2,6 +2,7 @@
 
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/TextCut.h"
 #include "game/client/PlayerDetailsData.h"
 #include "game/model/faces/UnitFaceManager.h"
 #include "game/model/units/UnitLook.h"
@@ -22,6 +23,19 @@ namespace {
     return look;
 }
 
+/// Sets a caption cut to the component's width when the layout gives it one: names and numbers
+/// come from the server in any length.
+void SetFieldCaption(GUIComponent& component, const std::string& caption)
+{
+    const float scale = component.GetCaptionScale();
+    if (component.GetWidth() <= 0 || scale <= 0.0f)
+    {
+        component.SetCaption(caption);
+        return;
+    }
+    component.SetCaption(CutTextToWidth(component.GetFont(), caption, static_cast<float>(component.GetWidth()) / scale));
+}
+
 } // namespace
 
 PlayerInfoScreen::PlayerInfoScreen()
@@ -34,7 +48,7 @@ PlayerInfoScreen::PlayerInfoScreen()
 void PlayerInfoScreen::SetCaption(const char* name, const std::string& caption) const
 {
     if (const IntrusivePtr<GUIComponent> component = FindComponent(name))
-        component->SetCaption(caption);
+        SetFieldCaption(*component, caption);
 }
 
 void PlayerInfoScreen::SetPlayerInfo(const PlayerDetailsData& details)
@@ -64,7 +78,7 @@ void PlayerInfoScreen::SetPlayerInfo(const PlayerDetailsData& details)
         if (!panel || !unit)
             continue;
         if (const IntrusivePtr<GUIComponent> name = panel->FindChild("unitname"))
-            name->SetCaption(unit->GetName());
+            SetFieldCaption(*name, unit->GetName());
         const IntrusivePtr<GUIComponent> face = panel->FindChild("unitface");
         if (!face || !face->GetSceneNode())
             continue;

@@ -8,7 +8,9 @@
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/sound/SoundManager.h"
+#include "engine/presentation/text/Font.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "engine/presentation/text/TextCut.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/MessageIds.h"
@@ -51,6 +53,20 @@ constexpr int kSubcategoryHeight = 23;
 const Vector3 kPageLinePosition(20.0f, 135.0f, -0.5f);
 const Vector3 kFigurePosition(0.0f, 25.0f, -1.0f);
 const Vector3 kSelectorLift(0.0f, 0.0f, 2.0f);
+
+/// Room kept between a button's caption and its edges: the rim of the buttons' faces.
+constexpr int kButtonCaptionMargin = 2;
+
+/// A category name from the server as a button of `width` shows it: whole when it fits (icons
+/// measured as drawn), else cut to the button.
+[[nodiscard]] std::string FitButtonCaption(const std::string& name, int width)
+{
+    const IntrusivePtr<Font> font = LanguageManager::Instance().GetFont(kButtonFont);
+    const float room = static_cast<float>(width - kButtonCaptionMargin);
+    if (!font || font->MeasureText(name).x <= room)
+        return name;
+    return CutTextToWidth(*font, name, room);
+}
 
 [[nodiscard]] IntrusivePtr<Node> LoadLook(const char* file, bool rotated)
 {
@@ -253,7 +269,7 @@ void ShopScreen::LabelTabs()
         if (!tab)
             continue;
         const ShopCategory& root = *GetPart(page)->GetRootCategory();
-        tab->SetCaption(root.GetName());
+        tab->SetCaption(FitButtonCaption(root.GetName(), tab->GetWidth()));
         tab->SetHint(GetShopCategoryHint(root));
     }
 }
@@ -380,7 +396,7 @@ void ShopScreen::RefreshCategories()
         }
         const ShopCategory& category = *root.GetChildren()[static_cast<size_t>(index)];
         button->SetEnabled(index != selected);
-        button->SetCaption(category.GetName());
+        button->SetCaption(FitButtonCaption(category.GetName(), button->GetWidth()));
         button->SetHint(GetShopCategoryHint(category));
         button->SetVisible(true);
     }
@@ -402,7 +418,7 @@ void ShopScreen::RefreshCategories()
         if (!button)
             continue;
         const ShopCategory& child = *children[static_cast<size_t>(index)];
-        button->SetCaption(child.GetName());
+        button->SetCaption(FitButtonCaption(child.GetName(), button->GetWidth()));
         button->SetHint(GetShopCategoryHint(child));
         button->SetEnabled(index != selectedSub);
         button->SetVisible(true);

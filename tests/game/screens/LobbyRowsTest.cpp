@@ -2,10 +2,12 @@
 // expected text is written out by hand.
 #include "game/screens/LobbyRows.h"
 
+#include "engine/presentation/text/Font.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/model/world/GameInfo.h"
 #include "game/model/world/OnlinePlayer.h"
 #include "tests/engine/presentation/LanguageFixture.h"
+#include "tests/game/model/LabelFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,44 @@ TEST_F(LobbyRowsTest, GameRowsFormatTheGameAndHintStartedGamesAndIdsForModerator
         game.byteG = c.count;
         EXPECT_EQ(FormatGameListLine(game), c.line) << c.what;
         EXPECT_EQ(GetGameRowHint(game, c.viewerRights), c.hint) << c.what;
+    }
+}
+
+TEST_F(LobbyRowsTest, LongTitlesAndHostsAreCutToTheRowsWidth)
+{
+    // Fonts whose glyphs are all 6 wide (font 0, the rows' font): the room is 590 / 6 glyphs.
+    Write("data/language/English_1252.xml",
+          Hierarchy(testsupport::WriteLabelFonts(m_folder) +
+                    "<Screen><Main><gamelistformat>[%s] %s by %s, %d s, %d in</gamelistformat></Main>"
+                    "<NewGame><GameType1>Teams</GameType1></NewGame></Screen>"));
+    struct Case
+    {
+        const char* what;
+        std::string title;
+        std::string host;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a short title stays whole", "Dawn raid", "Hal", "[Dawn raid] Teams by Hal, 60 s, 3 in"},
+        {"a title of 120 letters keeps what the rest leaves", std::string(120, 'W'), "Hal",
+         "[" + std::string(68, 'W') + "...] Teams by Hal, 60 s, 3 in"},
+        {"a title that just fits", std::string(71, 'W'), "Hal", "[" + std::string(71, 'W') + "] Teams by Hal, 60 s, 3 in"},
+        {"a host too long for the row cuts the line", "Dawn", std::string(200, 'H'),
+         "[] Teams by " + std::string(83, 'H') + "..."},
+    };
+    const IntrusivePtr<Font> font = LanguageManager::Instance().GetFont(kGameRowFont);
+    ASSERT_TRUE(font);
+    for (const Case& c : cases)
+    {
+        GameInfo game;
+        game.gameType = 0;
+        game.turnTime = 60000;
+        game.firstText = c.host;
+        game.title = c.title;
+        game.byteG = 3;
+        const std::string line = FormatGameListLine(game);
+        EXPECT_EQ(line, c.line) << c.what;
+        EXPECT_LE(font->GetTextWidth(line), kGameRowTextWidth) << c.what;
     }
 }
 

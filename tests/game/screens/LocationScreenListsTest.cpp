@@ -2,9 +2,11 @@
 #include "game/screens/LocationScreen.h"
 
 #include "engine/core/MemoryFile.h"
+#include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/LanguageManager.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/OwnPlayerData.h"
@@ -359,7 +361,9 @@ TEST_F(LobbyFixture, TradeRequestsAreAskedOnlyWhileTheLobbyIsOnTop)
     opened->OnTradeRequest("Ann");
     const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
     ASSERT_NE(box, lobby);
-    EXPECT_NE(box->FindComponent("messagetext")->GetCaption().find("Ann offers you a trade"), std::string::npos);
+    EXPECT_EQ(box->FindComponent("messagetext")->GetCaption(),
+              FormatText(LanguageManager::Instance().GetText("Screen.Trade.TradeStartQuery"), {"Ann"}));
+    EXPECT_NE(box->FindComponent("messagetext")->GetCaption().find("offers you a trade"), std::string::npos);
     EXPECT_TRUE(m_sent.empty());
 
     // A second request while the question stands is declined at once.

@@ -32,7 +32,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -310,8 +312,42 @@ TEST_F(LobbyFixture, TheLobbyIsDrawnAndSavedAsAPicture)
         for (const uint32_t element : {1u + static_cast<uint32_t>(slot), 11u, 15u, 61u, 16u, 17u, 18u})
             EXPECT_TRUE(SetFaceElement(OwnPlayerData::Instance().GetSquadUnit(slot)->GetFace(), element, 0)) << element;
     lobby->FindComponent("unitsbutton")->Click(true);
-    ASSERT_FALSE(DrawFrames(5).empty());
+    const std::vector<uint32_t> squad = DrawFrames(5);
+    ASSERT_FALSE(squad.empty());
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/lobby-squad.png"));
+    // Every dark text of the squad page (the experience bar's level labels and title among them)
+    // stands on a light ground: the colour most of the rows just above and below its glyphs show.
+    const auto luminance = [](uint32_t argb) {
+        return ((argb >> 16 & 0xFF) * 299 + (argb >> 8 & 0xFF) * 587 + (argb & 0xFF) * 114) / 1000;
+    };
+    int darkTexts = 0;
+    std::vector<IntrusivePtr<GUIComponent>> open = {lobby->FindComponent("unitspage")};
+    ASSERT_TRUE(open.front());
+    while (!open.empty())
+    {
+        const IntrusivePtr<GUIComponent> component = open.back();
+        open.pop_back();
+        open.insert(open.end(), component->GetChildren().begin(), component->GetChildren().end());
+        const IntrusivePtr<Node>& caption = component->GetCaptionNode();
+        if (component->GetCaption().empty() || !caption || !component->IsVisible() ||
+            luminance(component->GetCaptionColor()) > 0x60)
+            continue;
+        ++darkTexts;
+        Vector2 min;
+        Vector2 max;
+        caption->GetBounds(min, max);
+        const Vector3& at = caption->GetWorldPosition();
+        std::map<uint32_t, int> colours;
+        for (const int y : {static_cast<int>(at.y + min.y) + 300 - 2, static_cast<int>(at.y + max.y) + 300 + 2})
+            for (int x = static_cast<int>(at.x + min.x) + 400; x < static_cast<int>(at.x + max.x) + 400; ++x)
+                if (x >= 0 && x < 800 && y >= 0 && y < 600)
+                    ++colours[squad[static_cast<size_t>(y * 800 + x)] & 0xFFFFFFu];
+        ASSERT_FALSE(colours.empty()) << component->GetCaption();
+        const auto ground = std::max_element(colours.begin(), colours.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_GT(luminance(ground->first), 0x80u) << component->GetCaption() << " on " << std::hex << ground->first;
+    }
+    EXPECT_GE(darkTexts, 3) << "the level labels and the title";
 
     // The location page: the world picture with its area buttons, one of them locked.
     lobby->FindComponent("locationbutton")->Click(true);

@@ -403,4 +403,33 @@ TEST_F(MakeTeamFixture, TeamCreationIsSavedAsAPicture)
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/make-team.png"));
 }
 
+// The marker beside the unit being edited stands out from the dark screen behind it.
+TEST_F(MakeTeamFixture, TheCurrentUnitsMarkerIsLightOnTheDarkScreen)
+{
+    const IntrusivePtr<MakeTeamScreen> screen = Open(1);
+    const IntrusivePtr<GUIComponent> arrow = screen->FindComponent("arrow");
+    ASSERT_NE(arrow, nullptr);
+    const std::vector<uint32_t> pixels = DrawFrames(5);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_TRUE(arrow->GetCaptionNode());
+    Vector2 min;
+    Vector2 max;
+    arrow->GetCaptionNode()->GetBounds(min, max);
+    const Vector3& at = arrow->GetCaptionNode()->GetWorldPosition();
+    ASSERT_GT(max.x - min.x, 10.0f) << "a marker to see";
+    int light = 0;
+    int dark = 0;
+    for (int y = static_cast<int>(at.y + min.y); y < static_cast<int>(at.y + max.y); ++y)
+        for (int x = static_cast<int>(at.x + min.x); x < static_cast<int>(at.x + max.x); ++x)
+        {
+            const uint32_t pixel = pixels[static_cast<size_t>((y + 300) * 800 + x + 400)];
+            const uint32_t luminance = ((pixel >> 16 & 0xFF) * 299 + (pixel >> 8 & 0xFF) * 587 + (pixel & 0xFF) * 114) / 1000;
+            light += luminance > 0xB0;
+            dark += luminance < 0x50;
+        }
+    // The ground around the marker is dark; a good part of the marker itself is light.
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(light, static_cast<int>((max.x - min.x) * (max.y - min.y)) / 8);
+}
+
 } // namespace

@@ -148,6 +148,41 @@ TEST_F(PlayerInfoFixture, ASecondPlayersDetailsRefillTheStandingScreen)
     EXPECT_EQ(FigureNodes(*first, 2), figureNodes);
 }
 
+TEST_F(PlayerInfoFixture, LongNamesAreCutToTheirFieldsAndShortOnesStayWhole)
+{
+    // Twenty of the widest letter is a name team creation allows; a server name may be longer still.
+    const std::string wide(20, 'W');
+    Record record;
+    record.name = std::string(80, 'W');
+    ShowPlayerInfoScreen(Details(record, {wide, "Birch", wide}));
+    const IntrusivePtr<Screen> screen = ScreenManager::Instance().FindScreen(PlayerInfoScreen::kName);
+    ASSERT_NE(screen, nullptr);
+    // Drawn width of a caption, and the width its field gives it.
+    const auto widths = [](const GUIComponent& component) {
+        Vector2 min;
+        Vector2 max;
+        EXPECT_TRUE(component.GetCaptionNode());
+        if (component.GetCaptionNode())
+            component.GetCaptionNode()->GetBounds(min, max);
+        return std::pair<float, float>(max.x - min.x, static_cast<float>(component.GetWidth()));
+    };
+    for (int n = 1; n <= 3; ++n)
+    {
+        const IntrusivePtr<GUIComponent> name = screen->FindComponent("unitpanel" + std::to_string(n))->FindChild("unitname");
+        ASSERT_NE(name, nullptr);
+        const auto [drawn, field] = widths(*name);
+        EXPECT_GT(field, 0.0f) << n;
+        EXPECT_LE(drawn, field) << n << ": " << name->GetCaption();
+    }
+    EXPECT_EQ(UnitName(*screen, 2), "Birch");
+    EXPECT_NE(UnitName(*screen, 1), wide) << "the wide name is cut";
+    EXPECT_EQ(UnitName(*screen, 1).substr(UnitName(*screen, 1).size() - 3), "...");
+    const IntrusivePtr<GUIComponent> title = screen->FindComponent("title");
+    const auto [drawn, field] = widths(*title);
+    EXPECT_GT(field, 0.0f);
+    EXPECT_LE(drawn, field) << title->GetCaption();
+}
+
 TEST_F(PlayerInfoFixture, TheInstalledScreensShowTheDetailsTheHandlerHandsOver)
 {
     ClientScreens::Install(std::make_unique<GameClientScreens>());

@@ -403,6 +403,12 @@ TEST_F(PreGameFixture, APlayerAsksForTheDetailsOfAnotherAndSeesTheSlotsInsideThe
     EXPECT_TRUE(room->GetInfoButton(5)->IsVisible());
     EXPECT_FALSE(room->GetInfoButton(3)->IsVisible()) << "nobody to ask about";
     EXPECT_FALSE(room->GetInfoButton(8)->IsVisible());
+    // Every info button names what it does, in the language's own words.
+    const std::string hint = LanguageManager::Instance().GetText("playerinfo");
+    EXPECT_FALSE(hint.empty());
+    EXPECT_EQ(room->GetInfoButton(0)->GetHint(), hint);
+    EXPECT_EQ(room->GetInfoButton(5)->GetHint(), hint);
+    EXPECT_FALSE(Logged("Local resources not found: playerinfo"));
 
     // Chat lines keep a pause between them.
     Advance(10000);

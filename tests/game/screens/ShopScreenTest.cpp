@@ -328,11 +328,17 @@ TEST_F(ShopFixture, OpensOnTheFirstPageWithItsCategoriesAndIsSavedAsPictures)
     for (int index = 0; index < 4; ++index)
         EXPECT_TRUE(shop->GetCategoryButton(index)->IsVisible()) << index;
     EXPECT_FALSE(shop->GetCategoryButton(4)->IsVisible());
-    EXPECT_EQ(shop->GetCategoryButton(1)->GetCaption(), "Ammunition");
+    // Names wider than their buttons are cut to them.
+    const auto cutFrom = [](const std::string& caption, const std::string& name) {
+        return caption == name || (caption.size() > 3 && caption.substr(caption.size() - 3) == "..." &&
+                                   name.rfind(caption.substr(0, caption.size() - 3), 0) == 0);
+    };
+    EXPECT_TRUE(cutFrom(shop->GetCategoryButton(1)->GetCaption(), "Ammunition")) << shop->GetCategoryButton(1)->GetCaption();
     EXPECT_EQ(shop->GetCategoryButton(1)->GetHint(), Text("Screen.Shop.hintcategory04"));
     EXPECT_FALSE(shop->GetCategoryButton(0)->IsEnabled());
     EXPECT_TRUE(shop->GetSubcategoryButton(1)->IsVisible());
-    EXPECT_EQ(shop->GetSubcategoryButton(1)->GetCaption(), "Launchers");
+    EXPECT_TRUE(cutFrom(shop->GetSubcategoryButton(1)->GetCaption(), "Launchers"))
+        << shop->GetSubcategoryButton(1)->GetCaption();
     EXPECT_FALSE(shop->GetSubcategoryButton(2)->IsVisible());
     EXPECT_EQ(ListIds(*shop, 0), (std::vector<int64_t>{kKestrel})) << "the chosen sub-category's own ids";
     EXPECT_EQ(shop->FindComponent("cashvalue")->GetCaption(), "12345");
@@ -355,6 +361,55 @@ TEST_F(ShopFixture, OpensOnTheFirstPageWithItsCategoriesAndIsSavedAsPictures)
     SavePicture("shop-elements.png");
     shop->SelectTab(2);
     SavePicture("shop-abilities.png");
+}
+
+// The texts of the shop stay in their places: the server's names inside their buttons, the money's
+// label clear of the frame lines of the money panel.
+TEST_F(ShopFixture, NamesStayInsideTheirButtonsAndTheMoneyLabelOffTheFrameLines)
+{
+    const IntrusivePtr<ShopScreen> shop = Open(12345, 10);
+    ASSERT_TRUE(shop->IsReady());
+    Frame();
+    // A component's drawn caption (or node), in screen coordinates: left, top, right, bottom.
+    const auto drawn = [](const IntrusivePtr<Node>& node) {
+        Vector2 min;
+        Vector2 max;
+        EXPECT_TRUE(node);
+        if (!node)
+            return std::array<float, 4>{};
+        node->GetBounds(min, max);
+        const Vector3& at = node->GetWorldPosition();
+        return std::array<float, 4>{at.x + min.x, at.y + min.y, at.x + max.x, at.y + max.y};
+    };
+    std::vector<IntrusivePtr<GUIComponent>> buttons;
+    for (int page = 0; page < 3; ++page)
+        buttons.push_back(shop->GetTab(page));
+    for (int page = 0; page < 3; ++page)
+    {
+        shop->SelectTab(page);
+        for (int category = 0; category < 4; ++category)
+        {
+            shop->SelectCategory(category);
+            for (int index = 0; index < ShopScreen::kCategoryButtons; ++index)
+                buttons.push_back(shop->GetCategoryButton(index));
+            for (int index = 0; index < ShopScreen::kSubcategoryButtons; ++index)
+                buttons.push_back(shop->GetSubcategoryButton(index));
+            for (const IntrusivePtr<GUIComponent>& button : buttons)
+            {
+                if (!button->IsVisible() || !button->GetCaptionNode())
+                    continue;
+                const std::array<float, 4> caption = drawn(button->GetCaptionNode());
+                // Within the button's face: inside its rim of one pixel.
+                EXPECT_LE(caption[2] - caption[0], static_cast<float>(button->GetWidth() - 2)) << button->GetCaption();
+            }
+            buttons.resize(3);
+        }
+    }
+    Frame();
+    const std::array<float, 4> label = drawn(shop->FindComponent("cashlabel")->GetCaptionNode());
+    const std::array<float, 4> panel = drawn(shop->FindComponent("cashpanel")->GetSceneNode());
+    for (const float line : {panel[1], panel[3]})
+        EXPECT_FALSE(label[1] < line && line < label[3]) << "a frame line at y " << line << " crosses the label";
 }
 
 TEST_F(ShopFixture, ChoosingTheCurrentTabCategoryOrSubcategoryChangesNothing)

@@ -9,6 +9,7 @@
 #include "engine/presentation/gui/ListBoxItem.h"
 #include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/LanguageManager.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MessageIds.h"
 #include "game/model/faces/UnitFaces.h"
@@ -258,7 +259,8 @@ TEST_F(UnitPercFixture, SwitchingWithChangesAsksAndSendsTheOldUnit)
     const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
     ASSERT_NE(box.Get(), &screen);
     EXPECT_EQ(box->FindComponent("messagetext")->GetCaption(),
-              "Send this unit's changes and switch to the other unit?");
+              LanguageManager::Instance().GetText("Screen.Perc.ChangeUnitQuery"));
+    EXPECT_NE(box->FindComponent("messagetext")->GetCaption().find("switch to the other unit?"), std::string::npos);
     EXPECT_EQ(screen.GetUnitIndex(), 0);
     box->FindComponent("yesbutton")->Click(true);
     for (int frame = 0; frame < 50 && screen.GetUnitIndex() != 1; ++frame)
@@ -541,6 +543,48 @@ TEST_F(UnitPercFixture, TheScreenIsDrawnOverTheLobbyAndSavedAsAPicture)
     ASSERT_FALSE(pixels.empty());
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/unit-perc.png"));
+}
+
+// The skill rows' names stand between the skill's icon and the row's value, in both languages.
+TEST_F(UnitPercFixture, EverySkillNameEndsRightOfItsIconWithoutTouchingIt)
+{
+    // Left and right edge of a component's drawn caption, in the coordinates of its parent's node.
+    const auto edges = [](const GUIComponent& component) {
+        Vector2 min;
+        Vector2 max;
+        EXPECT_TRUE(component.GetCaptionNode() && component.GetSceneNode());
+        if (!component.GetCaptionNode() || !component.GetSceneNode())
+            return std::pair<float, float>(0.0f, 0.0f);
+        component.GetCaptionNode()->GetBounds(min, max);
+        const float x = component.GetSceneNode()->GetPosition().x + component.GetCaptionNode()->GetPosition().x;
+        return std::pair<float, float>(x + min.x, x + max.x);
+    };
+    for (const char* language : {"English", "Russian"})
+    {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LanguageManager::Instance().LoadLanguage(language));
+        UnitPercScreen& screen = Open();
+        for (int skill = 0; skill < UnitPercScreen::kSkillRows; ++skill)
+        {
+            const IntrusivePtr<GUIComponent>& row = screen.GetSkillRow(skill);
+            ASSERT_TRUE(row);
+            IntrusivePtr<GUIComponent> icon;
+            IntrusivePtr<GUIComponent> name;
+            for (const IntrusivePtr<GUIComponent>& child : row->GetChildren())
+            {
+                const std::string& caption = child->GetCaption();
+                if (caption.rfind("#{s_", 0) == 0)
+                    icon = child;
+                else if (!caption.empty() && caption.back() == ':')
+                    name = child;
+            }
+            ASSERT_TRUE(icon && name) << skill;
+            EXPECT_GE(edges(*name).first, edges(*icon).second + 2.0f) << name->GetCaption();
+        }
+        ScreenManager::Instance().RemoveScreen(ScreenManager::Instance().FindScreen(UnitPercScreen::kName));
+        for (int frame = 0; frame < 30 && Shown(UnitPercScreen::kName); ++frame)
+            Frame();
+    }
 }
 
 } // namespace
