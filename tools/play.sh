@@ -65,6 +65,13 @@
 set -euo pipefail
 
 shots=
+# Every wait of the road is for an event (a line in a log, a screen, a port, an exit); these limits
+# only end a run that is stuck, so they lie far above what the slowest busy machine needs. A single
+# wait (a step of the launcher's or the client's script, a server's start, the world's last reads)
+# may take PATIENCE seconds; the client's whole script RUN_LIMIT seconds. The end-to-end CTests'
+# own limit lies above both.
+patience=600
+run_limit=1500
 interactive=0
 battle=0
 battle_check=
@@ -176,8 +183,9 @@ start_server() {
   pids+=($!)
   echo $! >>"$root/pids"
   eval "${name}_pid=$!"
-  for _ in $(seq 200); do
+  for _ in $(seq $((patience * 20))); do
     grep -q '^PORT ' "$logs/$name.out" 2>/dev/null && break
+    kill -0 "$!" 2>/dev/null || break
     sleep 0.05
   done
   port=$(sed -n 's/^PORT //p' "$logs/$name.out" | head -n1)
@@ -189,8 +197,9 @@ if [ -z "${DISPLAY:-}" ]; then
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/xvfb-display" 2>"$logs/xvfb.err" {keepalive}>&- &
   pids+=($!)
   echo $! >>"$root/pids"
-  for _ in $(seq 200); do
+  for _ in $(seq $((patience * 20))); do
     [ -s "$logs/xvfb-display" ] && break
+    kill -0 "$!" 2>/dev/null || break
     sleep 0.05
   done
   [ -s "$logs/xvfb-display" ] || fail "Xvfb did not start; see $logs/xvfb.err"
@@ -268,7 +277,7 @@ fi
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
   "${chat_fields[@]}" \
-  --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
+  --expect-ids "$expected_ids" --timeout "$patience" --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
 auth_port=$port
@@ -288,6 +297,7 @@ cp "$bin/tarvik" "$root/install/"
 printf 'webhost=http://127.0.0.1:%s\n' "$web_port" >"$root/install/tarvik.cfg"
 
 cat >"$root/form-script.txt" <<SCRIPT
+timeout $patience
 wait update
 shot $shots/launcher-1-update-offered.png
 click update
@@ -319,7 +329,7 @@ room_steps() {
 # The client's steps. An intro ends early when Space is down once it has stood a second; Space goes
 # up as soon as the next intro is made, so each shot finds its screen standing (its transition done).
 {
-  echo "timeout 40"
+  echo "timeout $patience"
   echo "wait-screen LoaderScreen"
   echo "frames 2"
   echo "shot $shots/loader.png"
@@ -559,7 +569,7 @@ fi
 grep -q '"id": 7' "$logs/auth-messages.jsonl" 2>/dev/null || fail "no login reached the authorization server"
 
 # The client's single-instance block names its process (window id, then process id, little-endian).
-for _ in $(seq 100); do
+for _ in $(seq $((patience * 10))); do
   if [ -s "$client_block" ]; then
     pid=$(od -An -tu4 -j4 -N4 "$client_block" | tr -d ' ')
     if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/install/core" ]; then
@@ -588,13 +598,13 @@ if [ "$interactive" = 1 ]; then
   echo "core ended. Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
   exit 0
 fi
-# The script quits the client; its own waits give up after 40 s each.
-for _ in $(seq 1200); do
+# The script quits the client; its own waits give up after PATIENCE seconds each.
+for _ in $(seq $((run_limit * 10))); do
   kill -0 "$client_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$client_pid" 2>/dev/null; then
-  fail "core did not end by itself within two minutes; see $client_log"
+  fail "core did not end by itself within $run_limit s; see $client_log"
 fi
 client_pid=
 
@@ -634,7 +644,7 @@ if [ -n "$battle_check" ]; then
   grep -q "Warning: Map generator CRC error" "$client_log" "$battle_log" 2>/dev/null ||
     report "no map check error logged; see $battle_log"
   # The box's button ends the client and starts the launcher again: the stand-in notes it.
-  for _ in $(seq 50); do
+  for _ in $(seq $((patience * 10))); do
     [ -s "$root/install/tarvik-started.txt" ] && break
     sleep 0.1
   done
