@@ -633,8 +633,12 @@ fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png lobby.png)
+expected_shots=(launcher-1-update-offered.png launcher-2-login.png loader.png intro-1.png intro-2.png lobby.png)
 battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+# Every screen and task the client runs has a name.
+if grep -q "Unnamed task added" "$client_log" "$battle_log" 2>/dev/null; then
+  report "the client added a task without a name; see $client_log and $battle_log"
+fi
 # The client's error box (the information box) comes up as a screen of its own on top.
 error_box="Step script: top screen PopupScreen (/gui/infoscreen.xml)"
 error_boxes=$(cat "$client_log" "$battle_log" 2>/dev/null | grep -c -F "$error_box" || true)
@@ -673,7 +677,8 @@ if [ -z "$battle_check" ]; then
   expected_shots+=(unit-storage.png)
 fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
-  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-finish.png)
+  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-trap.png
+                   e2e-battle-finish.png e2e-battle-lobby.png)
   # The door of the world is one the generated map has.
   if grep -q "MapDynObj: Unknown Gate ID" "$battle_log" 2>/dev/null; then
     report "the battle's map objects do not match the generated map; see $battle_log"
@@ -716,11 +721,13 @@ done
 [ "$game_status" = 0 ] || report "the world server's checks failed: $(grep '^world:' "$logs/game.err" | tr '\n' ' ')"
 [ "$problems" = 0 ] || exit 1
 
+# The shots as they lie in the folder, whatever the checks above asked for.
+written=$(cd "$shots" && find . -maxdepth 1 -name '*.png' -newer "$root/core-steps.txt" -printf '%f\n' | sort | tr '\n' ' ')
 if [ -n "$battle_check" ]; then
-  echo "core showed the map check error once and started the launcher again; shots in $shots: ${expected_shots[*]}"
+  echo "core showed the map check error once and started the launcher again; shots in $shots: ${written% }"
 else
   [ "$battle" = 1 ] && echo "core won the battle and came back to the lobby, each request as the world expected"
-  echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
+  echo "core reached the lobby and quit; shots in $shots: ${written% }"
 fi
 echo "The world server received the message ids it expected, in order: $expected_ids"
 [ -n "$battle_check" ] || echo "among them the first unit's update (20), which it took"
