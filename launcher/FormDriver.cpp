@@ -19,7 +19,9 @@ namespace launcher {
 namespace {
 
 constexpr double kTickSeconds = 0.1;
-constexpr int kMaximumWaitTicks = 600;
+constexpr int kTicksPerSecond = 10;
+// A day: far beyond any wait, and the ticks it makes still fit an int.
+constexpr int kMaximumWaitSeconds = 86400;
 
 } // namespace
 
@@ -79,7 +81,7 @@ void FormDriver::Tick()
         ++m_next;
         m_waitedTicks = 0;
     }
-    else if (m_next == index && ++m_waitedTicks > kMaximumWaitTicks)
+    else if (m_next == index && ++m_waitedTicks > m_waitSeconds * kTicksPerSecond)
     {
         Fail("gave up waiting at \"" + step + "\"");
     }
@@ -101,6 +103,17 @@ bool FormDriver::Run(const std::string& step)
         if (what == "auth-done")
             return m_form.Auth().IsShown() ? !m_form.Auth().IsWorking() : true;
         Fail("unknown wait \"" + what + "\"");
+        return true;
+    }
+    if (verb == "timeout")
+    {
+        int seconds = 0;
+        std::istringstream number(what);
+        if (!(number >> seconds) || !number.eof() || seconds <= 0 || seconds > kMaximumWaitSeconds)
+            Fail("the timeout \"" + what + "\" is no number of seconds from 1 to " +
+                 std::to_string(kMaximumWaitSeconds));
+        else
+            m_waitSeconds = seconds;
         return true;
     }
     if (verb == "login")

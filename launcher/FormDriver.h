@@ -10,6 +10,7 @@ class MainForm;
 /// Drives the launcher's forms from a script, as a person would click them: for the window test
 /// and for the run command on a machine without a display. One step per line:
 ///   wait login | wait update | wait auth-done     wait until the panel shows / the login ended
+///   timeout SECONDS                               the limit of the waits after it (default 60)
 ///   login NAME PASSWORD                           type into the login panel
 ///   click update | enter | newaccount | create | cancel | resend
 ///   shot FILE | shot-auth FILE | shot-newaccount FILE   save a window's image as PNG
@@ -18,8 +19,10 @@ class MainForm;
 ///   quit                                          close the main window
 /// A step after a click waits until the click has returned, unless the click opened a modal form,
 /// whose steps then follow, or the step is a key (pressed while the click runs). Blank lines and
-/// lines beginning with "#" are skipped. A wait that is not met within a minute ends the program
-/// with exit code 3, as does a window that closes before the script's last step ran.
+/// lines beginning with "#" are skipped. A wait that is not met within its limit (a minute unless
+/// a "timeout" step says otherwise; counted in ticks of the form's loop, so a busy machine only
+/// lengthens it) ends the program with exit code 3, as does a window that closes before the
+/// script's last step ran.
 class FormDriver
 {
 public:
@@ -48,6 +51,8 @@ private:
     std::vector<std::string> m_steps;
     std::size_t m_next = 0;
     int m_waitedTicks = 0;
+    /// The limit of a wait, in seconds of ticks ("timeout").
+    int m_waitSeconds = 60;
     bool m_failed = false;
     bool m_running = false;
     /// For each click still running (innermost last): the modal forms shown when it began. While a

@@ -69,6 +69,8 @@ pids=""
 for f in $fuzzers; do
   seed "$f"
   mkdir -p "$build/fuzz_artifacts/$f" "$build/fuzz_logs/$f"
+  # The counts below read this run's logs only.
+  rm -f "$build/fuzz_logs/$f"/*.log
   # Reports of bad input are logged by the programs: the fuzzer's own output is what matters here.
   # An input that runs for 30 seconds counts as a hang.
   (cd "$build/fuzz_logs/$f" && "$build/bin/${f}_fuzzer" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
@@ -80,8 +82,11 @@ for pid in $pids; do
   wait "$pid" || status=1
 done
 for f in $fuzzers; do
-  # One job reports in run.log, several each in their fuzz-N.log.
-  runs=$(cat "$build/fuzz_logs/$f"/*.log | grep -h "stat::number_of_executed_units" | awk '{ n += $2 } END { print n + 0 }')
+  # Each job reports in its fuzz-N.log, which libFuzzer also copies into run.log when there is one
+  # job: run.log counts only when no job log exists.
+  set -- "$build/fuzz_logs/$f"/fuzz-*.log
+  [ -e "$1" ] || set -- "$build/fuzz_logs/$f/run.log"
+  runs=$(cat "$@" 2>/dev/null | grep -h "stat::number_of_executed_units" | awk '{ n += $2 } END { print n + 0 }')
   echo "$f: executions: $runs, findings: $(ls "$build/fuzz_artifacts/$f" | wc -l)"
 done
 exit $status

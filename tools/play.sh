@@ -66,6 +66,13 @@
 set -euo pipefail
 
 shots=
+# Every wait of the road is for an event (a line in a log, a screen, a port, an exit); these limits
+# only end a run that is stuck, so they lie far above what the slowest busy machine needs. A single
+# wait (a step of the launcher's or the client's script, a server's start, the world's last reads)
+# may take PATIENCE seconds; the client's whole script RUN_LIMIT seconds. The end-to-end CTests'
+# own limit lies above both.
+patience=600
+run_limit=1500
 interactive=0
 battle=0
 battle_check=
@@ -177,8 +184,9 @@ start_server() {
   pids+=($!)
   echo $! >>"$root/pids"
   eval "${name}_pid=$!"
-  for _ in $(seq 200); do
+  for _ in $(seq $((patience * 20))); do
     grep -q '^PORT ' "$logs/$name.out" 2>/dev/null && break
+    kill -0 "$!" 2>/dev/null || break
     sleep 0.05
   done
   port=$(sed -n 's/^PORT //p' "$logs/$name.out" | head -n1)
@@ -190,8 +198,9 @@ if [ -z "${DISPLAY:-}" ]; then
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/xvfb-display" 2>"$logs/xvfb.err" {keepalive}>&- &
   pids+=($!)
   echo $! >>"$root/pids"
-  for _ in $(seq 200); do
+  for _ in $(seq $((patience * 20))); do
     [ -s "$logs/xvfb-display" ] && break
+    kill -0 "$!" 2>/dev/null || break
     sleep 0.05
   done
   [ -s "$logs/xvfb-display" ] || fail "Xvfb did not start; see $logs/xvfb.err"
@@ -274,7 +283,7 @@ fi
 start_server game gameserver.py --world --ticket "$ticket" --player "$player" --players 12 --games 6 \
   --greeting "Welcome to the test world" "${battle_options[@]}" "${overlay_options[@]}" "${shop_options[@]}" "${trade_options[@]}" \
   "${chat_fields[@]}" \
-  --expect-ids "$expected_ids" --timeout 60 --messages "$logs/game-messages.jsonl"
+  --expect-ids "$expected_ids" --timeout "$patience" --messages "$logs/game-messages.jsonl"
 game_port=$port
 start_server auth authserver.py --record "$logs/auth-messages.jsonl" --game-port "$game_port" --ticket "$ticket"
 auth_port=$port
@@ -294,6 +303,7 @@ cp "$bin/tarvik" "$root/install/"
 printf 'webhost=http://127.0.0.1:%s\n' "$web_port" >"$root/install/tarvik.cfg"
 
 cat >"$root/form-script.txt" <<SCRIPT
+timeout $patience
 wait update
 shot $shots/launcher-1-update-offered.png
 click update
@@ -325,7 +335,7 @@ room_steps() {
 # The client's steps. An intro ends early when Space is down once it has stood a second; Space goes
 # up as soon as the next intro is made, so each shot finds its screen standing (its transition done).
 {
-  echo "timeout 40"
+  echo "timeout $patience"
   echo "wait-screen LoaderScreen"
   echo "frames 2"
   echo "shot $shots/loader.png"
@@ -574,7 +584,7 @@ fi
 grep -q '"id": 7' "$logs/auth-messages.jsonl" 2>/dev/null || fail "no login reached the authorization server"
 
 # The client's single-instance block names its process (window id, then process id, little-endian).
-for _ in $(seq 100); do
+for _ in $(seq $((patience * 10))); do
   if [ -s "$client_block" ]; then
     pid=$(od -An -tu4 -j4 -N4 "$client_block" | tr -d ' ')
     if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/install/core" ]; then
@@ -603,13 +613,13 @@ if [ "$interactive" = 1 ]; then
   echo "core ended. Logs: $logs (programs.txt: launcher and client; *.err: servers), client's log: $client_log"
   exit 0
 fi
-# The script quits the client; its own waits give up after 40 s each.
-for _ in $(seq 1200); do
+# The script quits the client; its own waits give up after PATIENCE seconds each.
+for _ in $(seq $((run_limit * 10))); do
   kill -0 "$client_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$client_pid" 2>/dev/null; then
-  fail "core did not end by itself within two minutes; see $client_log"
+  fail "core did not end by itself within $run_limit s; see $client_log"
 fi
 client_pid=
 
@@ -638,8 +648,12 @@ fi
 if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$logs/programs.txt"; then
   report "a sanitizer reported; see $logs/programs.txt"
 fi
-expected_shots=(loader.png intro-1.png intro-2.png lobby.png)
+expected_shots=(launcher-1-update-offered.png launcher-2-login.png loader.png intro-1.png intro-2.png lobby.png)
 battle_log="$XDG_CONFIG_HOME/Pellam/Tarvik client/game.txt"
+# Every screen and task the client runs has a name.
+if grep -q "Unnamed task added" "$client_log" "$battle_log" 2>/dev/null; then
+  report "the client added a task without a name; see $client_log and $battle_log"
+fi
 # The client's error box (the information box) comes up as a screen of its own on top.
 error_box="Step script: top screen PopupScreen (/gui/infoscreen.xml)"
 error_boxes=$(cat "$client_log" "$battle_log" 2>/dev/null | grep -c -F "$error_box" || true)
@@ -649,7 +663,7 @@ if [ -n "$battle_check" ]; then
   grep -q "Warning: Map generator CRC error" "$client_log" "$battle_log" 2>/dev/null ||
     report "no map check error logged; see $battle_log"
   # The box's button ends the client and starts the launcher again: the stand-in notes it.
-  for _ in $(seq 50); do
+  for _ in $(seq $((patience * 10))); do
     [ -s "$root/install/tarvik-started.txt" ] && break
     sleep 0.1
   done
@@ -678,7 +692,8 @@ if [ -z "$battle_check" ]; then
   expected_shots+=(unit-storage.png)
 fi
 if [ "$battle" = 1 ] && [ -z "$battle_check" ]; then
-  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-chest.png e2e-battle-finish.png)
+  expected_shots+=(e2e-battle-start.png e2e-battle-inventory.png e2e-battle-mid.png e2e-battle-trap.png
+                   e2e-battle-chest.png e2e-battle-finish.png e2e-battle-lobby.png)
   # The door of the world is one the generated map has.
   if grep -q "MapDynObj: Unknown Gate ID" "$battle_log" 2>/dev/null; then
     report "the battle's map objects do not match the generated map; see $battle_log"
@@ -721,11 +736,13 @@ done
 [ "$game_status" = 0 ] || report "the world server's checks failed: $(grep '^world:' "$logs/game.err" | tr '\n' ' ')"
 [ "$problems" = 0 ] || exit 1
 
+# The shots as they lie in the folder, whatever the checks above asked for.
+written=$(cd "$shots" && find . -maxdepth 1 -name '*.png' -newer "$root/core-steps.txt" -printf '%f\n' | sort | tr '\n' ' ')
 if [ -n "$battle_check" ]; then
-  echo "core showed the map check error once and started the launcher again; shots in $shots: ${expected_shots[*]}"
+  echo "core showed the map check error once and started the launcher again; shots in $shots: ${written% }"
 else
   [ "$battle" = 1 ] && echo "core won the battle and came back to the lobby, each request as the world expected"
-  echo "core reached the lobby and quit; shots in $shots: ${expected_shots[*]}"
+  echo "core reached the lobby and quit; shots in $shots: ${written% }"
 fi
 echo "The world server received the message ids it expected, in order: $expected_ids"
 [ -n "$battle_check" ] || echo "among them the first unit's update (20), which it took"

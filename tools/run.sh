@@ -7,7 +7,7 @@
 #
 # At a display, click UPDATE, then type any login and a password of 6 or more characters and click
 # ENTER GAME; close the client's window to end the run. Without a display the run is
-# tools/play.sh's scripted road under Xvfb: the launcher follows its form script (login "tester"),
+# tools/play.sh's scripted road under Xvfb: the launcher follows its form script (login "newbie"),
 # `core` its step script (CORE_STEP_SCRIPT, passed through `tarvik`), saving the loader, the intros
 # and the lobby under build/run/screenshots/, and quits by itself in the lobby. The scripted road
 # logs in as a new account ("newbie"): team creation comes first (make-team.png,

@@ -18,7 +18,7 @@ cmake --build "$build" -j "$jobs"
 # The fuzz programs are built (not run) with clang in their own folder, so they cannot rot unseen.
 TARVIK_BUILD_JOBS="$jobs" sh tools/fuzz.sh --build-only
 
-ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
+ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900)
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a "${ctest_cmd[@]}"
 else

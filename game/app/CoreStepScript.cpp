@@ -375,10 +375,17 @@ bool CoreStepScript::Run(const CoreStep& step)
             {
                 const MapView& view = MapView::Instance();
                 const CellPoint cell{static_cast<int16_t>(step.x), static_cast<int16_t>(step.y)};
-                if (!view.IsInsideMap(cell) || !view.IsOnScreen(cell))
+                if (!view.IsInsideMap(cell))
                 {
                     Fail("the cell (" + std::to_string(step.x) + ", " + std::to_string(step.y) +
                          ") is not on the screen");
+                    return false;
+                }
+                // A person waits while the view still scrolls there (slowly on a busy machine).
+                if (!view.IsOnScreen(cell))
+                {
+                    CheckTimeout(step);
+                    m_phase = -1; // stays in the first phase
                     return false;
                 }
                 const Vector2 point = view.CellToScreen(cell, true);

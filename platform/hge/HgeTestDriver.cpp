@@ -46,6 +46,12 @@ void SetClock(std::function<double()> now, std::function<void(double)> sleep)
     state.sleep = std::move(sleep);
 }
 
+void QuitVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool StepFrame()
 {
     return RunFrame(GetState());

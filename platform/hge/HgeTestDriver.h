@@ -37,6 +37,11 @@ void InjectClose();
 /// How many times System_FlashWindow flashed the window's taskbar entry since the layer's state was made.
 [[nodiscard]] int WindowFlashCount();
 
+/// Ends SDL's video, which the layer otherwise keeps for the life of the process, so that the next
+/// System_Initiate chooses its driver anew (from DISPLAY and SDL_VIDEODRIVER as they are then). For
+/// a program that runs many tests; call only while no layer state holds a window.
+void QuitVideo();
+
 /// Name of the video driver in use ("dummy", "x11", "offscreen", ...); empty before System_Initiate.
 [[nodiscard]] std::string VideoDriver();
 

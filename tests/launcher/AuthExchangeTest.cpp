@@ -61,7 +61,7 @@ TEST(AuthExchangeTest, EachAnswerShowsItsStatusTexts)
     ScriptedServer server("authserver.py",
                                ServerArguments({"--answer", "wrongpass=10", "--answer", "nobody=11", "--answer",
                                                 "unconfirmed=12", "--answer", "full=13", "--answer", "odd=99",
-                                                "--date", "2026-3-7"}));
+                                                "--date", "2026-3-7", "--password", "secret1"}));
     ASSERT_TRUE(server.Running());
     struct Case
     {
@@ -96,12 +96,14 @@ TEST(AuthExchangeTest, EachAnswerShowsItsStatusTexts)
     EXPECT_EQ(exchange.Answer().month, 3);
     EXPECT_EQ(exchange.Answer().day, 7);
 
-    // What the server received: the login message exactly.
+    // What the server received: the login message exactly (the server records the password's
+    // bytes as "*" and says whether they were "secret1").
     const std::string record = testsupport::ReadTextFile(RecordPath());
-    EXPECT_NE(record.find("\"id\": 7, \"body\": \"0600706c61796572070073656372657431"
+    EXPECT_NE(record.find("\"id\": 7, \"body\": \"0600706c6179657207002a2a2a2a2a2a2a"
                           "01\""),
               std::string::npos)
         << record;
+    EXPECT_NE(record.find("\"password_ok\": true"), std::string::npos) << record;
 }
 
 TEST(AuthExchangeTest, SuccessStartsTheClientWithTheArgumentVectorAfterReleasingTheBlock)
@@ -285,7 +287,7 @@ TEST(AuthExchangeTest, MessageWithAnotherIdBeforeTheAnswerIsPassedOver)
 
 TEST(AuthExchangeTest, NewAccountMessageReachesTheServerByteForByte)
 {
-    ScriptedServer server("authserver.py", ServerArguments({}));
+    ScriptedServer server("authserver.py", ServerArguments({"--password", "907314"}));
     ASSERT_TRUE(server.Running());
     NewAccountData data;
     data.nick = "user";
@@ -306,10 +308,11 @@ TEST(AuthExchangeTest, NewAccountMessageReachesTheServerByteForByte)
         if (record.find('\n') == std::string::npos)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // nick "user", password "907314", e-mail "u@m.io", male 1, 1980 = 0x07BC, 1, 31.
-    EXPECT_NE(record.find("\"id\": 1, \"body\": \"0400757365720600393037333134060075406d2e696f01bc0701001f00\""),
+    // nick "user", password "907314" (recorded as "*"), e-mail "u@m.io", male 1, 1980 = 0x07BC, 1, 31.
+    EXPECT_NE(record.find("\"id\": 1, \"body\": \"04007573657206002a2a2a2a2a2a060075406d2e696f01bc0701001f00\""),
               std::string::npos)
         << record;
+    EXPECT_NE(record.find("\"password_ok\": true"), std::string::npos) << record;
     EXPECT_NE(record.find("\"complete\": true"), std::string::npos) << record;
 }
 

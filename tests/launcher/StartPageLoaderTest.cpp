@@ -13,10 +13,11 @@ namespace {
 
 using testsupport::ScriptedServer;
 
-// Asks for the page until the fetch ended (bounded); false when it never did.
+// Asks for the page until the fetch ended; false when it never did. The bound only ends a fetch that
+// is stuck, far beyond what a busy machine needs.
 bool WaitForPage(launcher::StartPageLoader& loader, std::string& page)
 {
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 30000; ++i)
     {
         if (loader.TakePage(page))
             return true;

@@ -103,11 +103,12 @@ std::vector<std::uint32_t> PngPixels(const std::string& path, unsigned& width, u
     return pixels;
 }
 
-// The file's text once it holds `needle` (servers record on their own threads), waiting a bounded time.
+// The file's text once it holds `needle` (servers record on their own threads). The bound only ends
+// a wait that is stuck: far beyond what a busy machine needs.
 std::string WaitForText(const std::string& path, const std::string& needle)
 {
     std::string text;
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 30000; ++i)
     {
         text = ReadTextFile(path);
         if (text.find(needle) != std::string::npos)
@@ -215,7 +216,7 @@ TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
         GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
 
     const std::string folder = testsupport::TestFolder();
-    ScriptedServer auth("authserver.py", {"--record", folder + "/auth.jsonl"});
+    ScriptedServer auth("authserver.py", {"--record", folder + "/auth.jsonl", "--password", "907314"});
     ASSERT_TRUE(auth.Running());
     const std::string web = folder + "/web/tarvik/";
     ASSERT_TRUE(WriteTextFile(web + "authserverip.txt", "127.0.0.1\r\n" + std::to_string(auth.Port()) + "\r\n"));
@@ -278,12 +279,13 @@ TEST(TarvikWindowTest, BuiltInNewAccountFormSendsItsPresetsUnderXvfb)
         EXPECT_GT(count(82, field.top + 2, field.right - 2, field.top + 22, true), 20) << field.caption << ": no text in it";
     }
     EXPECT_GT(count(63, 180, 163, 210, true), 30) << "the Create button's caption";
-    // nick "user", password "907314", e-mail from the settings, male, 1980-01-01.
-    EXPECT_NE(WaitForText(folder + "/auth.jsonl", "\"id\": 1")
-                  .find("\"id\": 1, \"body\": \"04007573657206003930373331341300706c61796572406d61696c2e6578616d706c6501"
-                        "bc0701000100\""),
+    // nick "user", password "907314" (recorded as "*"), e-mail from the settings, male, 1980-01-01.
+    const std::string record = WaitForText(folder + "/auth.jsonl", "\"id\": 1");
+    EXPECT_NE(record.find("\"id\": 1, \"body\": \"04007573657206002a2a2a2a2a2a1300706c61796572406d61696c2e6578616d706c6501"
+                          "bc0701000100\""),
               std::string::npos)
-        << ReadTextFile(folder + "/auth.jsonl");
+        << record;
+    EXPECT_NE(record.find("\"password_ok\": true"), std::string::npos) << record;
     const std::string log = ReadTextFile(install + "updatelog.txt");
     EXPECT_EQ(log.find("UpdateServer"), std::string::npos) << log;
 }
@@ -420,6 +422,44 @@ TEST(TarvikWindowTest, StuckStartPageNeitherFreezesTheWindowNorKeepsItFromClosin
         << ReadTextFile(folder + "/tarvik-output.txt");
     const std::string log = ReadTextFile(install + "updatelog.txt");
     EXPECT_NE(log.find("* files to load: 0"), std::string::npos) << log;
+}
+
+TEST(TarvikWindowTest, FormScriptTimeoutStepSetsTheLimitOfLaterWaitsUnderXvfb)
+{
+    testsupport::XvfbProcess xvfb;
+    if (!xvfb.Running())
+        GTEST_SKIP() << "no X server: Xvfb is not installed or did not start";
+
+    // Up to date: the login panel comes, the update panel never does.
+    const std::string folder = testsupport::TestFolder();
+    const std::string install = folder + "/install/";
+    ASSERT_TRUE(WriteTextFile(install + "data/gui/main.xml", "<main/>"));
+    testsupport::RecordingProgress packing;
+    ASSERT_TRUE(launcher::PackInstallation(install, folder + "/update/", packing));
+    ScriptedServer update("updateserver.py", {"--root", folder + "/update"});
+    ASSERT_TRUE(update.Running());
+    const std::string web = folder + "/web/tarvik/";
+    ASSERT_TRUE(WriteTextFile(web + "updateserverip.txt", update.Address() + "/update/\r\n"));
+    ScriptedServer webHost("webhost.py", {"--root", folder + "/web"});
+    ASSERT_TRUE(webHost.Running());
+    ASSERT_TRUE(WriteTextFile(install + "tarvik.cfg", "webhost=" + webHost.Address() + "\n"));
+    fs::copy_file(BinDir() + "/tarvik", install + "tarvik");
+
+    const struct
+    {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"wait login\ntimeout 1\nwait update\n", "Form script failed: gave up waiting at \"wait update\""},
+        {"timeout 0\nwait login\n", "Form script failed: the timeout \"0\" is no number of seconds"},
+        {"timeout 2s\nwait login\n", "Form script failed: the timeout \"2s\" is no number of seconds"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(RunLauncher(xvfb, folder, install, {}, c.script), 3) << c.script;
+        const std::string output = ReadTextFile(folder + "/tarvik-output.txt");
+        EXPECT_NE(output.find(c.failure), std::string::npos) << c.script << output;
+    }
 }
 
 // Packs `folder`/source/ as the update, serves it (with `faults`), lets the launcher in

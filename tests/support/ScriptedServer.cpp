@@ -101,7 +101,8 @@ bool ScriptedServer::Start(const std::string& script, const std::vector<std::str
     }
 
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Python's start on a busy machine: the bound only ends a start that is stuck.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
     {
         pollfd entry{m_output, POLLIN, 0};

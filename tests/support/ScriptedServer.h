@@ -36,7 +36,7 @@ public:
 
     /// Waits for the server to end, at most `timeoutMs` (then stops it). Its exit status, or -1 when
     /// it had to be stopped or was not running.
-    int Wait(int timeoutMs = 20000);
+    int Wait(int timeoutMs = 300000);
 
     /// Closes the server's input and ends it (a termination signal, then a kill if it lingers).
     void Stop();

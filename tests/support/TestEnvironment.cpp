@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,6 +21,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_testFolder;
+
+// Variables that tests set for the programs and libraries they run, as the process found them: each
+// test starts from these, whatever an earlier test of the same program left.
+constexpr const char* kRestoredVariables[] = {"TARVIK_FORM_SCRIPT", "CORE_STEP_SCRIPT", "STANDIN_RECORD",
+                                              "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY", "TZ"};
+std::vector<std::pair<std::string, std::optional<std::string>>> g_startValues;
 
 std::string SanitizeName(std::string name)
 {
@@ -28,7 +39,8 @@ std::string SanitizeName(std::string name)
 } // namespace
 
 // Gives every test a fresh HOME, XDG folders, TMPDIR and locale, so that no test sees another's
-// files or the developer's own settings.
+// files or the developer's own settings, and the variables tests set for the programs they run as
+// the process began (a program runs its tests one after another as well as one at a time).
 class PerTestEnvironment : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo& info) override
@@ -57,6 +69,14 @@ class PerTestEnvironment : public ::testing::EmptyTestEventListener
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("CI", "true", 1);
+        for (const auto& [name, value] : g_startValues)
+        {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        tzset();
     }
 
     void OnTestEnd(const ::testing::TestInfo& info) override
@@ -107,6 +127,11 @@ std::string ReadTextFile(const std::string& path)
 
 void InstallPerTestEnvironment()
 {
+    for (const char* name : kRestoredVariables)
+    {
+        const char* value = std::getenv(name);
+        g_startValues.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment);
 }
 

@@ -14,7 +14,9 @@ Speaks the login exchange over the datagram framing of datagram.py:
 
 Strings are a u16 length and the bytes. Answers travel with no flags (plain), which both the
 launcher and the client read. Every received message is recorded as one JSON line in the record
-file (fields decoded, and the raw body in hex) so that tests can check what was sent.
+file (fields decoded, and the raw body in hex) so that tests can check what was sent. A password
+is never recorded: its field holds one "*" per character and its bytes in the body are "*" (0x2a)
+each, its length kept; with --password the record says whether it was that one ("password_ok").
 
 The answer depends on the login: --answer LOGIN=RESULT (repeatable), else --result. Once it
 listens, the port is printed as the first line of standard output ("PORT <n>") and written into
@@ -104,16 +106,31 @@ class Handler(socketserver.BaseRequestHandler):
         message_id = struct.unpack_from("<H", payload)[0]
         body = payload[2:]
         reader = BodyReader(body)
-        entry = {"id": message_id, "body": body.hex()}
+        entry = {"id": message_id, "body": None}
+        # Where the password's bytes begin and end in the body (to its end when it is cut short).
+        secret = None
+
+        def password():
+            nonlocal secret
+            secret = (reader.pos + 2, len(body))
+            text = reader.string()
+            secret = (secret[0], reader.pos)
+            if config.password is not None:
+                entry["password_ok"] = text == config.password
+            return "*" * len(text)
+
         try:
             if message_id == LOGIN:
-                entry.update(login=reader.string(), password=reader.string(), flag=reader.u8())
+                entry.update(login=reader.string(), password=password(), flag=reader.u8())
             elif message_id == NEW_ACCOUNT:
-                entry.update(nick=reader.string(), password=reader.string(), email=reader.string(),
+                entry.update(nick=reader.string(), password=password(), email=reader.string(),
                              male=reader.u8(), year=reader.u16(), month=reader.u16(), day=reader.u16())
             entry["complete"] = reader.at_end()
         except ValueError as error:
             entry["error"] = str(error)
+        if secret is not None and secret[0] < secret[1]:
+            body = body[:secret[0]] + b"*" * (secret[1] - secret[0]) + body[secret[1]:]
+        entry["body"] = body.hex()
         self.server.record(entry)
         if message_id != LOGIN or "error" in entry:
             return None
@@ -165,6 +182,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file", help="file that gets the listening port")
     parser.add_argument("--record", help="JSON-lines file of every received message")
+    parser.add_argument("--password", help="the record notes whether a password sent was this one")
     parser.add_argument("--result", type=int, default=0, help="login result for logins not named by --answer")
     parser.add_argument("--answer", action="append", default=[], metavar="LOGIN=RESULT")
     parser.add_argument("--ticket", default="01234567-89AB-CDEF-0123-456789ABCDEF")

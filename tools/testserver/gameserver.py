@@ -2,7 +2,7 @@
 """The scripted game server: the test server of the game client's connection.
 
 Listens on 127.0.0.1 (never another address) and prints "PORT <n>" on its standard output once it
-listens (serverbase.py). By default it accepts one connection and runs its script of steps against
+listens (serverbase.py), writing the number into --port-file as well when given. By default it accepts one connection and runs its script of steps against
 it, while a reader thread decodes every frame the client sends and records it. With --serve it
 accepts any number of connections, one after another or at once, runs the script on each (by
 default "enter": the ticket exchange) and ends when its standard input closes: the run command's
@@ -610,6 +610,7 @@ def serve_world(listener, recorder, options):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=0, help="loopback port (0: the system picks one)")
+    parser.add_argument("--port-file", help="file that gets the listening port")
     parser.add_argument("--script", help="file of steps, one a line")
     parser.add_argument("--record", help="file that records what the client sends")
     parser.add_argument("--messages", help="JSON-lines file of the game messages the client sends")
@@ -680,7 +681,7 @@ def main():
     listener = serverbase.listen(options.port, backlog=8 if options.serve or options.world else 1,
                                  receive_buffer=options.receive_buffer)
     listener.settimeout(options.timeout)
-    serverbase.announce(listener.getsockname()[1])
+    serverbase.announce(listener.getsockname()[1], options.port_file)
 
     recorder = Recorder(options.record, options.messages, echo=options.serve or options.world)
     try:

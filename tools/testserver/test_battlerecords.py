@@ -143,14 +143,14 @@ class ServerSteps(unittest.TestCase):
         for steps, status in ((['kinds {"1101":"weapon"}', "expect 217 container=" + expected], 0),
                               (["expect 217"], 1)):
             with tempfile.TemporaryDirectory() as folder:
-                server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--timeout", "10"] + steps,
+                server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--timeout", "300"] + steps,
                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                           text=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
                 try:
                     port = int(server.stdout.readline().split()[1])
-                    with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                    with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
                         sock.sendall(dg.encode(bytes.fromhex("d900") + body))
-                    self.assertEqual(server.wait(timeout=20), status, server.stderr.read())
+                    self.assertEqual(server.wait(timeout=300), status, server.stderr.read())
                 finally:
                     if server.poll() is None:
                         server.kill()

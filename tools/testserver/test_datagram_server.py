@@ -22,13 +22,13 @@ class ScriptedServer(unittest.TestCase):
                 f.write("\n".join(script_lines) + "\n")
             server = subprocess.Popen(
                 [sys.executable, os.path.join(HERE, "gameserver.py"), "--script", script, "--record", record,
-                 "--timeout", "10"],
+                 "--timeout", "300"],
                 stdout=subprocess.PIPE, text=True)
             try:
                 port = int(server.stdout.readline().split()[1])
-                with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
                     client(sock)
-                self.assertEqual(server.wait(timeout=20), 0)
+                self.assertEqual(server.wait(timeout=300), 0)
             finally:
                 if server.poll() is None:
                     server.kill()

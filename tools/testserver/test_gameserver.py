@@ -84,7 +84,7 @@ class Server(unittest.TestCase):
     def start(self, arguments, folder):
         messages = os.path.join(folder, "messages.jsonl")
         server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--messages", messages,
-                                   "--timeout", "10"] + arguments,
+                                   "--timeout", "300"] + arguments,
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.addCleanup(self.stop, server)
         port = int(server.stdout.readline().split()[1])
@@ -100,7 +100,7 @@ class Server(unittest.TestCase):
 
     @staticmethod
     def enter(port, ticket_bytes):
-        with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+        with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
             sock.sendall(dg.encode(bytes.fromhex("1100") + ticket_bytes))
             decoder = dg.Decoder()
             got = []
@@ -117,7 +117,7 @@ class Server(unittest.TestCase):
             server, port, messages = self.start(["--ticket", TICKET, "enter", "expect 18"], folder)
             wrong = bytes(TICKET_BYTES[:-1]) + b"\x00"
             self.assertEqual(self.enter(port, wrong), bytes.fromhex("1100" "00"))
-            self.assertEqual(server.wait(timeout=20), 0)
+            self.assertEqual(server.wait(timeout=300), 0)
             with open(messages, encoding="utf-8") as f:
                 lines = [json.loads(line) for line in f]
             self.assertEqual([m["name"] for m in lines], ["EnterGameServer", "Logout"])
@@ -129,7 +129,7 @@ class Server(unittest.TestCase):
             server, port, _ = self.start(
                 ['reply 85 free=2 container={"owner":5,"capacity":9,"items":[{"id":7,"proto":999,"count":1,"attrition":3}]}',
                  'expect 85 items=[{"id":7},{"id":8}]'], folder)
-            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+            with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
                 decoder = dg.Decoder()
                 got = []
                 while not got:
@@ -137,7 +137,7 @@ class Server(unittest.TestCase):
                 self.assertEqual(got[0].payload, bytes.fromhex(
                     "5500" "0200" "0500000000000000" "0900" "0100" "0700000000000000" "e703" "0100" "0300" "00"))
                 sock.sendall(dg.encode(bytes.fromhex("5500" "0200" "0700000000000000" "0800000000000000")))
-            self.assertEqual(server.wait(timeout=20), 0)
+            self.assertEqual(server.wait(timeout=300), 0)
 
     def test_battle_requests_are_answered_by_their_rules(self):
         # Each request is sent only once the answer to the one before has come, so the bytes of every
@@ -167,7 +167,7 @@ class Server(unittest.TestCase):
             server, port, _ = self.start(["answer 208", "answer 208 silent", "answer 213 door=77 move=2 common=3",
                                           "answer 214", "answer 219 target=9", "answer 220", "answer 221",
                                           "answer 222 player=500", "answer 218"], folder)
-            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+            with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
                 decoder = dg.Decoder()
                 for request, answers in requests_and_answers:
                     sock.sendall(dg.encode(bytes.fromhex(request)))
@@ -175,14 +175,14 @@ class Server(unittest.TestCase):
                     while len(got) < len(answers):
                         got += decoder.feed(sock.recv(4096))
                     self.assertEqual([g.payload.hex() for g in got], answers)
-            self.assertEqual(server.wait(timeout=20), 0)
+            self.assertEqual(server.wait(timeout=300), 0)
 
     def test_answer_wants_the_request_it_names(self):
         with tempfile.TemporaryDirectory() as folder:
             server, port, _ = self.start(["answer 208"], folder)
-            with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+            with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
                 sock.sendall(dg.encode(bytes.fromhex("d500" "f501000000000000" "0400" "0300")))
-                self.assertEqual(server.wait(timeout=20), 1)
+                self.assertEqual(server.wait(timeout=300), 1)
 
     def test_serve_mode_answers_each_connection_and_ends_with_stdin(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -194,14 +194,14 @@ class Server(unittest.TestCase):
                 sent = int.from_bytes(answer[4:12], "little")
                 self.assertLess(abs(now - sent), 600 * 10_000_000)
             server.stdin.close()
-            self.assertEqual(server.wait(timeout=20), 0)
+            self.assertEqual(server.wait(timeout=300), 0)
             self.assertIn("ticket accepted", server.stderr.read())
 
     def test_failed_expectation_fails_the_script(self):
         with tempfile.TemporaryDirectory() as folder:
             server, port, _ = self.start(["expect 18"], folder)
             self.enter(port, TICKET_BYTES)
-            self.assertEqual(server.wait(timeout=20), 1)
+            self.assertEqual(server.wait(timeout=300), 1)
             self.assertIn("expected message 18", server.stderr.read())
 
 

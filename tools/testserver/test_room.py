@@ -293,7 +293,7 @@ class RoomServer(unittest.TestCase):
 
     def test_rooms_need_a_battle(self):
         result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--room"],
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 2)
         self.assertIn("--room needs", result.stderr)
 

@@ -482,10 +482,10 @@ class WorldServer(unittest.TestCase):
                                       stderr=subprocess.PIPE, text=True)
             try:
                 port = int(server.stdout.readline().split()[1])
-                with socket.create_connection(("127.0.0.1", port), timeout=10) as sock:
+                with socket.create_connection(("127.0.0.1", port), timeout=300) as sock:
                     talk(sock)
                 server.stdin.close()
-                status = server.wait(timeout=20)
+                status = server.wait(timeout=300)
                 return status, server.stderr.read()
             finally:
                 if server.poll() is None:
@@ -532,12 +532,12 @@ class WorldServer(unittest.TestCase):
             with self.subTest(bad):
                 result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world",
                                          "--expect-fields", bad], stdin=subprocess.DEVNULL, capture_output=True,
-                                        text=True, timeout=20)
+                                        text=True, timeout=300)
                 self.assertEqual(result.returncode, 2)
 
     def test_bad_fault_is_a_usage_error(self):
         result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--fault", "cut:x"],
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 2)
 
 

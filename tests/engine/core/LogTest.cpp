@@ -232,6 +232,9 @@ TEST(LogTest, GlobalLogClosesItsTargetsAtProcessExit)
     // closing banner needs was first used.
     EXPECT_EXIT(
         {
+            // The child starts as a copy of this process: a global log that earlier tests of the
+            // program used goes first, so the child has a fresh one, as a program has.
+            Log::DestroyInstance();
             IntrusivePtr<Log> log = GetLog();
             platform::AddAbsoluteFolder(testsupport::TestFolder());
             platform::SetLocalTimeOverride([] { return platform::LocalDateTime{2026, 3, 7, 9, 5, 4}; });

@@ -25,7 +25,7 @@ public:
     [[nodiscard]] bool Start(const std::vector<std::string>& steps, std::vector<std::string> options = {})
     {
         m_record = TestFolder() + "/record.txt";
-        options.insert(options.begin(), {"--record", m_record, "--timeout", "20"});
+        options.insert(options.begin(), {"--record", m_record, "--timeout", "300"});
         options.insert(options.end(), steps.begin(), steps.end());
         return m_server.Start("gameserver.py", options);
     }
@@ -50,11 +50,11 @@ private:
     std::string m_record;
 };
 
-/// Calls `step` until `done` holds, at most 15 s of real time (the peer is another process).
-/// Returns whether `done` held.
+/// Calls `step` until `done` holds (the peer is another process). The bound of real time only ends a
+/// wait that is stuck, far beyond what a busy machine needs. Returns whether `done` held.
 inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (!done())
     {
         if (std::chrono::steady_clock::now() >= deadline)

@@ -315,6 +315,8 @@ TEST(SocketClient, PollingTaskIsNamedByPortAndLeavesKernelWithItsSocket)
     EXPECT_EQ(task->GetPeriod(), 50u);
     EXPECT_EQ(client->GetPort(), server.Port());
     EXPECT_EQ(client->GetPeerAddress(), "127.0.0.1");
+    // Tasks that earlier tests of the program left dead go first: the count below is this task's.
+    Core::Instance().GetTaskManager()->Update();
     const size_t tasks = Core::Instance().GetTaskManager()->GetTaskCount();
 
     client.Reset();

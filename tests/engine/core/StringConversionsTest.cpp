@@ -141,6 +141,9 @@ TEST(StringConversions, NormalizeResourcePath)
 
 TEST(StringConversions, NormalizeResourcePathKeepsSystemFolders)
 {
+    // Earlier tests of the same program may have added their folders (this test's folder among
+    // them holds HOME and its sibling below).
+    platform::ClearAddedAbsoluteFolders();
     const std::string home = std::getenv("HOME");
     EXPECT_EQ(NormalizeResourcePath(home + "/log.txt"), home + "/log.txt");
     EXPECT_EQ(NormalizeResourcePath(home), home);

@@ -214,7 +214,7 @@ TEST_F(CoreStepScriptRun, TypesIntoTheFocusedField)
 TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
 {
     // A 30 x 30 map under a camera moved off the map's centre; each run starts afresh.
-    const auto runOnMap = [this](const std::string& cell) {
+    const auto runOnMap = [this](const std::string& cell, const std::string& before = std::string()) {
         MapView::DestroyInstance();
         TearDown();
         SetUp();
@@ -222,7 +222,7 @@ TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
         view.Reset();
         view.SetSize(30, 30);
         view.SetCameraPosition(Vector2(-75.0f, 40.0f));
-        return Run("click-cell " + cell + "\nquit\n");
+        return Run(before + "click-cell " + cell + "\nquit\n");
     };
     // The pointer's point, taken back through the map view's inverse projection, is the cell.
     for (const CellPoint cell : {CellPoint{15, 15}, CellPoint{12, 18}, CellPoint{20, 11}})
@@ -233,13 +233,12 @@ TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
         const Vector2 point(static_cast<float>(input.GetMouseX() - 400), static_cast<float>(input.GetMouseY() - 300));
         EXPECT_EQ(MapView::Instance().ScreenToCell(point, true), cell);
     }
-    // A cell off the map, or off the screen, is a failed step.
-    for (const char* cell : {"30 2", "0 0"})
-    {
-        SCOPED_TRACE(cell);
-        EXPECT_EQ(runOnMap(cell), 3);
-        EXPECT_TRUE(Logged("is not on the screen"));
-    }
+    // A cell off the map is a failed step; one off the screen is waited for (the view may still
+    // scroll there) until the wait's limit.
+    EXPECT_EQ(runOnMap("30 2"), 3);
+    EXPECT_TRUE(Logged("is not on the screen"));
+    EXPECT_EQ(runOnMap("0 0", "timeout 1\n"), 3);
+    EXPECT_TRUE(Logged("s in vain for"));
     MapView::DestroyInstance();
 }
 

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -773,6 +774,8 @@ TEST_F(BattleEventsTest, StatusLabelLinesStackUpwards)
         for (const IntrusivePtr<HierarchyNode>& child : label->GetChildSnapshot())
             if (SceneNode* line = child->AsSceneNode())
                 heights.push_back(line->GetPosition().y);
+        // Children come in no defined order (a set of pointers): read the lines from the bottom up.
+        std::sort(heights.begin(), heights.end(), std::greater<float>());
         EXPECT_EQ(heights, c.heights) << c.line3 << c.line2 << c.caption;
     }
 }

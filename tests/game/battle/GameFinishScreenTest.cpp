@@ -577,6 +577,9 @@ TEST_F(GameFinishScreenTest, AFinishUnderAnOverlayReplacesOnlyTheOverlayAndKeeps
         finish = DynamicPointerCast<GameFinishScreen>(ScreenManager::Instance().GetTopScreen());
     }
     ASSERT_TRUE(finish);
+    // Its layout names it: every task the kernel runs has a name.
+    EXPECT_EQ(finish->GetName(), "GameFinishScreen");
+    EXPECT_FALSE(Logged("Unnamed task added"));
     for (int frame = 0; frame < 100; ++frame)
         Frame();
     EXPECT_TRUE(client.IsHeld());

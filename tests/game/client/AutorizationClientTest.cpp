@@ -33,7 +33,7 @@ protected:
 TEST_F(AutorizationClientDummyVideo, LoginModeLogsInWithoutLoggingThePasswordOrTheTicket)
 {
     const std::string record = TestFolder() + "/auth.jsonl";
-    ScriptedServer server("authserver.py", {"--record", record, "--game-port", "12345"});
+    ScriptedServer server("authserver.py", {"--record", record, "--game-port", "12345", "--password", kPassword});
     ASSERT_TRUE(server.Running());
     ClientStartup startup(LoginLine(server.Port()));
     int32_t exitCode = 99;
@@ -53,7 +53,10 @@ TEST_F(AutorizationClientDummyVideo, LoginModeLogsInWithoutLoggingThePasswordOrT
     const std::string logText = ReadTextFile(LogFile());
     EXPECT_EQ(logText.find(kPassword), std::string::npos);
     EXPECT_EQ(logText.find(kTicket), std::string::npos);
-    EXPECT_NE(ReadTextFile(record).find(std::string("\"password\": \"") + kPassword + "\""), std::string::npos);
+    // The server compares the password and records it masked.
+    const std::string recorded = ReadTextFile(record);
+    EXPECT_NE(recorded.find("\"password_ok\": true"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find(kPassword), std::string::npos) << recorded;
 }
 
 // A refused login ends the client with a non-zero exit code and says why.

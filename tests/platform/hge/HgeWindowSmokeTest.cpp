@@ -105,6 +105,8 @@ TEST(HgeWindowXvfb, DrawsAFrameAndSavesAScreenshot)
     ASSERT_TRUE(hgetest::SaveLastFrame(path));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     hge->Release();
+    // Its connection to this test's X server goes before the server does.
+    hgetest::QuitVideo();
 }
 
 TEST(HgeWithoutDisplay, FallsBackToTheOffscreenDriverWithOneWarning)
@@ -112,6 +114,8 @@ TEST(HgeWithoutDisplay, FallsBackToTheOffscreenDriverWithOneWarning)
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
+    // The video an earlier test of the program started would answer in place of the fallback.
+    hgetest::QuitVideo();
     HGE* hge = hgeCreate(HGE_VERSION);
     const std::string log = testsupport::TestFolder() + "/hgelog.txt";
     hge->System_SetState(HGE_LOGFILE, log.c_str());

@@ -281,7 +281,9 @@ protected:
     void SetUp() override
     {
         ApplicationDummyVideo::SetUp();
-        // No such video driver: the library cannot start. Boxes go to the recording hook.
+        // No such video driver: the library cannot start (the video an earlier test of the program
+        // started goes first, else it would answer). Boxes go to the recording hook.
+        hgetest::QuitVideo();
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
         unsetenv("CI");
         PlatformHooks::Instance().m_showMessageBox = [this](const std::string&, const std::string& caption,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -65,7 +66,12 @@ protected:
         const IntrusivePtr<HierarchyNode> figure = *parent->GetChildren()->begin();
         if (!figure->GetChildren() || figure->GetChildren()->size() == 0)
             return -1;
-        return FrameOf(*figure->GetChildren()->begin());
+        // Children come in no defined order (a set of pointers), and a shadow (an untextured mesh,
+        // offset 0) may be among them: the layers' frame is the highest offset.
+        int frame = -1;
+        for (const IntrusivePtr<HierarchyNode>& child : *figure->GetChildren())
+            frame = std::max(frame, FrameOf(child));
+        return frame;
     }
 
     std::map<std::string, std::string> m_sets;
