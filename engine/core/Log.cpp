@@ -90,8 +90,10 @@ Log& Log::operator<<(const WinApiError& error)
     // Written at its own level; the chain's level stays for the messages that follow.
     const LogLevel chainLevel = m_level;
     m_level = error.GetLevel();
-    // Appended piece by piece: GCC 12 reports a false overlap for a literal plus a temporary string.
-    m_text = "{";
+    // Built by appending characters and strings: at -O3 GCC 12 reports a false overlap (-Wrestrict)
+    // when a literal is assigned to a string or put before a temporary one.
+    m_text.clear();
+    m_text += '{';
     m_text += error.GetDescription();
     m_text += "}";
     *this << LogEnd();

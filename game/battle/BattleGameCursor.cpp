@@ -396,8 +396,13 @@ void BattleGame::ShowActionPointCost(Vector2 position, int32_t kind, int32_t cos
     if (cost <= 0)
         return;
     std::string text = "#{ap} ";
+    // Appended piece by piece: a literal before a temporary string makes GCC 12 at -O3 report a
+    // false overlap (-Wrestrict).
     if (showRemaining)
-        text += "+" + std::to_string(std::max(0, selected->GetActionPoints(BattleUnit::ActionPointsLeft) - cost));
+    {
+        text += '+';
+        text += std::to_string(std::max(0, selected->GetActionPoints(BattleUnit::ActionPointsLeft) - cost));
+    }
     else
         text += std::to_string(cost);
     const IntrusivePtr<Font> font = LanguageManager::Instance().GetFont(0);
@@ -463,7 +468,10 @@ std::string BattleGame::CheckAttack(const IntrusivePtr<BattleUnit>& unit, CellPo
 
     std::string damage = std::to_string(minDamage);
     if (maxDamage != minDamage)
-        damage += "-" + std::to_string(maxDamage);
+    {
+        damage += '-';
+        damage += std::to_string(maxDamage);
+    }
     LanguageManager& language = LanguageManager::Instance();
     std::string text;
     if (weapon->IsSplashWeapon())

@@ -532,8 +532,9 @@ void GameScreen::OnChatClick()
         std::string receiver;
         std::string text;
         ParseChatInput(edit ? edit->GetCaption() : std::string(), receiver, text);
+        // One character, not a literal assigned: GCC 12 at -O3 reports a false overlap for the latter.
         if (m_sayToAll == 0 || control)
-            receiver = "$";
+            receiver.assign(1, '$');
         if (text.empty())
             m_inputBox->SetVisible(false);
         else if (SendChatMessage(receiver, text))

@@ -96,6 +96,20 @@ bool ClientStartup::Start(int32_t& exitCode)
     log->AddTarget(MakeIntrusive<DebuggerLogTarget>());
     core.m_title = kWindowTitle;
     *log << LogLevel::Hint << "Storage path is: " << core.GetStoragePath() << LogEnd();
+
+    // The command line is checked before the data: a wrong port or ticket is the user's first thing
+    // to fix, wherever the program was started.
+    const EStartMode mode = ParseStartMode(m_arguments);
+    const bool connects = m_arguments.size() >= kRequiredArguments && mode != EStartMode::None;
+    uint16_t port = 0;
+    if (std::string error; connects && !CheckStartArguments(m_arguments, mode == EStartMode::Ticket, port, error))
+    {
+        *log << LogLevel::Error << "Bad command line: " << error << LogEnd();
+        std::fprintf(stderr, "core: %s\n", error.c_str());
+        exitCode = kExitBadCommandLine;
+        return false;
+    }
+
     LanguageManager& languages = LanguageManager::Instance();
     if (languages.GetAvailableLanguages().empty())
     {
@@ -108,20 +122,10 @@ bool ClientStartup::Start(int32_t& exitCode)
 
     const bool launcherUpdated = SelfUpdate::Apply(LauncherStarter::Instance().GetInstallFolder());
 
-    const EStartMode mode = ParseStartMode(m_arguments);
-    if (m_arguments.size() < kRequiredArguments || mode == EStartMode::None || launcherUpdated)
+    if (!connects || launcherUpdated)
     {
         StartLauncher();
         exitCode = 0;
-        return false;
-    }
-
-    uint16_t port = 0;
-    if (std::string error; !CheckStartArguments(m_arguments, mode == EStartMode::Ticket, port, error))
-    {
-        *log << LogLevel::Error << "Bad command line: " << error << LogEnd();
-        std::fprintf(stderr, "core: %s\n", error.c_str());
-        exitCode = kExitBadCommandLine;
         return false;
     }
 

@@ -23,6 +23,8 @@
 #include "game/model/world/ServerTimeRecord.h"
 #include "platform/hge/hge.h"
 
+#include <cstdio>
+
 namespace {
 
 /// The client's periodic task: runs GameClient::Execute.
@@ -112,6 +114,9 @@ bool GameClient::EnterGameServer()
     {
         *GetLog() << LogLevel::Error << "Cannot connect to GameServer: " << address.host << ":"
                   << static_cast<uint32_t>(address.port) << LogEnd();
+        // As for the authorization server: the player who started the client learns why it ends.
+        std::fprintf(stderr, "core: the game server could not be reached at %s:%u\n", address.host.c_str(),
+                     static_cast<unsigned>(address.port));
         return false;
     }
 

@@ -349,7 +349,15 @@ void ChangeStuffScreen::ShowWeightState(int side, int weight)
     }
     if (!text)
         return;
-    text->SetCaption(std::to_string(weight) + (maximum != 0 ? "/" + std::to_string(maximum) : std::string()));
+    // Appended piece by piece: a literal before a temporary string makes GCC 12 at -O3 report a
+    // false overlap (-Wrestrict).
+    std::string caption = std::to_string(weight);
+    if (maximum != 0)
+    {
+        caption += '/';
+        caption += std::to_string(maximum);
+    }
+    text->SetCaption(caption);
     text->SetCaptionColor(kTextColor, true);
 }
 

@@ -246,7 +246,10 @@ IntrusivePtr<Node> CheckOutScreen::BuildEntryNode(const CheckOutLine& line) cons
     content->AddChild(TextNode(kPriceMarkup + std::to_string(cost), kCostColour, Vector3(0.0f, 0.0f, -1.0f)));
     if (line.count > 1)
     {
-        content->AddChild(TextNode("x" + std::to_string(line.count), kCountColour, Vector3(-30.0f, -2.0f, -1.0f)));
+        // Appended: a literal before a temporary string makes GCC 12 at -O3 report a false overlap.
+        std::string times(1, 'x');
+        times += std::to_string(line.count);
+        content->AddChild(TextNode(times, kCountColour, Vector3(-30.0f, -2.0f, -1.0f)));
         content->AddChild(TextNode(std::to_string(line.count) + " x " + kPriceMarkup + std::to_string(line.price),
                                    kCountColour, Vector3(0.0f, -15.0f, -1.0f)));
     }

@@ -100,7 +100,12 @@ void AddBasket(Node& cell, int count)
         return;
     AddNode(cell, ShopScreen::kBasketNode, kBasketPosition);
     if (count > 1)
-        cell.AddChild(MakeLabel("x" + IntToString(count), kPriceFont, kTextColor, kCountPosition, nullptr));
+    {
+        // Appended: a literal before a temporary string makes GCC 12 at -O3 report a false overlap.
+        std::string label(1, 'x');
+        label += IntToString(count);
+        cell.AddChild(MakeLabel(label, kPriceFont, kTextColor, kCountPosition, nullptr));
+    }
 }
 
 [[nodiscard]] IntrusivePtr<Stuff> MakeStuff(uint16_t prototypeId)

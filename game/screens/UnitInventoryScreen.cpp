@@ -313,8 +313,15 @@ void UnitInventoryScreen::RefreshTexts()
             value->SetHint(overloaded ? Text("hint.overweighthint") : std::string());
         }
         value->SetCaptionColor(kTextColour, false);
-        value->SetCaption(std::to_string(weight) +
-                          (m_maximumWeight != 0 ? "/" + std::to_string(m_maximumWeight) : std::string()));
+        // Appended piece by piece: a literal before a temporary string makes GCC 12 at -O3 report a
+        // false overlap (-Wrestrict).
+        std::string caption = std::to_string(weight);
+        if (m_maximumWeight != 0)
+        {
+            caption += '/';
+            caption += std::to_string(m_maximumWeight);
+        }
+        value->SetCaption(caption);
     }
     if (const IntrusivePtr<GUIComponent> value = FindComponent("countvalue"))
     {

@@ -72,7 +72,12 @@ int s_requestedUnit = -1;
     if (stat < UnitPercScreen::kWholeStats)
         return std::to_string(static_cast<int>(value));
     const int percent = static_cast<int>(value * 100.0f);
-    return (value >= 0.0f ? "+" : "") + std::to_string(percent) + "%";
+    // Appended piece by piece: a literal before a temporary string makes GCC 12 at -O3 report a
+    // false overlap (-Wrestrict).
+    std::string text(value >= 0.0f ? "+" : "");
+    text += std::to_string(percent);
+    text += '%';
+    return text;
 }
 
 [[nodiscard]] bool IsImplantPerc(uint16_t id)

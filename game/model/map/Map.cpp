@@ -120,10 +120,11 @@ bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int thresh
     const float d = std::sqrt(ddx * ddx + ddy * ddy);
     if (d > maxDistance || !IsInside(from) || !IsInside(to))
         return false;
-    const int16_t n = static_cast<int16_t>(2.0f * d);
+    // Two cells of the largest map lie up to 2 * sqrt(2) * 32767 steps apart: more than 16 bits hold.
+    const int32_t n = static_cast<int32_t>(2.0f * d);
     const float dx = ddx / static_cast<float>(n - 1);
     const float dy = ddy / static_cast<float>(n - 1);
-    for (int16_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < n; ++i)
     {
         const float fi = static_cast<float>(i);
         const CellPoint cell(static_cast<int16_t>(std::floor(fi * dx + static_cast<float>(from.x) + 0.5f)),

@@ -2,6 +2,7 @@
 
 #include "engine/core/Matrix.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 PathFinder::PathFinder(const Matrix* grid, CellPoint start) : m_start(start)
@@ -91,7 +92,7 @@ std::vector<CellPoint> PathFinder::GetPath(CellPoint target) const
         const int value = m_wave->At(current);
         bool found = false;
         CellPoint best;
-        int bestDrop = 0;
+        int64_t bestDrop = 0;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
             {
@@ -106,7 +107,8 @@ std::vector<CellPoint> PathFinder::GetPath(CellPoint target) const
                 if (diagonal && (m_wave->At(current.x, ny) == kBlocked || m_wave->At(nx, current.y) == kBlocked))
                     continue;
                 const int neighbour = m_wave->At(nx, ny);
-                const int drop = value - neighbour;
+                // A grid value the wave never wrote may lie anywhere in the int range.
+                const int64_t drop = int64_t{value} - neighbour;
                 if (drop <= 0 || neighbour <= 0)
                     continue;
                 if (!found || drop > bestDrop || (!diagonal && drop >= bestDrop))

@@ -68,9 +68,10 @@ std::vector<std::string> UserLines(const std::string& errors)
     return lines;
 }
 
-// Command lines of the real program that must not reach a server: each row's arguments, the one line
-// that `core` writes for the user and its exit code. Nothing connects on these rows (no server runs).
-TEST(StartArgumentsTest, CoreRefusesBadCommandLinesBeforeItConnects)
+// Command lines of the real program that end it before it plays: each row's arguments, the one line that
+// `core` writes for the user and its exit code. No server runs; only the last row tries to connect, the
+// others are refused before anything connects.
+TEST(StartArgumentsTest, CoreSaysInOneLineWhyItEnds)
 {
     const std::string bin = std::getenv("TARVIK_BIN_DIR");
     const int closed = ClosedPort();
@@ -87,6 +88,7 @@ TEST(StartArgumentsTest, CoreRefusesBadCommandLinesBeforeItConnects)
         std::string line;
         int exitCode;
         bool outsideInstallation = false;
+        bool connects = false;
     } rows[] = {
         {{"-g", "127.0.0.1", "notaport", "tester", kTicket}, gamePort("notaport"), 1},
         {{"-g", "127.0.0.1", "99999", "tester", kTicket}, gamePort("99999"), 1},
@@ -104,6 +106,14 @@ TEST(StartArgumentsTest, CoreRefusesBadCommandLinesBeforeItConnects)
          "core: Language resources not found: program stopped (start core in its installation folder, where "
          "data/language lies)",
          255, true},
+        // The command line comes before the data: outside the installation a bad port or ticket is named.
+        {{"-g", "127.0.0.1", "notaport", "tester", kTicket}, gamePort("notaport"), 1, true},
+        {{"-g", "127.0.0.1", closedPort, "tester", "not-a-ticket"}, badTicket, 1, true},
+        {{"-a", "127.0.0.1", "0", "tester", "secret1"},
+         "core: the authorization server port \"0\" (argument 3) is not a port number from 1 to 65535", 1, true},
+        // A game server that cannot be reached: tried once, then the same kind of line as for "-a".
+        {{"-g", "127.0.0.1", closedPort, "tester", kTicket},
+         "core: the game server could not be reached at 127.0.0.1:" + closedPort, 255, false, true},
     };
     for (const Row& row : rows)
     {
@@ -115,8 +125,8 @@ TEST(StartArgumentsTest, CoreRefusesBadCommandLinesBeforeItConnects)
         const testsupport::ProgramResult result = testsupport::RunProgram(bin + "/core", row.arguments, folder);
         EXPECT_EQ(UserLines(result.errors), std::vector<std::string>{row.line}) << result.errors;
         EXPECT_EQ(result.exitCode, row.exitCode);
-        // Nothing reached a server: neither a connection to the game server nor a ticket sent.
-        EXPECT_EQ(result.errors.find("Connecting to"), std::string::npos) << result.errors;
+        // Nothing reached a server but the one row that tries: no connection to the game server.
+        EXPECT_EQ(result.errors.find("Connecting to") != std::string::npos, row.connects) << result.errors;
         EXPECT_EQ(result.errors.find("Launching Tarvik"), std::string::npos) << result.errors;
     }
 }

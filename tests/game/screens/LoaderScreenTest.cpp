@@ -3,7 +3,10 @@
 // breaks.
 #include "game/screens/LoaderScreen.h"
 
+#include "engine/core/EngineConfig.h"
 #include "engine/core/MemoryFile.h"
+#include "engine/presentation/sound/PlayList.h"
+#include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
@@ -135,6 +138,9 @@ TEST_P(LoaderScreenDummyVideo, PassesItsStatesAsTheTableSays)
     if (c.addressAt == 0)
         giveAddress();
     Core::Instance().SetActive(c.activeFrom == 0);
+    // Volumes of the player's own: the loader hands them to the sounds once it is done.
+    EngineConfig::Instance().GetSettings().soundvolume = 0.25f;
+    EngineConfig::Instance().GetSettings().musicvolume = 0.625f;
 
     const IntrusivePtr<LoaderScreen> loader = MakeIntrusive<LoaderScreen>();
     ScreenManager::Instance().AddScreen(loader, 0);
@@ -148,6 +154,7 @@ TEST_P(LoaderScreenDummyVideo, PassesItsStatesAsTheTableSays)
     bool addressGiven = c.addressAt == 0;
     bool answered = false;
     bool running = true;
+    bool customCursorBeforeDone = false;
     while (running && state != LoaderScreen::kFailed && state != LoaderScreen::kDone)
     {
         const int64_t now = static_cast<int64_t>(Now() - start);
@@ -171,6 +178,8 @@ TEST_P(LoaderScreenDummyVideo, PassesItsStatesAsTheTableSays)
         if (next > now + 40)
             s_ticks += next - now - 30;
         running = StepFrame();
+        if (loader->GetState() < LoaderScreen::kDone)
+            customCursorBeforeDone = customCursorBeforeDone || Mouse().IsCustomCursorOn();
         if (loader->GetState() != state)
         {
             state = loader->GetState();
@@ -210,7 +219,21 @@ TEST_P(LoaderScreenDummyVideo, PassesItsStatesAsTheTableSays)
         EXPECT_TRUE(client.IsHeld()) << "the server's messages wait until the last intro screen ends";
         EXPECT_TRUE(ScreenManager::Instance().FindScreen("*TransitionScreen")) << "the intro chain starts";
         EXPECT_EQ(MusicPlayer::Instance().GetCurrentIndex(), MusicPlayer::kMenuMusic);
+        // Done: the game's own cursor and the configured volumes, effects (group 0) and music (1).
+        EXPECT_TRUE(Mouse().IsCustomCursorOn());
+        SoundManager& sounds = SoundManager::Instance();
+        EXPECT_FLOAT_EQ(sounds.LoadSound("/sound/mouseclick.ogg")->GetVolume(), 0.25f);
+        EXPECT_FLOAT_EQ(sounds.LoadSound("/sound/invite.ogg")->GetVolume(), 0.25f);
+        const IntrusivePtr<PlayList> music = sounds.LoadPlayList("/sound/gamemusic.xml");
+        ASSERT_TRUE(music);
+        EXPECT_FLOAT_EQ(music->GetVolume(), 0.625f);
     }
+    else
+    {
+        EXPECT_FALSE(Mouse().IsCustomCursorOn()) << "the loader keeps the system cursor until it is done";
+        EXPECT_NE(SoundManager::Instance().LoadSound("/sound/mouseclick.ogg")->GetVolume(), 0.25f);
+    }
+    EXPECT_FALSE(customCursorBeforeDone) << "the game's cursor comes with the end of the loading";
     client.Disconnect();
     if (!c.unreachable && c.addressAt != kNever)
     {

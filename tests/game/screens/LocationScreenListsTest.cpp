@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +183,99 @@ TEST_F(LobbyFixture, ThePlayerListFollowsTheOnlinePlayersInNameOrderWithTheirHin
     info.Click(true);
     trade.Click(true);
     EXPECT_EQ(m_sent.size(), 3u);
+}
+
+/// The window point at the middle of a list's cell (the layout's origin is the window's centre).
+std::pair<int, int> CellPoint(const ListBox& list, int cell)
+{
+    const GUIComponent& component = *list.GetCells()[static_cast<size_t>(cell)];
+    const Vector3 at = component.GetWorldPosition();
+    return {static_cast<int>(at.x) + component.GetCenterOffset().first + 400,
+            static_cast<int>(at.y) + component.GetCenterOffset().second + 300};
+}
+
+// The rows of both lists answer the mouse through the window: a right click on a player's row adds
+// the name to the chat line; a double click asks for the player's details or joins the game.
+TEST_F(LobbyFixture, RowsOfThePlayerAndGameListsAnswerRightAndDoubleClicks)
+{
+    IntrusivePtr<OnlinePlayerList> players = MakeIntrusive<OnlinePlayerList>();
+    for (const char* name : {"Ann", "Bob", "Cid"})
+    {
+        IntrusivePtr<OnlinePlayer> player = MakeIntrusive<OnlinePlayer>();
+        player->SetName(name);
+        players->Insert(player);
+    }
+    GameClient::Instance().SetOnlinePlayers(players);
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    lobby->AddGame(Game(7, "Open", 0), false);
+    lobby->AddGame(Game(8, "Other", 0), false);
+    ListBox& playerList = *lobby->GetPlayerList();
+    ListBox& gameList = *lobby->GetGameList();
+    GUIComponent& input = *lobby->FindComponent("inputbox");
+    // Presses and lets go of a mouse button (1 left, 3 right) at a window point, a frame a step.
+    const auto ClickAt = [](std::pair<int, int> point, int button = 1) {
+        hgetest::InjectMouseMove(point.first, point.second);
+        Frame();
+        hgetest::InjectMouseButton(button, true);
+        Frame();
+        hgetest::InjectMouseButton(button, false);
+        Frame();
+    };
+
+    // A right click on a row adds the name; one below the last row adds nothing.
+    input.SetCaption("hi");
+    ClickAt(CellPoint(playerList, 2), 3);
+    EXPECT_EQ(input.GetCaption(), "hi Cid ");
+    ClickAt(CellPoint(playerList, 5), 3);
+    EXPECT_EQ(input.GetCaption(), "hi Cid ");
+    EXPECT_TRUE(m_sent.empty());
+
+    // One click selects; the second within the double-click time asks the server about the player.
+    ClickAt(CellPoint(playerList, 0));
+    EXPECT_EQ(playerList.GetSelectedIndex(), 0);
+    EXPECT_TRUE(m_sent.empty()) << "a single click only selects";
+    ClickAt(CellPoint(playerList, 0));
+    ASSERT_EQ(SentIds(), std::vector<int>{54});
+    EXPECT_EQ(BodyString(*m_sent[0], 0), "");
+    EXPECT_EQ(BodyString(*m_sent[0], 2), "/whois Ann");
+
+    // The same on the second game's row joins that game.
+    m_sent.clear();
+    ClickAt(CellPoint(gameList, 1));
+    EXPECT_EQ(gameList.GetSelectedIndex(), 1);
+    EXPECT_TRUE(m_sent.empty());
+    ClickAt(CellPoint(gameList, 1));
+    ASSERT_EQ(SentIds(), std::vector<int>{104});
+    EXPECT_EQ(BodyU64(*m_sent[0]), 8u);
+}
+
+// The shop button asks the server for the shop (21) with the assortment value the client holds, 0
+// before it holds one.
+TEST_F(LobbyFixture, TheShopButtonAsksForTheShop)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    lobby->FindComponent("shopbutton")->Click(true);
+    OwnPlayerData::Instance().SetShopAssortmentValue(0x01020304u);
+    lobby->FindComponent("shopbutton")->Click(true);
+    ASSERT_EQ(SentIds(), (std::vector<int>{21, 21}));
+    EXPECT_EQ(BodyOf(m_sent[0]), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(BodyOf(m_sent[1]), (std::vector<uint8_t>{4, 3, 2, 1}));
+}
+
+// The world button opens the world map only when the player's level reaches more than one world of
+// the data set (the second needs level 6).
+TEST_F(LobbyFixture, TheWorldButtonIsEnabledOnlyWithMoreThanOneWorld)
+{
+    for (const auto& [level, enabled] : {std::pair<uint16_t, bool>{1, false}, {5, false}, {6, true}})
+    {
+        OwnRecord record;
+        record.level = level;
+        SetOwnRecord(record);
+        const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+        EXPECT_EQ(lobby->FindComponent("changeworldbtn")->GetEnabledFlag(), enabled) << level;
+        ScreenManager::DestroyInstance();
+    }
 }
 
 TEST_F(LobbyFixture, TheNewGamePageStepsTheTurnTimeAndCyclesTheGameType)

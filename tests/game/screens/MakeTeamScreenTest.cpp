@@ -5,7 +5,9 @@
 
 #include "engine/core/Core.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/LanguageManager.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/GameClient.h"
 #include "game/model/faces/UnitFaceManager.h"
@@ -14,6 +16,7 @@
 #include "game/screens/TeamNames.h"
 #include "tests/engine/core/ServerSession.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/game/screens/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,69 @@ TEST_F(MakeTeamFixture, ARandomNameIsAPresetTheRuleTakesDrawnFromTheSeededRand)
     }
 }
 
+// A preset file that is missing or whose first element is no "namepreset" is logged and gives no
+// names. Team creation over such a file offers no random name, and accepting the empty name shows the
+// information box with the text that says what is wrong.
+TEST_F(MakeTeamFixture, AnInvalidNamePresetIsLoggedAndLeavesTheNameToThePlayer)
+{
+    namespace fs = std::filesystem;
+    const std::string presets = testsupport::TestFolder() + "/presets/";
+    struct Case
+    {
+        const char* file;
+        const char* text; ///< null: no such file
+    };
+    const Case cases[] = {
+        {"missing.xml", nullptr},
+        {"wrongroot.xml", "<?xml version=\"1.0\"?>\n<names><name>Ash</name></names>\n"},
+        {"empty.xml", ""},
+        {"plain.xml", "Ash, Birch"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = presets + c.file;
+        if (c.text)
+        {
+            ASSERT_TRUE(testsupport::WriteTextFile(path, c.text));
+        }
+        EXPECT_TRUE(MakeTeamScreen::LoadNamePresets(path).empty()) << c.file;
+        EXPECT_EQ(CountLogged("Warning: Invalid name preset: " + path), 1) << c.file;
+    }
+
+    // An installation of its own: the data set, but male names whose root is wrong.
+    const fs::path data = fs::current_path() / "data";
+    const fs::path install = testsupport::TestFolder() + "/install";
+    fs::create_directories(install / "data" / "preset");
+    for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        if (entry.path().filename() != "preset")
+            fs::create_directory_symlink(entry.path(), install / "data" / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(data / "preset"))
+        if (entry.path().filename() != "male-unitname.xml")
+            fs::create_symlink(entry.path(), install / "data" / "preset" / entry.path().filename());
+    ASSERT_TRUE(testsupport::WriteTextFile((install / "data" / "preset" / "male-unitname.xml").string(),
+                                           "<?xml version=\"1.0\"?>\n<names><name>Ash</name></names>\n"));
+    fs::current_path(install);
+
+    const IntrusivePtr<MakeTeamScreen> screen = Open(1);
+    ASSERT_TRUE(screen->IsReady());
+    EXPECT_TRUE(screen->GetNamePresets().empty());
+    EXPECT_EQ(CountLogged("Warning: Invalid name preset: " + std::string(MakeTeamScreen::kMalePresetFile)), 1);
+    EXPECT_EQ(screen->FindComponent("editunitname")->GetCaption(), "");
+    screen->RandomName();
+    EXPECT_EQ(screen->FindComponent("editunitname")->GetCaption(), "") << "nothing to draw from";
+
+    screen->FindComponent("okbutton")->Click(true);
+    const IntrusivePtr<MessageBoxScreen> box =
+        DynamicPointerCast<MessageBoxScreen>(ScreenManager::Instance().FindScreen("PopupScreen"));
+    ASSERT_TRUE(box);
+    const std::string text = LanguageManager::Instance().GetText("Screen.MakeTeam.nexterror");
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(box->GetText(), text);
+    EXPECT_FALSE(box->FindComponent("messagetext")->GetCaption().empty());
+    EXPECT_EQ(screen->GetCurrentUnit(), 0);
+    EXPECT_TRUE(SentIds().empty());
+}
+
 TEST_F(MakeTeamFixture, TheAcceptButtonAppliesTheNameRuleUnitByUnit)
 {
     const IntrusivePtr<MakeTeamScreen> screen = Open(1);
@@ -399,6 +465,18 @@ TEST_F(MakeTeamFixture, TeamCreationIsSavedAsAPicture)
     screen->FindComponent("okbutton")->Click(true);
     const std::vector<uint32_t> pixels = DrawFrames(5);
     ASSERT_FALSE(pixels.empty());
+    using testsupport::CountPixels;
+    // The switcher rows: white names on the left, the chosen elements in yellow between the arrows.
+    EXPECT_GT(CountPixels(pixels, 180, 270, 280, 465, testsupport::IsLightText), 300) << "switcher names";
+    const auto yellow = [](testsupport::Rgb c) { return c.r > 0xC0 && c.g > 0xC0 && c.b < 0x60; };
+    EXPECT_GT(CountPixels(pixels, 340, 270, 500, 465, yellow), 500) << "switcher values";
+    // The accepted first unit and the second one being made stand in their panels; the third is empty.
+    const auto skin = [](testsupport::Rgb c) { return c.r > 0xC0 && c.g > 0x90 && c.b > 0x70 && c.r > c.b + 0x30; };
+    EXPECT_GT(CountPixels(pixels, 160, 105, 200, 175, skin), 30) << "first figure";
+    EXPECT_GT(CountPixels(pixels, 380, 105, 420, 175, skin), 30) << "second figure";
+    const auto lit = [](testsupport::Rgb c) { return c.r > 0x60; };
+    EXPECT_EQ(CountPixels(pixels, 550, 80, 690, 220, lit), 0) << "third panel";
+    EXPECT_GT(CountPixels(pixels, 640, 553, 760, 578, testsupport::IsGold), 1000) << "the accept button";
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/make-team.png"));
 }

@@ -5,7 +5,13 @@
 
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/nodes/NodeManager.h"
+#include "engine/presentation/scene/Node.h"
+#include "engine/presentation/scene/SpriteNode.h"
 #include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/Font.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "engine/presentation/text/TextBuilder.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/MessageIds.h"
 #include "game/model/world/LocationArea.h"
@@ -14,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +114,93 @@ TEST_F(MapFixture, AWorldOpensAtExactlyItsMinimumLevel)
         EXPECT_EQ(map->GetCurrentWorld(), 1) << c.level;
         EXPECT_EQ(map->GetSelectedWorld(), 1) << c.level;
         EXPECT_EQ(map->GetTargetArea(), 1) << c.level;
+        ScreenManager::DestroyInstance();
+    }
+}
+
+/// What a node draws, comparable between two nodes: each sprite at or below it with its texture, its
+/// cut, its colour and its place relative to the node, sorted.
+using Drawn = std::vector<std::tuple<std::string, float, float, float, float, uint32_t>>;
+
+void CollectDrawn(SceneNode& node, float x, float y, Drawn& drawn)
+{
+    if (SpriteNode* sprite = node.AsSpriteNode())
+    {
+        const SpriteInfo& info = sprite->GetSpriteInfo();
+        drawn.emplace_back(sprite->GetTextureName(), info.textureOffsetX, info.textureOffsetY, x, y, info.colors[0]);
+    }
+    if (const IntrusivePtr<NodeChildren> children = node.GetChildren())
+        for (SceneNode* child : children->GetSceneNodes())
+            CollectDrawn(*child, x + child->GetPosition().x, y + child->GetPosition().y, drawn);
+}
+
+Drawn DrawnBy(SceneNode& node)
+{
+    Drawn drawn;
+    CollectDrawn(node, 0.0f, 0.0f, drawn);
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
+}
+
+// Each world shows "Players: N" under its button, N the players of its areas, centred below it; each
+// world the player's level does not reach carries a lock picture just above its button's middle.
+TEST_F(MapFixture, EachWorldShowsItsPlayerCountAndALockedWorldItsLock)
+{
+    LocationManager::Instance().FindArea(1)->SetPlayerCount(12);
+    LocationManager::Instance().FindArea(2)->SetPlayerCount(7);
+    LocationManager::Instance().FindArea(3)->SetPlayerCount(5);
+    struct Case
+    {
+        uint16_t level;
+        bool secondLocked;
+    };
+    for (const Case& c : {Case{1, true}, Case{6, false}})
+    {
+        SCOPED_TRACE(c.level);
+        const IntrusivePtr<MapScreen> map = Open(1, c.level);
+        ASSERT_TRUE(map->IsReady());
+        SceneNode& root = *map->FindComponent("worldroot")->GetSceneNode();
+        const IntrusivePtr<Node> lockPicture = NodeManager::Instance().CreateNode("/gui/component/lock.xml");
+        ASSERT_TRUE(lockPicture);
+        const Drawn lock = DrawnBy(*lockPicture);
+        ASSERT_FALSE(lock.empty());
+
+        std::vector<std::pair<float, float>> locks;
+        std::vector<std::tuple<float, float, Drawn>> others;
+        for (SceneNode* child : root.GetChildren()->GetSceneNodes())
+        {
+            const Drawn drawn = DrawnBy(*child);
+            if (drawn == lock)
+                locks.emplace_back(child->GetPosition().x, child->GetPosition().y);
+            else
+                others.emplace_back(child->GetPosition().x, child->GetPosition().y, drawn);
+        }
+
+        const struct
+        {
+            int world;
+            const char* count;
+            bool locked;
+        } worlds[] = {{1, "Players: 19", false}, {2, "Players: 5", c.secondLocked}};
+        std::vector<std::pair<float, float>> expectedLocks;
+        for (const auto& world : worlds)
+        {
+            SCOPED_TRACE(world.world);
+            const Vector3 at = WorldButton(*map, world.world)->GetPosition();
+            if (world.locked)
+                expectedLocks.emplace_back(at.x, at.y - 5.0f);
+            IntrusivePtr<Node> reference = MakeIntrusive<Node>();
+            ASSERT_TRUE(BuildTextNode(world.count, reference, 1, 0xFFFFFFFFu, 0, 0));
+            const float width = LanguageManager::Instance().GetFont(1)->GetTextWidth(world.count);
+            const Drawn label = DrawnBy(*reference);
+            const auto found = std::find_if(others.begin(), others.end(), [&](const auto& other) {
+                return std::get<2>(other) == label;
+            });
+            ASSERT_NE(found, others.end()) << world.count;
+            EXPECT_FLOAT_EQ(std::get<0>(*found), at.x - width / 2.0f);
+            EXPECT_FLOAT_EQ(std::get<1>(*found), at.y + 20.0f);
+        }
+        EXPECT_EQ(locks, expectedLocks);
         ScreenManager::DestroyInstance();
     }
 }

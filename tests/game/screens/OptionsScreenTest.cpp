@@ -11,6 +11,7 @@
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/game/screens/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,15 @@ TEST_F(OptionsFixture, TheCreditsComeOnlyAfterTheOptionsHaveClosedAndCloseBackTo
 
     const std::vector<uint32_t> pixels = DrawFrames(5);
     ASSERT_FALSE(pixels.empty());
+    using testsupport::CountPixels;
+    // The credit lines on the box's face, its two golden buttons, and the lobby's dark player list
+    // beside the box.
+    EXPECT_GT(CountPixels(pixels, 250, 245, 550, 355, testsupport::IsLightText), 400) << "the credit lines";
+    EXPECT_GT(CountPixels(pixels, 280, 390, 380, 410, testsupport::IsGold), 600) << "OK";
+    EXPECT_GT(CountPixels(pixels, 420, 390, 520, 410, testsupport::IsGold), 600) << "Close";
+    EXPECT_EQ(CountPixels(pixels, 640, 50, 780, 470, testsupport::IsLightText), 0) << "the empty player list";
+    const uint32_t face = pixels[static_cast<size_t>(220 * 800 + 400)];
+    EXPECT_GT(face & 0xFFu, face >> 16 & 0xFFu) << "the box's blue-grey face";
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/credits.png"));
 

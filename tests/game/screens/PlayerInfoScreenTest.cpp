@@ -3,12 +3,14 @@
 #include "game/screens/PlayerInfoScreen.h"
 
 #include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/scene/SceneNode.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/client/ClientScreens.h"
 #include "game/client/PlayerDetailsData.h"
 #include "game/model/faces/UnitFaces.h"
 #include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/game/screens/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,24 @@ protected:
             return 0;
         const IntrusivePtr<NodeChildren> children = face->GetSceneNode()->GetChildren();
         return children ? children->size() : 0;
+    }
+
+    /// The pictures drawn below a node: its sprite descendants, itself included.
+    [[nodiscard]] static size_t Sprites(SceneNode& node)
+    {
+        size_t count = node.AsSpriteNode() ? 1 : 0;
+        if (const IntrusivePtr<NodeChildren> children = node.GetChildren())
+            for (SceneNode* child : children->GetSceneNodes())
+                count += Sprites(*child);
+        return count;
+    }
+
+    /// The pictures of unit `n`'s figure (one per drawn layer of its face elements).
+    [[nodiscard]] static size_t FigureSprites(const Screen& screen, int n)
+    {
+        const IntrusivePtr<GUIComponent> panel = screen.FindComponent("unitpanel" + std::to_string(n));
+        const IntrusivePtr<GUIComponent> face = panel ? panel->FindChild("unitface") : nullptr;
+        return face && face->GetSceneNode() ? Sprites(*face->GetSceneNode()) : 0;
     }
 
     /// Screens standing (each test starts without any).
@@ -198,17 +218,20 @@ TEST_F(PlayerInfoFixture, UnknownFaceElementsAreSkippedAndTheRestIsDrawn)
     IntrusivePtr<PlayerDetailsData> details = Details(Record(), {"Ash", "Birch", "Cedar"});
     const size_t known = [&] {
         ShowPlayerInfoScreen(details);
-        return FigureNodes(*ScreenManager::Instance().FindScreen(PlayerInfoScreen::kName), 1);
+        return FigureSprites(*ScreenManager::Instance().FindScreen(PlayerInfoScreen::kName), 1);
     }();
     // A slot naming an element the data set does not have.
     UnitFace& face = details->units[0]->GetFace();
     for (uint32_t& element : face.permanent)
         if (element == 61u)
             element = 99999u;
+    EXPECT_EQ(CountLogged("Invalid face element id: 99999"), 0);
     ShowPlayerInfoScreen(details);
     const IntrusivePtr<Screen> screen = ScreenManager::Instance().FindScreen(PlayerInfoScreen::kName);
+    EXPECT_TRUE(Logged("Warning: Invalid face element id: 99999"));
     EXPECT_GT(FigureNodes(*screen, 1), 0u);
-    EXPECT_LE(FigureNodes(*screen, 1), known);
+    EXPECT_LT(FigureSprites(*screen, 1), known) << "the hair is not drawn";
+    EXPECT_EQ(FigureSprites(*screen, 2), known) << "the next unit keeps its hair";
     EXPECT_EQ(UnitName(*screen, 1), "Ash");
 }
 
@@ -218,6 +241,18 @@ TEST_F(PlayerInfoFixture, ThePlayerInformationIsDrawnOverTheLobbyAndSavedAsAPict
     ShowPlayerInfoScreen(Details(Record(), {"Ash", "Birch", "Cedar"}));
     const std::vector<uint32_t> pixels = DrawFrames(5);
     ASSERT_FALSE(pixels.empty());
+    using testsupport::CountPixels;
+    // The player's name in pale gold, the record's lines, a figure in each unit panel (the white
+    // undershirt) and the golden OK button.
+    const auto paleGold = [](testsupport::Rgb c) { return c.r > 0xE0 && c.g > 0xC0 && c.b < 0xC0; };
+    const auto white = [](testsupport::Rgb c) { return c.r > 0xE0 && c.g > 0xE0 && c.b > 0xE0; };
+    EXPECT_GT(CountPixels(pixels, 360, 90, 440, 110, paleGold), 40) << "the name";
+    EXPECT_GT(CountPixels(pixels, 140, 130, 620, 245, testsupport::IsLightText), 400) << "the record";
+    for (const int x : {230, 400, 570})
+    {
+        EXPECT_GT(CountPixels(pixels, x - 20, 350, x + 20, 400, white), 60) << "the figure at " << x;
+    }
+    EXPECT_GT(CountPixels(pixels, 350, 495, 450, 525, testsupport::IsGold), 1000) << "OK";
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/player-info.png"));
 }

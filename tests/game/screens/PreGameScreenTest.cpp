@@ -9,6 +9,7 @@
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/MessageIds.h"
+#include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,67 @@ TEST_F(PreGameFixture, PickingUpPuttingBackAndBanningEachHaveTheirSound)
     EXPECT_TRUE(Played("/sound/stuffdropped.ogg"));
     EXPECT_FALSE(room->GetPickedPicture());
     EXPECT_TRUE(m_sent.size() == 1 && m_sent[0]->GetId() == MessageId::kKickPlayer);
+}
+
+// The entering sound follows the player count: a newcomer raises it, one leaving while another joins
+// in the same record keeps it.
+TEST_F(PreGameFixture, TheEnteringSoundPlaysOnceForANewcomerAndNotWhenOneLeavesAndOneJoins)
+{
+    const testsupport::HeldSounds sounds;
+    constexpr const char* kEnter = "/sound/enter_combat.ogg";
+    const auto with = [](PreGameSlots slots, int slot, const char* name) {
+        slots.values[static_cast<size_t>(slot)] = 1;
+        slots.players[static_cast<size_t>(slot)] = MakeIntrusive<OnlinePlayer>();
+        slots.players[static_cast<size_t>(slot)]->SetName(name);
+        return slots;
+    };
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_TRUE(sounds.Played(kEnter)) << "the room fills from nobody";
+
+    const PreGameSlots joined = with(Slots(), 1, "Dora");
+    room->UpdateGameInfo(Game("Bob", 60000), joined);
+    EXPECT_TRUE(sounds.Played(kEnter)) << "a newcomer";
+    Frames(3);
+    room->UpdateGameInfo(Game("Bob", 60000), joined);
+    EXPECT_FALSE(sounds.Played(kEnter)) << "the same players again";
+
+    PreGameSlots exchanged = with(joined, 6, "Eve");
+    exchanged.values[5] = 0;
+    exchanged.players[5] = nullptr;
+    room->UpdateGameInfo(Game("Bob", 60000), exchanged);
+    Frames(3);
+    EXPECT_FALSE(sounds.Played(kEnter)) << "Carla left as Eve came";
+
+    room->UpdateGameInfo(Game("Bob", 60000), Slots());
+    EXPECT_FALSE(sounds.Played(kEnter)) << "two left, one came back";
+}
+
+// Names are yellow when ready, red when not, and grey while picked up; a record that changes a
+// ready mark recolours the name.
+TEST_F(PreGameFixture, ReadyAndNotReadyNamesHaveTheirColours)
+{
+    constexpr uint32_t kReady = 0xFFFFFF00u;
+    constexpr uint32_t kNotReady = 0xFFFF1100u;
+    constexpr uint32_t kPicked = 0xFF555555u;
+    const IntrusivePtr<PreGameScreen> room = Open(Game("Bob", 60000), Slots());
+    ASSERT_TRUE(room->IsReady());
+    EXPECT_EQ(room->GetSlotComponent(0)->GetCaptionColor(), kReady);
+    EXPECT_EQ(room->GetSlotComponent(5)->GetCaptionColor(), kNotReady);
+
+    PreGameSlots ready = Slots();
+    ready.slotBytes[5] = 1;
+    ready.slotBytes[0] = 0;
+    room->UpdateGameInfo(Game("Bob", 60000), ready);
+    EXPECT_EQ(room->GetSlotComponent(0)->GetCaptionColor(), kNotReady);
+    EXPECT_EQ(room->GetSlotComponent(5)->GetCaptionColor(), kReady);
+
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    ASSERT_EQ(room->GetState().GetPickedSlot(), 5);
+    EXPECT_EQ(room->GetSlotComponent(5)->GetCaptionColor(), kPicked);
+    EXPECT_EQ(room->GetSlotComponent(0)->GetCaptionColor(), kNotReady);
+    room->GetSlotComponent(5)->FireEvent(GUIEventMouseLeftPressed, 0, 0);
+    EXPECT_EQ(room->GetSlotComponent(5)->GetCaptionColor(), kReady) << "put back";
 }
 
 TEST_F(PreGameFixture, ARecordThatTakesThePickedPlayerAwayEndsThePickOneThatKeepsHimDoesNot)

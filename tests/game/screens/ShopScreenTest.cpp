@@ -25,6 +25,7 @@
 #include "game/screens/CheckOutScreen.h"
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/ShopRules.h"
+#include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/support/HexText.h"
 #include "tests/support/ProgramRun.h"
@@ -582,6 +583,27 @@ TEST_F(ShopFixture, OneElementPerUnitAndAWornElementCannotBeBoughtButIsPreviewed
     ASSERT_TRUE(shop->ChangeCart(false));
     ClickOffer(*shop, kMensBeret);
     EXPECT_TRUE(shop->FindComponent("addbutton")->IsEnabled()) << "the slot is free again";
+}
+
+// Another unit's icon comes with the switch sound; the unit chosen at the opening and the current
+// unit's icon do not.
+TEST_F(ShopFixture, SwitchingToAnotherUnitPlaysTheSwitchSound)
+{
+    const testsupport::HeldSounds sounds;
+    constexpr const char* kSwitch = "/sound/switchweapon.ogg";
+    const IntrusivePtr<ShopScreen> shop = Open();
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the first unit at the opening";
+    struct Step
+    {
+        const char* icon;
+        bool sound;
+    };
+    const Step steps[] = {{"icon1", false}, {"icon2", true}, {"icon2", false}, {"icon3", true}, {"icon1", true}};
+    for (const Step& step : steps)
+    {
+        shop->FindComponent(step.icon)->Click(true);
+        EXPECT_EQ(sounds.Played(kSwitch), step.sound) << step.icon;
+    }
 }
 
 TEST_F(ShopFixture, EternalElementsAreNotSoldAndSayWhy)

@@ -20,6 +20,7 @@
 #include "game/client/MessageIds.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/screens/GameClientScreens.h"
+#include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <SDL.h>
@@ -512,6 +513,32 @@ TEST_F(UnitInventoryTest, SwitchingSkipsDeadUnits)
     UnitInventoryScreen& alone = Open(0);
     alone.ShowNextUnit();
     EXPECT_EQ(alone.GetCurrentUnit(), 0) << "the only living unit is shown again";
+}
+
+// Another unit comes with the switch sound; the unit shown at the opening and the only living unit
+// shown again do not.
+TEST_F(UnitInventoryTest, SwitchingToAnotherUnitPlaysTheSwitchSound)
+{
+    const testsupport::HeldSounds sounds;
+    constexpr const char* kSwitch = "/sound/switchweapon.ogg";
+    UnitInventoryScreen& screen = Open(0);
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the first unit at the opening";
+    screen.ShowNextUnit();
+    EXPECT_EQ(screen.GetCurrentUnit(), 1);
+    EXPECT_TRUE(sounds.Played(kSwitch));
+    screen.GetRootComponent()->FindChild("icon1")->Click(true);
+    EXPECT_EQ(screen.GetCurrentUnit(), 0);
+    EXPECT_TRUE(sounds.Played(kSwitch)) << "by the unit's icon";
+    EXPECT_TRUE(screen.SetUnit(0));
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the same unit again";
+    CloseScreen();
+
+    StartBattle({10, 0, 0}, {5, 5, 5});
+    UnitInventoryScreen& alone = Open(0);
+    (void)sounds.Played(kSwitch);
+    alone.ShowNextUnit();
+    EXPECT_EQ(alone.GetCurrentUnit(), 0);
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the only living unit shown again";
 }
 
 TEST_F(UnitInventoryTest, TheInventoryKeyClosesOnlyAfterItWasLetGo)

@@ -17,6 +17,7 @@
 #include "game/model/units/SkillPreset.h"
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/UnitPercAddScreen.h"
+#include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
 
@@ -272,6 +273,39 @@ TEST_F(UnitPercFixture, SwitchingWithChangesAsksAndSendsTheOldUnit)
     // Without changes the switch needs no question.
     screen.FindComponent("nextunitbutton")->Click(true);
     EXPECT_EQ(screen.GetUnitIndex(), 2);
+}
+
+// Another unit comes with the switch sound, after the question when the shown unit has changes; the
+// unit shown at the opening and a click on the current unit's face do not.
+TEST_F(UnitPercFixture, SwitchingToAnotherUnitPlaysTheSwitchSound)
+{
+    const testsupport::HeldSounds sounds;
+    constexpr const char* kSwitch = "/sound/switchweapon.ogg";
+    OwnRecord record;
+    record.level = 10;
+    SetOwnRecord(record);
+    SquadUnit(2).SetFreeSkillPoints(1);
+    UnitPercScreen& screen = Open();
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the first unit at the opening";
+    screen.FindComponent("face0")->Click(true);
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the current unit";
+    screen.FindComponent("face1")->Click(true);
+    EXPECT_EQ(screen.GetUnitIndex(), 1);
+    EXPECT_TRUE(sounds.Played(kSwitch));
+    screen.FindComponent("nextunitbutton")->Click(true);
+    EXPECT_EQ(screen.GetUnitIndex(), 2);
+    EXPECT_TRUE(sounds.Played(kSwitch)) << "by the next-unit button";
+
+    Press(screen, 7, "incbtn");
+    screen.FindComponent("face0")->Click(true);
+    const IntrusivePtr<Screen> box = ScreenManager::Instance().GetTopScreen();
+    ASSERT_NE(box.Get(), &screen);
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "not before the answer";
+    box->FindComponent("yesbutton")->Click(true);
+    for (int frame = 0; frame < 50 && screen.GetUnitIndex() != 0; ++frame)
+        Frame();
+    EXPECT_EQ(screen.GetUnitIndex(), 0);
+    EXPECT_TRUE(sounds.Played(kSwitch)) << "after yes";
 }
 
 // A screen removed other than by OK or close (a main-screen switch removes every screen) takes back

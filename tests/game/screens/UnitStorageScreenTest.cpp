@@ -15,6 +15,7 @@
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/Unit.h"
 #include "game/screens/GameClientScreens.h"
+#include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/ItemScreenHelpers.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
@@ -319,6 +320,33 @@ TEST_F(UnitStorageScreenTest, MovesAcrossUnitsAreSavedOnceAtTheEnd)
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(DecodedSave(saves[0]),
               "[[21, 23, 24, 12], [[[11, 0, 0], [11]], [[0, 22, 0], [13, 22]], [[0, 0, 0], []]]] complete");
+}
+
+// Another unit, by its icon or the next-unit button, comes with the switch sound; the unit shown at
+// the opening and a click on the current unit's place do not.
+TEST_F(UnitStorageScreenTest, SwitchingToAnotherUnitPlaysTheSwitchSound)
+{
+    const testsupport::HeldSounds sounds;
+    constexpr const char* kSwitch = "/sound/switchweapon.ogg";
+    UnitStorageScreen& screen = Open();
+    EXPECT_FALSE(sounds.Played(kSwitch)) << "the first unit at the opening";
+    struct Step
+    {
+        int icon; ///< -1: the next-unit button
+        int unitAfter;
+        bool sound;
+    };
+    const Step steps[] = {{0, 0, false}, {2, 2, true}, {-1, 0, true}, {1, 1, true}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.icon);
+        if (step.icon < 0)
+            screen.FindComponent("nextunitbutton")->Click(true);
+        else
+            ClickIcon(step.icon);
+        EXPECT_EQ(screen.GetCurrentUnit(), step.unitAfter);
+        EXPECT_EQ(sounds.Played(kSwitch), step.sound);
+    }
 }
 
 // Closing without a change sends nothing; the lobby's storage button opens the first unit.

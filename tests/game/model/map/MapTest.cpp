@@ -221,6 +221,22 @@ TEST_F(MapTest, LineTestsSkipTheTargetAndRespectTheDistance)
     EXPECT_EQ(blocking, CellPoint(2, 1));
 }
 
+// Lines longer than 16383 cells take more than 32767 steps: the count must not wrap, or the line would
+// test no cell at all and pass through the blocker.
+TEST_F(MapTest, LinesOfEveryLengthTestTheirCells)
+{
+    Map map(std::numeric_limits<int16_t>::max(), 1);
+    Place(map, MakeObject(0, {{CellPoint(0, 0), {2}}}), CellPoint(100, 0));
+    for (const int16_t end : {int16_t{16383}, int16_t{16384}, int16_t{20000}, int16_t{32766}})
+    {
+        SCOPED_TRACE(end);
+        CellPoint blocking(-1, -1);
+        EXPECT_FALSE(map.IsLineFree(CellPoint(0, 0), CellPoint(end, 0), 1.0e6f, 1, &blocking));
+        EXPECT_EQ(blocking, CellPoint(100, 0));
+        EXPECT_TRUE(map.IsLineFree(CellPoint(101, 0), CellPoint(end, 0), 1.0e6f, 1));
+    }
+}
+
 TEST_F(MapTest, NegativeRadiusZoneSourcesMoveInsteadOfMultiplying)
 {
     Map map(10, 10);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,36 @@ TEST(PathFinderTest, BlockedStartStillSpreads)
     const PathFinder finder(grid.Get(), CellPoint(0, 0));
     EXPECT_EQ(finder.GetWave()->At(0, 0), 1);
     EXPECT_EQ(finder.GetWave()->At(2, 1), 3);
+}
+
+// Grid values the wave never writes ("any other value counts as reached") may lie anywhere in the int
+// range: reading a path back next to them must not overflow, and a negative value is never a step.
+TEST(PathFinderTest, ExtremeGridValuesBesideThePathAreSkipped)
+{
+    struct Case
+    {
+        int beside;
+        int target;
+    } cases[] = {
+        {std::numeric_limits<int>::min(), 0},
+        {std::numeric_limits<int>::min() + 1, 0},
+        {-2, 0},
+        {std::numeric_limits<int>::min(), kBlocked},
+        {-1500000000, kBlocked},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "beside " << c.beside << ", target " << c.target);
+        // ". T" with the extreme value below the target and beside the start's row.
+        IntrusivePtr<Matrix> grid = Grid({"...", "..."});
+        grid->At(1, 1) = c.beside;
+        grid->At(2, 1) = c.beside;
+        grid->At(2, 0) = c.target;
+        const PathFinder finder(grid.Get(), CellPoint(0, 0));
+        EXPECT_EQ(finder.GetWave()->At(2, 1), c.beside);
+        const Path expected = c.target == kBlocked ? Path{{0, 0}, {1, 0}} : Path{{0, 0}, {1, 0}, {2, 0}};
+        EXPECT_EQ(finder.GetPath(CellPoint(2, 0)), expected);
+    }
 }
 
 TEST(PathFinderTest, NoGridBuildsNothing)
