@@ -292,6 +292,8 @@ void HGE::Gfx_RenderQuad(const hgeQuad* quad)
     State& state = GetState();
     if (!quad || !state.renderer || !state.inScene)
         return;
+    if (state.recordQuads)
+        state.recordedQuads.push_back(*quad);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
