@@ -1,16 +1,17 @@
 // A battle frame on the data set's largest map setting: every unit's figure with its life bar and
 // marker, a status label over each unit and a grenade in flight from each unit, updated and drawn
-// as the battle screen's frame does, against drawing as many quads directly, measured in the same
-// run. The counter "ratio_frame_to_direct" tells whether a busy moment of a battle stays cheap on a
-// shared, noisy machine.
+// as the battle screen's frame does, against drawing the very quads that frame hands the graphics
+// layer (recorded once: the same textures, sizes, colours and blend modes) straight through it,
+// measured in the same run. The rasteriser's work is the same on both sides, so the counter
+// "ratio_frame_to_direct" is what the engine adds to it: the scene update, the render list walk and
+// the sprites. Its limit is 1.5: a frame may cost half as much again as its own drawing, no more,
+// so that a busy moment of a battle stays as smooth as a quiet one on a shared, noisy machine.
 #include "bench/BattleBench.h"
-#include "bench/BenchQuad.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Rng.h"
 #include "engine/presentation/nodes/NodeManager.h"
 #include "engine/presentation/scene/Application.h"
-#include "engine/presentation/scene/DynamicTexture.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/RenderList.h"
 #include "engine/presentation/sound/SoundManager.h"
@@ -28,6 +29,7 @@
 #include "game/model/map/MapView.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/Unit.h"
+#include "platform/hge/HgeTestDriver.h"
 #include "platform/hge/hge.h"
 
 #include <benchmark/benchmark.h>
@@ -68,26 +70,16 @@ struct BusyBattle
             game.ShowProjectile(cell, units[(i + 1) % units.size()]->GetCell(), -60.0f, -80.0f, kFlightMs);
         }
         hge = Application::Instance().GetHge();
-        texture = MakeIntrusive<DynamicTexture>(16, 16);
-        texture->BeginDraw(0, 0, 0, 0);
-        texture->FillRect(0xFF808080u, 0, 0, 0, 0);
-        texture->EndDraw();
+        // The first frame loads what it draws; the second one is recorded.
         Frame();
-        for (const IntrusivePtr<SpriteNode>& node : Application::Instance().GetRenderList().GetNodes())
-        {
-            const Vector3& p = node->GetWorldPosition();
-            quads.push_back(MakeQuad(p.x + 400.0f, p.y + 300.0f));
-        }
+        hgetest::SetQuadRecording(true);
+        Frame();
+        hgetest::SetQuadRecording(false);
+        quads = hgetest::RecordedQuads();
         ready = !quads.empty();
     }
 
-    ~BusyBattle()
-    {
-        texture.Reset();
-        DestroyBattleSingletons();
-    }
-
-    hgeQuad MakeQuad(float x, float y) const { return MakeBenchQuad(x, y, texture->GetTexture()); }
+    ~BusyBattle() { DestroyBattleSingletons(); }
 
     /// One battle frame: the scene steps (keyframes, figures, pop-ups) and is drawn.
     void Frame()
@@ -110,7 +102,7 @@ struct BusyBattle
 
     IntrusivePtr<Map> map;
     HGE* hge = nullptr;
-    IntrusivePtr<DynamicTexture> texture;
+    /// The quads of one frame as the graphics layer received them; their textures live in the scene.
     std::vector<hgeQuad> quads;
     bool ready = false;
 };

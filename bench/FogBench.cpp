@@ -1,9 +1,11 @@
 // The battle's fog of war on the data set's largest map setting: one fog update (the zone grid from
 // the units' sight and a dozen optic marks, the minimap fog, the map darkness and the unit markers)
 // and one minimap view (a copy of the picture with the overlays and the camera frame), each against
-// filling the same three textures with one colour, measured in the same run. The counters
+// filling the same three textures with one colour, measured in the same run. The fill is what any
+// fog update must at least do: make its three pictures and touch every pixel once. The counters
 // "ratio_fog_to_fill" and "ratio_view_to_fill" tell whether the turn change and the minimap panel
-// stay cheap on a shared, noisy machine.
+// stay cheap on a shared, noisy machine. The fog's limit is 3: on top of the fill it may afford the
+// zone grid (the units' sight over the map) and writing each seen cell, about as much again each.
 #include "bench/BattleBench.h"
 #include "engine/core/Core.h"
 #include "engine/core/EngineConfig.h"

@@ -2,7 +2,8 @@
 // SDL's dummy video driver over the build's data set:
 // - "ratio_to_rows_once": refreshing the player list with 1,000 players and filling the game list
 //   with 200 games, against building the same 1,200 row texts into nodes once, without lists. Tells
-//   whether the lists add much to the text building they cannot avoid.
+//   whether the lists add much to the text building they cannot avoid. Its limit is 2: a list may
+//   cost as much again as its rows' texts (keeping its rows, their hints and its scrolling), no more.
 // - "ratio_to_empty_screen": process CPU time of 200 frames with the lobby open and nothing
 //   happening, against 200 frames of a screen without components.
 #include "bench/BenchEngine.h"

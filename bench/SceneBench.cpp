@@ -1,7 +1,9 @@
 // One frame of the scene graph (update plus drawing) for a tree of 2,000 and of 10,000 sprite
 // nodes, against drawing the same quads straight through the graphics layer, measured in the same
 // run: the "ratio_to_direct" counter says what the node tree, the render list and the sprites cost
-// on top of the drawing itself.
+// on top of the drawing itself. Its limit is 1.1 at both sizes: the scene's own work (moving the
+// nodes, walking the order, building each quad) must stay a tenth of the drawing it feeds, so that
+// the engine, not the rasteriser, is never what makes a crowded screen slow.
 #include "bench/BenchQuad.h"
 #include "engine/core/Core.h"
 #include "engine/presentation/scene/DynamicTexture.h"

@@ -35,6 +35,14 @@ public:
     /// Writes `value` into every cell.
     void Fill(int32_t value);
 
+    /// Row y's cells, `width` of them, without any check: for loops over whole rows, which keep y
+    /// inside themselves. Valid until the matrix is destroyed.
+    [[nodiscard]] int32_t* Row(int32_t y) { return m_cells.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    [[nodiscard]] const int32_t* Row(int32_t y) const
+    {
+        return m_cells.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+    }
+
 private:
     [[nodiscard]] size_t CellCount() const;
 

@@ -22,6 +22,7 @@
 #include "game/model/map/PathFinder.h"
 #include "game/model/units/Unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -60,9 +61,10 @@ IntrusivePtr<Node> MakeTextureNode(const IntrusivePtr<DynamicTexture>& texture, 
     return node;
 }
 
-/// A texture of `width` x `height` pixels, locked and filled with `argb`; null when it cannot be
-/// drawn (a side below one pixel, or the library refused it).
-IntrusivePtr<DynamicTexture> BeginTexture(int width, int height, uint32_t argb)
+/// A new texture of `width` x `height` pixels, locked whole; every pixel is transparent black, as the
+/// graphics layer makes them. Null when it cannot be drawn (a side below one pixel, or the library
+/// refused it).
+IntrusivePtr<DynamicTexture> BeginTexture(int width, int height)
 {
     if (width < 1 || height < 1)
         return nullptr;
@@ -70,8 +72,33 @@ IntrusivePtr<DynamicTexture> BeginTexture(int width, int height, uint32_t argb)
     texture->BeginDraw(0, 0, width, height);
     if (!texture->IsDrawing())
         return nullptr;
-    texture->FillRect(argb, 0, 0, width, height);
     return texture;
+}
+
+/// The black of darkness band k.
+uint32_t DarknessBandColor(int band)
+{
+    return (kDarknessFirstAlpha - kDarknessAlphaStep * static_cast<uint32_t>(band)) << 24;
+}
+
+/// The darkness's colour at `depth` pixels from the texture's nearest edge: opaque black up to the
+/// first band, then the band the pixel lies deepest in.
+uint32_t DarknessAtDepth(int depth)
+{
+    if (depth < kDarknessBandInset)
+        return BattleGame::kDarknessColor;
+    return DarknessBandColor(std::min(depth - kDarknessBandInset, kDarknessBands - 1));
+}
+
+/// Row y of the darkness (`width` x `height` pixels) before any cell is seen: from each end the
+/// colours of the growing depth, the middle in the colour of the row's own depth.
+void DarknessRow(uint32_t* row, int y, int width, int height)
+{
+    const int rowDepth = std::min(y, height - 1 - y);
+    const int ends = std::min(rowDepth, width / 2);
+    for (int x = 0; x < ends; ++x)
+        row[x] = row[width - 1 - x] = DarknessAtDepth(x);
+    std::fill(row + ends, row + width - ends, DarknessAtDepth(ends));
 }
 
 } // namespace
@@ -105,13 +132,24 @@ void BattleGame::UpdateFog(bool clearZoneMarks)
     const int width = m_map->GetWidth();
     const int height = m_map->GetHeight();
 
+    // Each picture is written pixel by pixel, each pixel once, straight from the zone grid's rows.
+    const Matrix& zone = *m_zoneGrid;
+
     // The minimap fog: a white frame one pixel wide around a shade over every cell not seen.
     m_minimapFog = nullptr;
-    if (IntrusivePtr<DynamicTexture> fog = BeginTexture(width + 2, height + 2, kFogFrameColor))
+    if (IntrusivePtr<DynamicTexture> fog = BeginTexture(width + 2, height + 2))
     {
-        for (int16_t y = 0; y < height; ++y)
-            for (int16_t x = 0; x < width; ++x)
-                fog->SetPixel(x + 1, y + 1, IsCellSeen(CellPoint(x, y)) ? kFogSeenColor : kFogUnseenColor);
+        fog->FillRect(kFogFrameColor, 0, 0, width + 2, 1);
+        fog->FillRect(kFogFrameColor, 0, height + 1, width + 2, 1);
+        for (int y = 0; y < height; ++y)
+        {
+            uint32_t* row = fog->PixelAddress(0, y + 1);
+            const int32_t* seen = zone.Row(y);
+            row[0] = kFogFrameColor;
+            for (int x = 0; x < width; ++x)
+                row[x + 1] = seen[x] > 0 ? kFogSeenColor : kFogUnseenColor;
+            row[width + 1] = kFogFrameColor;
+        }
         fog->EndDraw();
         m_minimapFog = MakeTextureNode(fog, width + 2, height + 2);
     }
@@ -121,19 +159,37 @@ void BattleGame::UpdateFog(bool clearZoneMarks)
     const int darkHeight = height + 2 * kDarknessMargin;
     const IntrusivePtr<Node> overlay = MapView::HasInstance() ? MapView::Instance().GetOverlay() : nullptr;
     if (overlay)
-        if (IntrusivePtr<DynamicTexture> darkness = BeginTexture(darkWidth, darkHeight, kDarknessColor))
+        if (IntrusivePtr<DynamicTexture> darkness = BeginTexture(darkWidth, darkHeight))
         {
             // Band k lies k pixels inside the one before; the last one is the map itself.
-            for (int k = 0; k < kDarknessBands; ++k)
+            if (width < 1 || height < 1)
             {
-                const uint32_t alpha = kDarknessFirstAlpha - kDarknessAlphaStep * static_cast<uint32_t>(k);
-                const int inset = kDarknessBandInset + k;
-                darkness->FillRect(alpha << 24, inset, inset, darkWidth - 2 * inset, darkHeight - 2 * inset);
+                // A map without cells on one side: its last band has no size, which the texture
+                // reads as its whole side; the bands are laid as rectangles, as they always were.
+                darkness->FillRect(kDarknessColor, 0, 0, darkWidth, darkHeight);
+                for (int k = 0; k < kDarknessBands; ++k)
+                {
+                    const int inset = kDarknessBandInset + k;
+                    darkness->FillRect(DarknessBandColor(k), inset, inset, darkWidth - 2 * inset,
+                                       darkHeight - 2 * inset);
+                }
             }
-            for (int16_t y = 0; y < height; ++y)
-                for (int16_t x = 0; x < width; ++x)
-                    if (IsCellSeen(CellPoint(x, y)))
-                        darkness->SetPixel(x + kDarknessMargin, y + kDarknessMargin, kFogSeenColor);
+            else
+            {
+                for (int y = 0; y < darkHeight; ++y)
+                {
+                    uint32_t* row = darkness->PixelAddress(0, y);
+                    DarknessRow(row, y, darkWidth, darkHeight);
+                    const int cellY = y - kDarknessMargin;
+                    if (cellY < 0 || cellY >= height)
+                        continue;
+                    const int32_t* seen = zone.Row(cellY);
+                    uint32_t* cells = row + kDarknessMargin;
+                    for (int x = 0; x < width; ++x)
+                        if (seen[x] > 0)
+                            cells[x] = kFogSeenColor;
+                }
+            }
             darkness->EndDraw();
 
             // The texture's corners lie on the outer vertices of the margin's corner cells, so that
@@ -155,7 +211,7 @@ void BattleGame::UpdateFog(bool clearZoneMarks)
     // The minimap's unit markers: green for the own team, red for the others; units the server has
     // not placed (or has taken away) stand outside the map and get none.
     m_minimapUnits = nullptr;
-    if (IntrusivePtr<DynamicTexture> markers = BeginTexture(width, height, kFogSeenColor))
+    if (IntrusivePtr<DynamicTexture> markers = BeginTexture(width, height))
     {
         if (m_unitList)
             for (const IntrusivePtr<BattleUnit>& unit : m_unitList->GetUnits(0))

@@ -1,6 +1,7 @@
 #include "game/battle/GameScreen.h"
 
 #include "engine/core/Core.h"
+#include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/TextBox.h"
@@ -252,6 +253,9 @@ GameScreen::GameScreen()
 
 GameScreen::~GameScreen()
 {
+    if (m_frameTimes.GetCount() > 0)
+        *GetLog() << LogLevel::Hint << "Battle frames: " << m_frameTimes.GetCount() << ", median frame time "
+                  << m_frameTimes.GetMedianMs() << " ms" << LogEnd();
     for (IntrusivePtr<Node>* node : {&m_minimapView, &m_floatingChatRoot})
     {
         if (*node)
@@ -273,6 +277,7 @@ void GameScreen::Update()
 {
     Screen::Update();
     const uint64_t now = SystemNow();
+    m_frameTimes.Add(now);
     RefreshMinimap(now);
     TickTurnTimer(now);
 }

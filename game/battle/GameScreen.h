@@ -4,6 +4,7 @@
 #include "engine/core/IntrusivePtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/presentation/screens/Screen.h"
+#include "game/battle/FrameTimes.h"
 #include "game/battle/GameToolbar.h"
 
 #include <cstdint>
@@ -122,6 +123,8 @@ private:
     uint8_t m_sayToAll = 1;
     uint64_t m_lastTurnTick = 0;
     uint64_t m_lastMinimapRefresh = 0;
+    /// The battle's frame times, logged in one line when the screen ends with the battle.
+    FrameTimes m_frameTimes;
     int m_floatingLineCount = 0;
     std::vector<std::string> m_playerLines;
     int m_turnLineIndex = -1;

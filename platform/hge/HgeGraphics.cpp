@@ -462,6 +462,8 @@ void HGE::Gfx_RenderQuad(const hgeQuad* quad)
     State& state = GetState();
     if (!quad || !state.renderer || !state.inScene)
         return;
+    if (state.recordQuads)
+        state.recordedQuads.push_back(*quad);
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         vertices[i].position = SDL_FPoint{quad->v[i].x, quad->v[i].y};

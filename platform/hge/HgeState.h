@@ -100,6 +100,10 @@ struct State {
     std::vector<uint32_t> lastFrame;
     int lastFrameWidth = 0;
     int lastFrameHeight = 0;
+
+    // Quads recorded for the drawing benchmarks.
+    bool recordQuads = false;
+    std::vector<hgeQuad> recordedQuads;
 };
 
 /// The one state; created by the first hgeCreate, destroyed by the last Release.

@@ -90,6 +90,19 @@ bool SaveLastFrame(const std::string& path)
     return saved;
 }
 
+void SetQuadRecording(bool on)
+{
+    State& state = GetState();
+    if (on)
+        state.recordedQuads.clear();
+    state.recordQuads = on;
+}
+
+std::vector<hgeQuad> RecordedQuads()
+{
+    return GetState().recordedQuads;
+}
+
 void InjectKey(int sdlScancode, int sdlKeycode, bool down, bool repeat)
 {
     SDL_Event event{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/hge/hge.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +26,13 @@ void SetFrameCapture(bool on);
 [[nodiscard]] std::vector<uint32_t> LastFrame(int& width, int& height);
 /// Saves the last captured frame as a PNG file. False when there is none or writing fails.
 [[nodiscard]] bool SaveLastFrame(const std::string& path);
+
+/// Keeps a copy of every quad handed to Gfx_RenderQuad from now on, in call order; switching it on
+/// forgets the quads kept before. The drawing benchmarks replay a frame's quads through the same
+/// call to measure the drawing alone.
+void SetQuadRecording(bool on);
+/// The quads kept since recording was switched on.
+[[nodiscard]] std::vector<hgeQuad> RecordedQuads();
 
 /// Injected input, queued as window events and read by the next frame.
 void InjectKey(int sdlScancode, int sdlKeycode, bool down, bool repeat = false);

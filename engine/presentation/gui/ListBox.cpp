@@ -73,6 +73,8 @@ ListBox::ListBox(const IntrusivePtr<GUIComponent>& parent, int columns, int rows
         }
     }
 
+    m_shown.resize(m_cells.size());
+
     m_marker = MakeIntrusive<GUIComponent>(m_root, CreateColoredBoxNode(cellWidth, cellHeight, kMarkerColor), GUIPanel);
     m_marker->SetWidth(0);
     m_marker->SetHeight(0);
@@ -267,6 +269,71 @@ void ListBox::Changed()
         handler(IntrusivePtr<ListBox>(this), m_selected);
 }
 
+bool ListBox::ShowsCopyOf(size_t i, const ListBoxItem& item, int layer, uint8_t alpha) const
+{
+    const CellPicture& shown = m_shown[i];
+    if (shown.item.Get() != &item || shown.picture != item.GetPicture() || !shown.copy || shown.layer != layer ||
+        shown.alpha != alpha)
+        return false;
+    // Nothing else may have joined or left the cell's node since.
+    const IntrusivePtr<Node>& node = m_cells[i]->GetSceneNode();
+    const IntrusivePtr<NodeChildren> children = node ? node->GetChildren() : nullptr;
+    return children && children->size() == 1 && shown.copy->GetParent() == node.Get();
+}
+
+void ListBox::ShowPictures(int layer, uint8_t alpha)
+{
+    const size_t cellCount = m_cells.size();
+    // The copies still as they were made, and the items the cells show now.
+    std::vector<CellPicture> previous(cellCount);
+    std::vector<IntrusivePtr<ListBoxItem>> items(cellCount);
+    std::vector<bool> used(cellCount, false);
+    for (size_t i = 0; i < cellCount; ++i)
+    {
+        if (m_shown[i].item && ShowsCopyOf(i, *m_shown[i].item, layer, alpha))
+            previous[i] = m_shown[i];
+        items[i] = GetItem(m_firstVisible + static_cast<int>(i));
+        used[i] = items[i] && previous[i].item == items[i];
+    }
+    // Every cell that does not keep its copy lets go of what it shows.
+    for (size_t i = 0; i < cellCount; ++i)
+        if (!used[i])
+        {
+            m_shown[i] = CellPicture{};
+            if (const IntrusivePtr<Node>& node = m_cells[i]->GetSceneNode())
+                node->RemoveAllChildren();
+        }
+    for (size_t i = 0; i < cellCount; ++i)
+    {
+        const IntrusivePtr<Node>& node = m_cells[i]->GetSceneNode();
+        const IntrusivePtr<ListBoxItem>& item = items[i];
+        if (!item || !item->GetPicture() || !node || (previous[i].item == item))
+            continue;
+        // A scrolled view shows most of its items again, in other cells: their copies move along.
+        IntrusivePtr<HierarchyNode> copy;
+        for (size_t j = 0; j < cellCount && !copy; ++j)
+            if (!used[j] && previous[j].item == item)
+            {
+                copy = previous[j].copy;
+                used[j] = true;
+            }
+        if (!copy)
+        {
+            copy = item->GetPicture()->CloneTree(false);
+            if (SpriteNode* picture = copy ? copy->AsSpriteNode() : nullptr)
+            {
+                picture->SetVivid(true);
+                picture->SetLayer(layer, true);
+                picture->SetPosition(Vector3(0.0f, 0.0f, -0.03f), true);
+                picture->SetAlpha(alpha);
+            }
+        }
+        node->AddChild(copy);
+        if (copy)
+            m_shown[i] = CellPicture{item, item->GetPicture(), copy, layer, alpha};
+    }
+}
+
 void ListBox::Refresh()
 {
     const int count = GetItemCount();
@@ -281,27 +348,14 @@ void ListBox::Refresh()
     const GUIScreen* screen = m_root->GetScreen();
     const int layer = screen ? screen->GetLayer() : 0;
     const uint8_t alpha = m_root->GetEnabledFlag() ? kPictureAlpha : kDisabledPictureAlpha;
+    ShowPictures(layer, alpha);
     for (int i = 0; i < cellCount; ++i)
     {
         const IntrusivePtr<GUIComponent>& cell = m_cells[static_cast<size_t>(i)];
-        if (const IntrusivePtr<Node>& node = cell->GetSceneNode())
-            node->RemoveAllChildren();
         const int index = m_firstVisible + i;
         const IntrusivePtr<ListBoxItem> item = GetItem(index);
         if (item)
         {
-            if (item->GetPicture() && cell->GetSceneNode())
-            {
-                IntrusivePtr<HierarchyNode> copy = item->GetPicture()->CloneTree(false);
-                if (SpriteNode* picture = copy ? copy->AsSpriteNode() : nullptr)
-                {
-                    picture->SetVivid(true);
-                    picture->SetLayer(layer, true);
-                    picture->SetPosition(Vector3(0.0f, 0.0f, -0.03f), true);
-                    picture->SetAlpha(alpha);
-                }
-                cell->GetSceneNode()->AddChild(copy);
-            }
             cell->SetHint(item->GetHint());
             cell->SetCursor(m_itemCursor);
         }

@@ -130,6 +130,23 @@ private:
     void Refresh();
     /// Refresh, then the change handler with the selected index.
     void Changed();
+    /// Puts into each cell's node the copy of its item's picture (refresh step 3's pictures).
+    void ShowPictures(int layer, uint8_t alpha);
+    /// Whether cell i's node shows exactly the copy made for `item` at this layer and alpha.
+    [[nodiscard]] bool ShowsCopyOf(size_t i, const ListBoxItem& item, int layer, uint8_t alpha) const;
+
+    /// What a cell's node shows: the copy of an item's picture, made at a layer and an alpha. A
+    /// refresh that shows the same item, picture, layer and alpha again keeps that copy (moved to
+    /// the item's new cell) instead of making the same one again: a list appended to row by row
+    /// refreshes a full view per row.
+    struct CellPicture
+    {
+        IntrusivePtr<ListBoxItem> item;
+        IntrusivePtr<Node> picture;
+        IntrusivePtr<HierarchyNode> copy;
+        int layer = 0;
+        uint8_t alpha = 0;
+    };
 
     void* m_userData = nullptr;
     int m_itemCursor = 1;
@@ -146,6 +163,7 @@ private:
     float m_cellWidth;
     float m_cellHeight;
     std::vector<IntrusivePtr<GUIComponent>> m_cells;
+    std::vector<CellPicture> m_shown; ///< One per cell.
     bool m_scrollBarEnabled = false;
     bool m_scrollShown = false;
     int m_scrollMaximum = 0;

@@ -129,11 +129,10 @@ void DynamicTexture::FillRect(uint32_t argb, int x, int y, int w, int h)
     const int top = std::max(y, m_lockY);
     const int right = std::min(x + w, m_lockX + m_lockWidth);
     const int bottom = std::min(y + h, m_lockY + m_lockHeight);
+    if (left >= right)
+        return;
     for (int j = top; j < bottom; ++j)
-    {
-        for (int i = left; i < right; ++i)
-            SetPixel(i, j, argb);
-    }
+        std::fill_n(PixelAddress(left, j), right - left, argb);
 }
 
 void DynamicTexture::PutTexture(TextureHandle source, int x, int y, int w, int h, int srcX, int srcY, int mode)

@@ -28,6 +28,9 @@ public:
     void EndDraw();
     void SetPixel(int x, int y, uint32_t argb) { m_pixels[Index(x, y)] = argb; }
     [[nodiscard]] uint32_t GetPixel(int x, int y) const { return m_pixels[Index(x, y)]; }
+    /// The locked pixel (x, y), from which the pixels up to the locked rectangle's right edge follow
+    /// one another: for writing whole rows. Unchecked, as SetPixel.
+    [[nodiscard]] uint32_t* PixelAddress(int x, int y) { return &m_pixels[Index(x, y)]; }
     /// Sets every pixel of the rectangle (clipped to the locked one) to `argb`, without blending.
     void FillRect(uint32_t argb, int x, int y, int w, int h);
     /// Blends a rectangle of `source` into the locked region: mode 0 over, 2 tint, 1 both (over,

@@ -6,6 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+/// std::floor of a coordinate on a line between two cells, as a cell coordinate. The same value as
+/// the library's floor (exact for any float inside the int range) without its call per step.
+[[nodiscard]] int16_t FloorToInt16(float value)
+{
+    int whole = static_cast<int>(value);
+    if (static_cast<float>(whole) > value)
+        --whole;
+    return static_cast<int16_t>(whole);
+}
+
+} // namespace
+
 Map::Map(int16_t width, int16_t height) : m_width(width), m_height(height) {}
 
 bool Map::IsInside(CellPoint cell) const
@@ -120,6 +134,9 @@ bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int thresh
     const float d = std::sqrt(ddx * ddx + ddy * ddy);
     if (d > maxDistance || !IsInside(from) || !IsInside(to))
         return false;
+    // The zone grid and the attack checks walk thousands of lines: the grid is looked up directly.
+    RebuildGrid();
+    const Matrix& grid = *m_obstacleGrid;
     // Two cells of the largest map lie up to 2 * sqrt(2) * 32767 steps apart: more than 16 bits hold.
     const int32_t n = static_cast<int32_t>(2.0f * d);
     const float dx = ddx / static_cast<float>(n - 1);
@@ -127,9 +144,10 @@ bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int thresh
     for (int32_t i = 0; i < n; ++i)
     {
         const float fi = static_cast<float>(i);
-        const CellPoint cell(static_cast<int16_t>(std::floor(fi * dx + static_cast<float>(from.x) + 0.5f)),
-                             static_cast<int16_t>(std::floor(fi * dy + static_cast<float>(from.y) + 0.5f)));
-        if (GetCellValue(cell) > threshold && !(cell == to))
+        const CellPoint cell(FloorToInt16(fi * dx + static_cast<float>(from.x) + 0.5f),
+                             FloorToInt16(fi * dy + static_cast<float>(from.y) + 0.5f));
+        const int value = IsInside(cell) ? grid.Row(cell.y)[cell.x] : kOutsideValue;
+        if (value > threshold && !(cell == to))
         {
             if (blockingCell)
                 *blockingCell = cell;
@@ -184,9 +202,9 @@ IntrusivePtr<Matrix> Map::BuildZoneGrid(const std::vector<VisibilityArea>& areas
             for (int y = top; y <= bottom; ++y)
             {
                 const CellPoint cell(static_cast<int16_t>(x), static_cast<int16_t>(y));
-                if (IsInside(cell) && grid->At(cell) < source.value &&
-                    IsLineFree(source.cell, cell, source.radius, 1))
-                    grid->At(cell) = source.value;
+                int32_t& seen = grid->Row(y)[x]; // inside: the square is clipped to the map
+                if (seen < source.value && IsLineFree(source.cell, cell, source.radius, 1))
+                    seen = source.value;
             }
     }
     for (const VisibilityArea& area : areas)

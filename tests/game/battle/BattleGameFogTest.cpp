@@ -261,6 +261,54 @@ TEST_F(BattleGameFogTest, FogTexturesPixelByPixel)
     EXPECT_FLOAT_EQ(info.height, 37.0f);
 }
 
+// Long and narrow maps (one side shorter than the bands, the other far longer) and a square one:
+// the darkness and the minimap fog, every pixel against the bands laid one inside the other.
+TEST_F(BattleGameFogTest, FogTexturesOfLongAndNarrowMaps)
+{
+    struct Case
+    {
+        int16_t width;
+        int16_t height;
+        CellPoint seen;
+    };
+    const Case cases[] = {{1, 40, CellPoint(0, 20)}, {40, 1, CellPoint(39, 0)}, {2, 3, CellPoint(1, 0)},
+                          {25, 25, CellPoint(12, 24)}};
+    const uint32_t bands[8] = {0xE8, 0xD3, 0xBE, 0xA9, 0x94, 0x7F, 0x6A, 0x55};
+    for (const Case& c : cases)
+    {
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height);
+        UseMap(c.width, c.height, [&](Map& m) { m.AddZoneSource(c.seen, 0.0f, 1); });
+        BattleGame::Instance().UpdateFog(false);
+
+        const Pixels dark(MapView::Instance().GetOverlay());
+        const int width = c.width + 34;
+        const int height = c.height + 34;
+        ASSERT_EQ(dark.Width(), width) << name;
+        ASSERT_EQ(dark.Height(), height) << name;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint32_t expected = 0xFF000000u;
+                for (int k = 0; k < 8; ++k)
+                    if (x >= 10 + k && y >= 10 + k && x < width - 10 - k && y < height - 10 - k)
+                        expected = bands[k] << 24;
+                if (x - 17 == c.seen.x && y - 17 == c.seen.y)
+                    expected = 0;
+                ASSERT_EQ(dark.At(x, y), expected) << name << ": darkness " << x << "," << y;
+            }
+
+        const Pixels fog(BattleGame::Instance().GetMinimapFog());
+        ASSERT_EQ(fog.Width(), c.width + 2) << name;
+        for (int y = 0; y < c.height + 2; ++y)
+            for (int x = 0; x < c.width + 2; ++x)
+            {
+                const bool frame = x == 0 || y == 0 || x == c.width + 1 || y == c.height + 1;
+                const bool seen = x - 1 == c.seen.x && y - 1 == c.seen.y;
+                ASSERT_EQ(fog.At(x, y), frame ? 0xFFFFFFFFu : seen ? 0u : 0x55000000u) << name << ": fog " << x << "," << y;
+            }
+    }
+}
+
 // An optic's mark shows its cells until the next turn empties the marks; the units' own sight stays.
 TEST_F(BattleGameFogTest, OpticMarksLastUntilTheTurnChange)
 {

@@ -88,6 +88,40 @@ TEST_F(HgeGraphicsDummyVideo, ColourAddKeepsTransparentTexelsTransparent)
     ExpectColor(FramePixel(10, 10), 16, 16, 16);
 }
 
+// The recorder keeps what one stretch of frames handed the graphics layer, quad for quad, and
+// forgets it when switched on again.
+TEST_F(HgeGraphicsDummyVideo, RecordsTheQuadsHandedToItWhileSwitchedOn)
+{
+    const HTEXTURE grey = SolidTexture(4, 4, 0xFF646464);
+    const hgeQuad first = MakeQuad(0, 0, 20, 20, grey, 0xFF808080, BLEND_ALPHABLEND | BLEND_COLORADD);
+    const hgeQuad second = MakeQuad(30, 5, 10, 40, 0, 0x80FF0000, 0);
+    DrawFrame(hge, 0xFF000000, {second});
+    hgetest::SetQuadRecording(true);
+    DrawFrame(hge, 0xFF000000, {first, second});
+    hgetest::SetQuadRecording(false);
+    DrawFrame(hge, 0xFF000000, {first});
+
+    const std::vector<hgeQuad> recorded = hgetest::RecordedQuads();
+    ASSERT_EQ(recorded.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const hgeQuad& expected = i == 0 ? first : second;
+        EXPECT_EQ(recorded[i].tex, expected.tex);
+        EXPECT_EQ(recorded[i].blend, expected.blend);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            EXPECT_EQ(recorded[i].v[corner].x, expected.v[corner].x);
+            EXPECT_EQ(recorded[i].v[corner].y, expected.v[corner].y);
+            EXPECT_EQ(recorded[i].v[corner].col, expected.v[corner].col);
+            EXPECT_EQ(recorded[i].v[corner].tx, expected.v[corner].tx);
+            EXPECT_EQ(recorded[i].v[corner].ty, expected.v[corner].ty);
+        }
+    }
+    hgetest::SetQuadRecording(true);
+    hgetest::SetQuadRecording(false);
+    EXPECT_TRUE(hgetest::RecordedQuads().empty());
+}
+
 // A source rectangle past the texture's edge (an icon scaled up to a text line) shows the texture
 // at its own scale and nothing beyond it, as a texture padded with transparent texels would.
 TEST_F(HgeGraphicsDummyVideo, TextureCoordinatesPastTheTextureShowNothingThere)

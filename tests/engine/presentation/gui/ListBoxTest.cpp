@@ -153,6 +153,63 @@ TEST_F(ListBoxTest, PicturesAreVividCopiesOnTheScreenLayerDimmedWhileDisabled)
     EXPECT_EQ(m_list->GetSelectedIndex(), 1);
 }
 
+// Each refresh shows every cell's own item: rows added at the end (the view following them), put
+// in front, removed and replaced, a picture swapped on an item the list holds, and the dimming of
+// a disabled list, each show the pictures of the items now in the cells, one picture per cell.
+TEST_F(ListBoxTest, EveryChangeShowsThePicturesOfTheItemsNowInTheCells)
+{
+    // The picture's width tells the items apart.
+    const auto item = [](int64_t id) {
+        return MakeIntrusive<ListBoxItem>(Box(static_cast<float>(10 + id), 8), "item " + std::to_string(id), id);
+    };
+    const auto expectCells = [this](int alpha, const std::string& step) {
+        for (int cell = 0; cell < 8; ++cell)
+        {
+            const IntrusivePtr<Node>& node = m_list->GetCells()[static_cast<size_t>(cell)]->GetSceneNode();
+            const size_t children = node->GetChildren() ? node->GetChildren()->size() : 0;
+            const IntrusivePtr<ListBoxItem> shown = m_list->GetItem(m_list->GetFirstVisibleRow() + cell);
+            if (!shown)
+            {
+                EXPECT_EQ(children, 0u) << step << ": cell " << cell;
+                continue;
+            }
+            ASSERT_EQ(children, 1u) << step << ": cell " << cell;
+            const IntrusivePtr<Node> picture = CellPicture(cell);
+            ASSERT_TRUE(picture) << step << ": cell " << cell;
+            EXPECT_EQ(picture->GetSpriteInfo().width, shown->GetPicture()->GetSpriteInfo().width)
+                << step << ": cell " << cell;
+            EXPECT_EQ(picture->GetAlpha(), alpha) << step << ": cell " << cell;
+            EXPECT_EQ(m_list->GetCells()[static_cast<size_t>(cell)]->GetHint(), shown->GetHint()) << step;
+        }
+    };
+    for (int64_t id = 0; id < 8; ++id)
+    {
+        m_list->AddItem(item(id));
+        expectCells(255, "row " + std::to_string(id) + " added");
+    }
+    for (int64_t id = 8; id < 11; ++id)
+    {
+        m_list->AddItem(item(id));
+        ASSERT_GT(m_list->GetFirstVisibleRow(), 0);
+        expectCells(255, "row " + std::to_string(id) + " added: the view follows");
+    }
+    m_list->InsertItem(m_list->GetFirstVisibleRow(), item(20));
+    expectCells(255, "a row put before the first shown");
+    m_list->RemoveItem(m_list->GetFirstVisibleRow() + 2);
+    expectCells(255, "a shown row removed");
+    EXPECT_TRUE(m_list->ReplaceItem(m_list->GetFirstVisibleRow() + 1, item(30)));
+    expectCells(255, "a shown row replaced");
+    m_list->GetItem(m_list->GetFirstVisibleRow() + 3)->SetPicture(Box(50, 8));
+    m_list->SetFirstVisibleRow(m_list->GetFirstVisibleRow());
+    expectCells(255, "a picture swapped on a held item");
+    m_list->SetFirstVisibleRow(0);
+    expectCells(255, "scrolled to the top");
+    m_list->SetEnabled(false);
+    expectCells(170, "dimmed");
+    m_list->Clear();
+    expectCells(170, "cleared");
+}
+
 // The translucent backdrop and cells (and cells made clear) tint only themselves: the pictures on
 // them keep their whole alpha, and the disabled dimming stays the list's own.
 TEST_F(ListBoxTest, CellColoursDoNotFadeThePictures)
