@@ -87,7 +87,9 @@ TEST_F(GameScreenDummyVideo, TheBattleStepTakesOneChatMessageAndWrapsItTo600Pixe
         const std::string plain = Plain(lines[i]);
         EXPECT_LE(font->GetTextWidth(plain), 600.0f) << plain;
         if (i + 1 < lines.size())
+        {
             EXPECT_GT(font->GetTextWidth(plain + FirstRun(Plain(lines[i + 1]))), 600.0f) << plain;
+        }
     }
 
     game.Update();
