@@ -188,6 +188,50 @@ TEST_F(LobbyFixture, ThePlayerListFollowsTheOnlinePlayersInNameOrderWithTheirHin
     EXPECT_EQ(m_sent.size(), 3u);
 }
 
+// A user.cfg written by hand or by another version: the page shows and sends only what its own
+// buttons offer.
+TEST_F(LobbyFixture, TheNewGamePageTakesTheConfiguredTypeAndTurnTimeWithinWhatItOffers)
+{
+    struct Case
+    {
+        int32_t type;
+        int32_t time;
+        const char* typeCaption;
+        const char* timeCaption;
+        int32_t sentType;
+        int32_t sentTime;
+    };
+    const Case cases[] = {
+        {5, 0, "Two teams", "40", 0, 40000},
+        {-3, 600000, "Two teams", "120", 0, 120000},
+        {1, 60000, "Every man for himself", "60", 1, 60000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.time));
+        UserConfig::DestroyInstance();
+        ASSERT_TRUE(testsupport::WriteTextFile(testsupport::TestFolder() + "/" + UserConfig::kFileName,
+                                               UserConfig::Format(UserConfigData{"user", "Night raid", c.type, c.time})));
+        ASSERT_EQ(UserConfig::Instance().GetData().gametype, c.type) << "the file as written";
+        m_sent.clear();
+        const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+        Frame();
+        lobby->FindComponent("creategamebutton")->Click(true);
+        EXPECT_EQ(lobby->FindComponent("gametypeswitch")->GetCaption(), c.typeCaption);
+        EXPECT_EQ(lobby->FindComponent("timelimitswitch")->GetCaption(), c.timeCaption);
+        lobby->FindComponent("newgamebutton")->Click(true);
+        ASSERT_EQ(SentIds(), std::vector<int>{101});
+        GameSetup sent;
+        const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+        body->Seek(0, BaseFile::Begin);
+        sent.Read(*body);
+        EXPECT_EQ(sent.info.gameType, c.sentType);
+        EXPECT_EQ(sent.info.turnTime, c.sentTime);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+    }
+}
+
 TEST_F(LobbyFixture, TheNewGamePageStepsTheTurnTimeAndCyclesTheGameType)
 {
     UserConfig::Instance().GetData() = UserConfigData{"user", "Night raid", 1, 40000};
