@@ -1,5 +1,6 @@
 #include "game/client/TradeHandlers.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/LanguageManager.h"
@@ -96,10 +97,19 @@ bool Proceed_Trade_Container(const IntrusivePtr<Command>& command)
     OwnPlayerData& ownData = OwnPlayerData::Instance();
     const IntrusivePtr<GameContainer>& storage = ownData.GetStorage();
     if (storage && storage->GetOwnerId() == container->GetOwnerId())
+    {
         ownData.SetStorage(container);
-    else if (const int slot = ownData.GetOwnUnitIndex(container->GetOwnerId()); slot >= 0)
+        // The trade offers from the storage alone: a squad unit's container would take its place.
+        return ClientScreens::Get().SetTradeOwnContainer(container);
+    }
+    if (const int slot = ownData.GetOwnUnitIndex(container->GetOwnerId()); slot >= 0)
+    {
         ownData.SetSquadUnit(slot, ownData.GetSquadUnit(slot), container);
-    return ClientScreens::Get().SetTradeOwnContainer(container);
+        return true;
+    }
+    *GetLog() << LogLevel::Warning << "Client: trade container of an unknown owner: " << container->GetOwnerId()
+              << LogEnd();
+    return false;
 }
 
 bool Proceed_Trade_Confirm(const IntrusivePtr<Command>& command)

@@ -7,6 +7,7 @@
 #include "game/model/world/GameInfo.h"
 #include "game/model/world/OnlinePlayer.h"
 
+#include <algorithm>
 #include <limits>
 
 std::string GetClanIconTag(uint16_t clanId)
@@ -62,4 +63,14 @@ int32_t NextGameType(int32_t gameType)
 {
     const int64_t next = static_cast<int64_t>(gameType) + 1;
     return next > 1 ? 0 : static_cast<int32_t>(next);
+}
+
+int32_t OfferedGameType(int32_t gameType)
+{
+    return gameType == 1 ? 1 : 0;
+}
+
+int32_t OfferedTurnTime(int32_t turnTime)
+{
+    return std::clamp(turnTime, kMinTurnTime, kMaxTurnTime);
 }

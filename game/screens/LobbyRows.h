@@ -41,3 +41,7 @@ inline constexpr float kGameRowTextWidth = 590.0f;
 [[nodiscard]] int32_t StepTurnTime(int32_t turnTime, bool up);
 /// The game type after a click on the switch: 0, 1, 0, ...
 [[nodiscard]] int32_t NextGameType(int32_t gameType);
+/// A game type read from the user configuration as the switch offers it: 0 or 1; others give 0.
+[[nodiscard]] int32_t OfferedGameType(int32_t gameType);
+/// A turn time read from the user configuration within the steps' bounds, 40000..120000 ms.
+[[nodiscard]] int32_t OfferedTurnTime(int32_t turnTime);

@@ -77,8 +77,9 @@ LocationScreen::LocationScreen()
 
     const UserConfigData& config = UserConfig::Instance().GetData();
     m_setup.info.title = config.gametitle;
-    m_setup.info.gameType = config.gametype;
-    m_setup.info.turnTime = config.timeout;
+    // The file may hold anything: the page starts from values its own buttons can show and send.
+    m_setup.info.gameType = OfferedGameType(config.gametype);
+    m_setup.info.turnTime = OfferedTurnTime(config.timeout);
     m_gameNameEditBox = Find("gamenameeditbox");
     if (m_gameNameEditBox)
         m_gameNameEditBox->SetCaption(m_setup.info.title);

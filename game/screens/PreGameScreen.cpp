@@ -120,8 +120,8 @@ PreGameScreen::PreGameScreen(const GameInfo& game, const PreGameSlots& slots)
         });
     };
     bind("saybutton", [](PreGameScreen& room, const GUIComponent&) { room.OnSayClick(); });
-    bind("readybutton", [](PreGameScreen& room, const GUIComponent&) { room.OnReadyClick(); });
-    bind("startbutton", [](PreGameScreen& room, const GUIComponent&) { room.OnStartClick(); });
+    bind("readybutton", [](PreGameScreen& room, const GUIComponent&) { room.OnPreGameReadyClick(); });
+    bind("startbutton", [](PreGameScreen& room, const GUIComponent&) { room.OnPreGameStartClick(); });
     bind("quitbutton", [](PreGameScreen&, const GUIComponent&) { (void)SendLeaveGame(); });
     bind("prevtypebtn", [](PreGameScreen& room, const GUIComponent&) { room.OnTypeClick(); });
     bind("nexttypebtn", [](PreGameScreen& room, const GUIComponent&) { room.OnTypeClick(); });
@@ -179,7 +179,7 @@ void PreGameScreen::BuildSlots()
         component->SetCaptionColors(-1, kShadowColor, false);
         component->SetUserData(slot);
         component->SetHandler(GUIEventMouseLeftPressed, [this](IntrusivePtr<GUIComponent> sender, int, int) {
-            OnSlotPressed(sender->GetUserData());
+            HandleSlotPress(sender->GetUserData());
         });
         component->SetHandler(GUIEventMouseLeftReleased, [this](IntrusivePtr<GUIComponent> sender, int, int) {
             OnSlotReleased(sender->GetUserData());
@@ -418,7 +418,7 @@ void PreGameScreen::ShowSettingsChange()
     UpdateGameInfo(m_state.GetGame(), m_state.GetSlots());
 }
 
-void PreGameScreen::OnReadyClick()
+void PreGameScreen::OnPreGameReadyClick()
 {
     if (m_state.IsCreator())
         return;
@@ -426,7 +426,7 @@ void PreGameScreen::OnReadyClick()
         m_readyButton->SetEnabled(false);
 }
 
-void PreGameScreen::OnStartClick()
+void PreGameScreen::OnPreGameStartClick()
 {
     // The button's enabled state is the guard.
     if (m_state.IsCreator())
@@ -468,7 +468,7 @@ void PreGameScreen::Send(const PreGameRoomState::SlotRequest& request, int picke
         RefreshSlots();
 }
 
-void PreGameScreen::OnSlotPressed(int slot)
+void PreGameScreen::HandleSlotPress(int slot)
 {
     if (!m_state.IsCreator())
         return;

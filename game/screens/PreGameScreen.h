@@ -51,15 +51,15 @@ public:
     /// The picture that follows the mouse while a player is picked up; null otherwise.
     [[nodiscard]] const IntrusivePtr<Node>& GetPickedPicture() const { return m_pickedPicture; }
 
-    void OnReadyClick();
-    void OnStartClick();
+    void OnPreGameReadyClick();
+    void OnPreGameStartClick();
     void OnTypeClick();
     /// `raise` from the clicked button's tag: positive raises, zero or negative lowers.
     void OnTimeClick(int tag);
     void OnSayClick();
     /// The slot mouse work of the creator: a press remembers the slot and acts on it; a release
     /// over another slot acts there (a drag); a right click moves or closes. Nothing for others.
-    void OnSlotPressed(int slot);
+    void HandleSlotPress(int slot);
     void OnSlotReleased(int slot);
     void OnSlotRightClick(int slot);
     /// Sends the slot's player out of the game (ban) or only out of the room; nothing without one.

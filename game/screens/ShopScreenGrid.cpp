@@ -208,6 +208,8 @@ void ShopScreen::RefreshGrid()
         list->SetItems(std::move(cells));
         m_shownCategory[page] = category;
         m_shownSubcategory[page] = subcategory;
+        // The status above was taken from the selection the clear has just dropped.
+        UpdateStatus();
     }
     else
     {

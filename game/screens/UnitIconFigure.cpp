@@ -24,4 +24,6 @@ void PlaceUnitIconFigure(GUIComponent& icon, UnitFaceManager& figure, const Unit
     iconNode->AddChild(node);
     // The figure is drawn on the icon's layer, not on the default one.
     iconNode->SetLayer(iconNode->GetLayer(), true);
+    // Nodes are drawn by their own flag: under an icon hidden before, the figure hides with it.
+    node->SetVisible(iconNode->IsVisible(), true, true);
 }

@@ -247,6 +247,7 @@ IntrusivePtr<Unit> UnitPercScreen::GetUnit() const
 
 void UnitPercScreen::TakeSelectionValues()
 {
+    m_unsentEdits = false;
     m_skillRaises.clear();
     m_percsAtSelection.clear();
     m_percCountAtSelection = 0;
@@ -344,8 +345,9 @@ bool UnitPercScreen::SendCurrentUnitUpdate()
 bool UnitPercScreen::RevertRecord()
 {
     const IntrusivePtr<Unit> unit = GetUnit();
-    if (!unit || !HasChanges())
+    if (!unit || !m_unsentEdits || !HasChanges())
         return false;
+    m_unsentEdits = false;
     unit->SetFreeSkillPoints(static_cast<uint16_t>(m_freeSkillPointsAtSelection));
     unit->SetFreeFeaturePoints(static_cast<uint16_t>(m_freeFeaturePointsAtSelection));
     UnitSkills& skills = unit->GetSkills();
@@ -380,7 +382,10 @@ void UnitPercScreen::TakePerc(uint16_t percId)
     if (!unit)
         return;
     if (IsTakeable(*unit, percId, m_playerLevel))
+    {
         unit->GetSkills().AddPerc(percId);
+        m_unsentEdits = true;
+    }
     RefreshUnitPanel();
 }
 
@@ -392,6 +397,7 @@ void UnitPercScreen::OnIncrease(int skill)
     UnitSkills& skills = unit->GetSkills();
     skills.SetSkill(skill, static_cast<uint16_t>(skills.GetSkill(skill) + 1));
     m_skillRaises.push_back(static_cast<uint16_t>(skill));
+    m_unsentEdits = true;
     RefreshUnitPanel();
 }
 

@@ -93,6 +93,10 @@ private:
     std::vector<uint16_t> m_skillRaises;
     std::set<uint16_t> m_percsAtSelection;
     int m_percCountAtSelection = 0;
+    /// Raises or perks made on the record since the selection or the last send. Only these are
+    /// taken back: once sent, the record is the server's to answer, and its answer may replace it
+    /// with values that differ from the selection without anything being left unsent.
+    bool m_unsentEdits = false;
     IntrusivePtr<GUIComponent> m_percInfoPanel;
     IntrusivePtr<GUIComponent> m_okButton;
     IntrusivePtr<GUIComponent> m_closeButton;

@@ -189,6 +189,7 @@ bool RunFrame(State& state)
             }
         }
     }
+    HandOutInput(state);
     if (quit)
         return true;
 

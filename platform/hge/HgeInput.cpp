@@ -9,11 +9,77 @@
 
 namespace hgeimpl {
 
+namespace {
+
+void Queue(State& state, PendingInput::Kind kind, int value, float x = 0, float y = 0)
+{
+    state.pendingInput.push_back(PendingInput{kind, value, x, y});
+}
+
+// Whether the event fits into this frame's input beside what the frame already shows.
+bool FitsThisFrame(const State& state, const PendingInput& input)
+{
+    switch (input.kind) {
+    case PendingInput::KeyDown:
+        return state.keyThisFrame == 0 && !state.keysChangedThisFrame[static_cast<size_t>(input.value)];
+    case PendingInput::KeyUp:
+    case PendingInput::ButtonDown:
+    case PendingInput::ButtonUp:
+        return !state.keysChangedThisFrame[static_cast<size_t>(input.value)];
+    case PendingInput::Character:
+        return state.charThisFrame == 0;
+    case PendingInput::MouseMove:
+        // The frame shows the mouse where its button changed, not where it went afterwards.
+        return !state.buttonChangedThisFrame;
+    case PendingInput::Wheel:
+        return true;
+    }
+    return true;
+}
+
+void Apply(State& state, const PendingInput& input)
+{
+    const auto key = static_cast<size_t>(input.value);
+    switch (input.kind) {
+    case PendingInput::KeyDown:
+        state.keys[key] = true;
+        state.keysChangedThisFrame[key] = true;
+        state.keyThisFrame = input.value;
+        break;
+    case PendingInput::KeyUp:
+        state.keys[key] = false;
+        state.keysChangedThisFrame[key] = true;
+        break;
+    case PendingInput::Character:
+        state.charThisFrame = input.value;
+        break;
+    case PendingInput::ButtonDown:
+    case PendingInput::ButtonUp:
+        state.keys[key] = input.kind == PendingInput::ButtonDown;
+        state.keysChangedThisFrame[key] = true;
+        state.buttonChangedThisFrame = true;
+        state.mouseX = input.x;
+        state.mouseY = input.y;
+        break;
+    case PendingInput::MouseMove:
+        state.mouseX = input.x;
+        state.mouseY = input.y;
+        break;
+    case PendingInput::Wheel:
+        state.wheelThisFrame += input.value;
+        break;
+    }
+}
+
+} // namespace
+
 void BeginFrameInput(State& state)
 {
     state.keyThisFrame = 0;
     state.charThisFrame = 0;
     state.wheelThisFrame = 0;
+    state.keysChangedThisFrame.reset();
+    state.buttonChangedThisFrame = false;
 }
 
 bool HandleInputEvent(State& state, const SDL_Event& event)
@@ -22,35 +88,41 @@ bool HandleInputEvent(State& state, const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const int key = hgekeys::VirtualKeyFromSdl(event.key.keysym.scancode, event.key.keysym.sym);
-        if (key == 0)
-            return true;
-        const bool down = event.type == SDL_KEYDOWN;
-        state.keys[key] = down;
-        if (down && state.keyThisFrame == 0)
-            state.keyThisFrame = key;
+        if (key > 0 && key < 256)
+            Queue(state, event.type == SDL_KEYDOWN ? PendingInput::KeyDown : PendingInput::KeyUp, key);
         return true;
     }
     case SDL_TEXTINPUT:
-        if (state.charThisFrame == 0)
-            state.charThisFrame = hgekeys::CharacterInCodePage(event.text.text, state.codePage);
+        for (const int character : hgekeys::CharactersInCodePage(event.text.text, state.codePage))
+            Queue(state, PendingInput::Character, character);
         return true;
     case SDL_MOUSEMOTION:
-        state.mouseX = static_cast<float>(event.motion.x);
-        state.mouseY = static_cast<float>(event.motion.y);
+        Queue(state, PendingInput::MouseMove, 0, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        state.mouseX = static_cast<float>(event.button.x);
-        state.mouseY = static_cast<float>(event.button.y);
+        const float x = static_cast<float>(event.button.x);
+        const float y = static_cast<float>(event.button.y);
         if (const int key = hgekeys::VirtualKeyFromMouseButton(event.button.button))
-            state.keys[key] = event.type == SDL_MOUSEBUTTONDOWN;
+            Queue(state, event.type == SDL_MOUSEBUTTONDOWN ? PendingInput::ButtonDown : PendingInput::ButtonUp, key, x, y);
+        else
+            Queue(state, PendingInput::MouseMove, 0, x, y);
         return true;
     }
     case SDL_MOUSEWHEEL:
-        state.wheelThisFrame += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        Queue(state, PendingInput::Wheel,
+              event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
         return true;
     default:
         return false;
+    }
+}
+
+void HandOutInput(State& state)
+{
+    while (!state.pendingInput.empty() && FitsThisFrame(state, state.pendingInput.front())) {
+        Apply(state, state.pendingInput.front());
+        state.pendingInput.pop_front();
     }
 }
 

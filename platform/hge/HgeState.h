@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +29,15 @@ struct TextureEntry {
     bool locked = false;
     bool lockReadOnly = true;
     SDL_Rect lockRect{};
+};
+
+/// One input event waiting to be handed out to the frames, in the order the window reported it.
+struct PendingInput {
+    enum Kind { KeyDown, KeyUp, Character, MouseMove, ButtonDown, ButtonUp, Wheel };
+    Kind kind = KeyDown;
+    int value = 0; ///< virtual key, character in the code page, or wheel steps
+    float x = 0;   ///< mouse position of moves and buttons
+    float y = 0;
 };
 
 struct SoundEntry {
@@ -75,8 +86,13 @@ struct State {
 
     uint32_t randomState = 1;
 
-    // Input of the current frame.
+    // Input of the current frame. A frame shows at most one key press, one character and one change
+    // of each key or button; what does not fit waits in `pendingInput` for the next frames, so a
+    // slow frame loses no keystroke and a press and release within one frame still make a click.
     bool keys[256] = {};
+    std::bitset<256> keysChangedThisFrame;
+    bool buttonChangedThisFrame = false;
+    std::deque<PendingInput> pendingInput;
     int keyThisFrame = 0;
     int charThisFrame = 0;
     int wheelThisFrame = 0;
@@ -126,7 +142,10 @@ void CaptureFrame(State& state);
 
 // Input (HgeInput.cpp).
 void BeginFrameInput(State& state);
-/// Handles one window event's input part; answers false for events it does not handle.
+/// Queues one window event's input part; answers false for events it does not handle.
 bool HandleInputEvent(State& state, const SDL_Event& event);
+/// Hands the queued input to this frame, in order, until an event that the frame already has one
+/// of (a second key press or character, a second change of one key or button); the rest waits.
+void HandOutInput(State& state);
 
 } // namespace hgeimpl

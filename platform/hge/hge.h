@@ -129,10 +129,11 @@ public:
     [[nodiscard]] int Input_GetMouseWheel() const;
     /// Whether the key of this Windows virtual-key code (mouse buttons 1, 2, 4) is held down.
     [[nodiscard]] bool Input_GetKeyState(int key) const;
-    /// The virtual key pressed in this frame (auto-repeat included), 0 for none.
+    /// The virtual key pressed in this frame (auto-repeat included), 0 for none. Keys pressed
+    /// faster than the frames come one per frame, in order.
     [[nodiscard]] int Input_GetKey() const;
     /// The character typed in this frame in the HGE_CODEPAGE code page ("?" when the code page
-    /// lacks it), 0 for none.
+    /// lacks it), 0 for none. Characters typed faster than the frames come one per frame, in order.
     [[nodiscard]] int Input_GetChar() const;
 
     /// Starts drawing into a render target (0: the screen). False when the target is unknown.

@@ -287,7 +287,11 @@ TEST_F(MessageDispatch, WellFormedBodiesPassTheirChecks)
         SCOPED_TRACE(id);
         // An invitation is for the lobby alone; the trade's own messages need the trade screen.
         if (id == 78)
+        {
             m_open.insert(ScreenName(ScreenNameTable::kTradeScreen));
+            // The trade takes the storage's container: the own storage is owner 5's.
+            OwnPlayerData::Instance().SetStorage(MakeIntrusive<GameContainer>(5, int16_t{10}));
+        }
         EXPECT_TRUE(client.ProcessCommand(Received(id, body)));
     }
     EXPECT_FALSE(m_log.Contains("Stream"));

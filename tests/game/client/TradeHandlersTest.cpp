@@ -92,7 +92,9 @@ TEST_F(TradeHandlersTest, TradeMessagesWithoutATradeScreenDoNothing)
     EXPECT_FALSE(Dispatch(77));
 }
 
-TEST_F(TradeHandlersTest, ATradeContainerReplacesTheOwnStorageOrSquadContainerAndAlwaysReachesTheScreen)
+// The trade offers from the storage: only the storage's container reaches the trade screen; a squad
+// unit's replaces that unit's container, and one of an unknown owner changes nothing.
+TEST_F(TradeHandlersTest, ATradeContainerReplacesTheOwnStorageOrSquadContainerAndOnlyTheStorageReachesTheScreen)
 {
     m_open.insert(ScreenName(ScreenNameTable::kTradeScreen));
     OwnPlayerData& ownData = OwnPlayerData::Instance();
@@ -101,9 +103,10 @@ TEST_F(TradeHandlersTest, ATradeContainerReplacesTheOwnStorageOrSquadContainerAn
     ASSERT_TRUE(Dispatch(78, ContainerBytes(kUnitIds[2], 12)));
     EXPECT_EQ(ownData.GetSquadContainer(2)->GetCapacity(), 12);
     EXPECT_EQ(ownData.GetSquadUnit(2)->GetName(), "Unit2");
-    ASSERT_TRUE(Dispatch(78, ContainerBytes(4444, 13)));
+    EXPECT_FALSE(Dispatch(78, ContainerBytes(4444, 13)));
     EXPECT_EQ(ownData.GetStorage()->GetCapacity(), 11);
-    EXPECT_EQ(m_screenCalls, (Calls{"SetTradeOwnContainer 900", "SetTradeOwnContainer 503", "SetTradeOwnContainer 4444"}));
+    EXPECT_EQ(ownData.GetStorage()->GetOwnerId(), 900u);
+    EXPECT_EQ(m_screenCalls, Calls{"SetTradeOwnContainer 900"});
 }
 
 TEST_F(TradeHandlersTest, ConfirmOfferAndResultsDriveTheTradeScreen)

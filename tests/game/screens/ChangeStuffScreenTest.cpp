@@ -7,6 +7,7 @@
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
 #include "engine/presentation/gui/ListBoxItem.h"
+#include "engine/presentation/scene/Node.h"
 #include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleGame.h"
@@ -326,6 +327,56 @@ TEST_F(ChangeStuffScreenTest, ASecondOpeningSendsTheFirstExchangeFirst)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(Decoded215(sent[1]), "[102, 102, 5, []] complete");
     EXPECT_EQ(IdsOf(Backpack(1)), (Ids{31}));
+}
+
+/// Per squad icon ("icon1".."icon3"): the number of nodes of its picture and figure that are shown.
+std::vector<int> DrawnIconNodes(const ChangeStuffScreen& screen)
+{
+    std::vector<int> drawn;
+    for (int i = 1; i <= 3; ++i)
+    {
+        const IntrusivePtr<GUIComponent> icon = screen.FindComponent("icon" + std::to_string(i));
+        int count = 0;
+        std::vector<IntrusivePtr<HierarchyNode>> open;
+        if (icon && icon->GetSceneNode())
+            open.push_back(icon->GetSceneNode());
+        while (!open.empty())
+        {
+            const IntrusivePtr<HierarchyNode> node = open.back();
+            open.pop_back();
+            // Each node is drawn by its own flag: a shown node under a hidden one is drawn too.
+            const SpriteNode* sprite = node->AsSpriteNode();
+            if (sprite && sprite->IsVisible())
+                ++count;
+            if (const IntrusivePtr<NodeChildren> children = node->GetChildren())
+                for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
+                    open.push_back(child);
+        }
+        drawn.push_back(count);
+    }
+    return drawn;
+}
+
+// A second exchange reusing the standing screen draws the squad icons as a fresh screen does: the
+// icons of the other units are hidden with their figures, which would otherwise stand over the
+// buttons beneath.
+TEST_F(ChangeStuffScreenTest, AReusedScreenDrawsTheSquadIconsAsAFreshOne)
+{
+    const auto mate = [] {
+        IntrusivePtr<GameContainer> container = MakeIntrusive<GameContainer>(102, int16_t{5});
+        Fill(*container, {31});
+        return container;
+    };
+    Open(0, -1, Chest({21}, 4));
+    ChangeStuffScreen& reused = Open(1, 2, mate());
+    const std::vector<int> reusedDrawn = DrawnIconNodes(reused);
+    CloseWithOk(reused);
+    ChangeStuffScreen& fresh = Open(1, 2, mate());
+    const std::vector<int> freshDrawn = DrawnIconNodes(fresh);
+    EXPECT_EQ(reusedDrawn, freshDrawn);
+    EXPECT_EQ(freshDrawn[0], 0);
+    EXPECT_GT(freshDrawn[1], 1) << "the acting unit's icon and its figure";
+    EXPECT_EQ(freshDrawn[2], 0);
 }
 
 // Outside a battle only a change is saved, once, with the whole inventory; throwing a stuff away

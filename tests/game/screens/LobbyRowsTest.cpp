@@ -174,6 +174,31 @@ TEST(LobbyNewGameSteps, TurnTimeStepsByTwentySecondsWithinFortyAndOneHundredTwen
         EXPECT_EQ(StepTurnTime(c.from, c.up), c.to) << c.from << (c.up ? " up" : " down");
 }
 
+TEST(LobbyNewGameSteps, ConfiguredTypeAndTurnTimeComeWithinWhatThePageOffers)
+{
+    struct Case
+    {
+        int32_t type;
+        int32_t time;
+        int32_t offeredType;
+        int32_t offeredTime;
+    };
+    const Case cases[] = {
+        {0, 40000, 0, 40000},
+        {1, 120000, 1, 120000},
+        {1, 50000, 1, 50000},
+        {5, 0, 0, 40000},
+        {-1, -20000, 0, 40000},
+        {2, 120001, 0, 120000},
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0, 120000},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(OfferedGameType(c.type), c.offeredType) << c.type;
+        EXPECT_EQ(OfferedTurnTime(c.time), c.offeredTime) << c.time;
+    }
+}
+
 TEST(LobbyNewGameSteps, GameTypeCyclesBetweenTheTwoTypes)
 {
     EXPECT_EQ(NextGameType(0), 1);

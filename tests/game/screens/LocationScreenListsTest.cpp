@@ -19,6 +19,8 @@
 #include "game/model/world/OnlinePlayerList.h"
 #include "game/model/world/PlayerInfo.h"
 #include "platform/os/WallClock.h"
+#include "game/model/world/LocationWorld.h"
+#include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+using testsupport::DrawnRect;
+using testsupport::DrawnRectOf;
 
 using testsupport::LobbyFixture;
 using testsupport::OwnRecord;
@@ -278,6 +283,50 @@ TEST_F(LobbyFixture, TheWorldButtonIsEnabledOnlyWithMoreThanOneWorld)
     }
 }
 
+// A user.cfg written by hand or by another version: the page shows and sends only what its own
+// buttons offer.
+TEST_F(LobbyFixture, TheNewGamePageTakesTheConfiguredTypeAndTurnTimeWithinWhatItOffers)
+{
+    struct Case
+    {
+        int32_t type;
+        int32_t time;
+        const char* typeCaption;
+        const char* timeCaption;
+        int32_t sentType;
+        int32_t sentTime;
+    };
+    const Case cases[] = {
+        {5, 0, "Two teams", "40", 0, 40000},
+        {-3, 600000, "Two teams", "120", 0, 120000},
+        {1, 60000, "Every man for himself", "60", 1, 60000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.time));
+        UserConfig::DestroyInstance();
+        ASSERT_TRUE(testsupport::WriteTextFile(testsupport::TestFolder() + "/" + UserConfig::kFileName,
+                                               UserConfig::Format(UserConfigData{"user", "Night raid", c.type, c.time})));
+        ASSERT_EQ(UserConfig::Instance().GetData().gametype, c.type) << "the file as written";
+        m_sent.clear();
+        const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+        Frame();
+        lobby->FindComponent("creategamebutton")->Click(true);
+        EXPECT_EQ(lobby->FindComponent("gametypeswitch")->GetCaption(), c.typeCaption);
+        EXPECT_EQ(lobby->FindComponent("timelimitswitch")->GetCaption(), c.timeCaption);
+        lobby->FindComponent("newgamebutton")->Click(true);
+        ASSERT_EQ(SentIds(), std::vector<int>{101});
+        GameSetup sent;
+        const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+        body->Seek(0, BaseFile::Begin);
+        sent.Read(*body);
+        EXPECT_EQ(sent.info.gameType, c.sentType);
+        EXPECT_EQ(sent.info.turnTime, c.sentTime);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+    }
+}
+
 TEST_F(LobbyFixture, TheNewGamePageStepsTheTurnTimeAndCyclesTheGameType)
 {
     UserConfig::Instance().GetData() = UserConfigData{"user", "Night raid", 1, 40000};
@@ -477,6 +526,71 @@ TEST_F(LobbyFixture, TradeRequestsAreAskedOnlyWhileTheLobbyIsOnTop)
     for (int frame = 0; frame < 50 && ScreenManager::Instance().GetTopScreen() != lobby; ++frame)
         Frame();
     EXPECT_EQ(SentIds(), (std::vector<int>{80, 77, 80}));
+}
+
+TEST_F(LobbyFixture, TheDataSetsAreaButtonsTakeClicksWhereTheirPicturesAreAndTheMarkerStandsOnTheMap)
+{
+    OwnRecord record;
+    record.level = 99;
+    SetOwnRecord(record);
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    lobby->SelectTab(1);
+    const IntrusivePtr<GUIComponent> root = lobby->FindComponent("arearoot");
+    const IntrusivePtr<GUIComponent> marker = lobby->FindComponent("areaselector");
+    ASSERT_TRUE(root && marker);
+    const DrawnRect window{-400, -300, 400, 300};
+    // The area of the one request (51) that a click through the window at (x, y) sent; 0 for none.
+    const auto enteredByClick = [this](float x, float y) {
+        m_sent.clear();
+        testsupport::ClickThroughWindow(static_cast<int>(x), static_cast<int>(y), Frame);
+        if (m_sent.size() != 1 || m_sent[0]->GetId() != 51)
+            return 0;
+        const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
+        body->Seek(0, BaseFile::Begin);
+        uint16_t area = 0;
+        *body >> area;
+        return static_cast<int>(area);
+    };
+    int checked = 0;
+    for (const IntrusivePtr<LocationWorld>& world : LocationManager::Instance().GetWorlds())
+    {
+        const std::vector<IntrusivePtr<LocationArea>>& areas = world->GetAreas();
+        for (size_t index = 0; index < areas.size(); ++index)
+        {
+            // The player stands in another area of the world: the clicked one is open.
+            const int id = areas[index]->GetId();
+            ASSERT_GE(areas.size(), 2u) << "world " << world->GetId();
+            const size_t currentIndex = (index + 1) % areas.size();
+            record.area = static_cast<uint16_t>(areas[currentIndex]->GetId());
+            SetOwnRecord(record);
+            lobby->UpdateAreas();
+            Frame();
+            const DrawnRect map = DrawnRectOf(*root->GetSceneNode());
+            const DrawnRect marked = DrawnRectOf(*marker->GetSceneNode());
+            // The marker stands on the map right above the current area's picture.
+            const DrawnRect current = DrawnRectOf(*lobby->GetAreaButton(static_cast<int>(currentIndex))->GetSceneNode());
+            EXPECT_TRUE(marked.Inside(map)) << "the marker of area " << record.area << " leaves the map";
+            EXPECT_FLOAT_EQ(marked.CentreX(), current.CentreX()) << "area " << record.area;
+            EXPECT_LE(marked.bottom, current.top) << "area " << record.area;
+            EXPECT_GT(marked.bottom, current.top - 10) << "area " << record.area;
+            const IntrusivePtr<GUIComponent> button = lobby->GetAreaButton(static_cast<int>(index));
+            ASSERT_TRUE(button && button->GetUserData() == id) << id;
+            const DrawnRect picture = DrawnRectOf(*button->GetSceneNode());
+            EXPECT_TRUE(picture.Inside(map)) << "area " << id;
+            EXPECT_TRUE(picture.Inside(window)) << "area " << id;
+            // The picture's middle and each corner, two pixels in.
+            const std::pair<float, float> points[] = {
+                {picture.CentreX(), picture.CentreY()},  {picture.left + 2, picture.top + 2},
+                {picture.right - 2, picture.top + 2},    {picture.left + 2, picture.bottom - 2},
+                {picture.right - 2, picture.bottom - 2},
+            };
+            for (const auto& [x, y] : points)
+                EXPECT_EQ(enteredByClick(x, y), id) << "area " << id << " at " << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4) << "the data set's areas";
 }
 
 } // namespace

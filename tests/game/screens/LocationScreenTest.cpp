@@ -165,6 +165,23 @@ TEST_F(LobbyFixture, EnterSaysTheInputLine)
     EXPECT_EQ(input.GetCaption(), "");
 }
 
+TEST_F(LobbyFixture, TextTypedFasterThanTheFramesReachesTheChatLineWhole)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    GUIComponent& input = *lobby->FindComponent("inputbox");
+    input.Focus();
+    input.SetCaption("");
+    // Everything arrives before one frame, as from a fast typist or a slow frame: several text
+    // events, one of them several characters long (UTF-8, shown in the language's code page 1252).
+    for (const char* text : {"H", "ello", ",", " world! ", "\xC3\xA4\xC3\xB6\xC3\xBC 123"})
+        hgetest::InjectText(text);
+    const std::string expected = "Hello, world! \xE4\xF6\xFC 123";
+    for (size_t frame = 0; frame < 2 * expected.size() && input.GetCaption() != expected; ++frame)
+        Frame();
+    EXPECT_EQ(input.GetCaption(), expected);
+}
+
 TEST_F(LobbyFixture, EnteringAnotherAreaClearsTheChatAndTheSameAreaKeepsIt)
 {
     const IntrusivePtr<LocationScreen> lobby = OpenLobby();

@@ -16,6 +16,8 @@
 #include "game/client/MessageIds.h"
 #include "game/model/world/LocationArea.h"
 #include "game/screens/GameClientScreens.h"
+#include "game/model/world/LocationWorld.h"
+#include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/screens/LobbyFixture.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +288,38 @@ TEST_F(MapFixture, TheLobbysWorldButtonOpensTheMapThroughTheInstalledScreens)
     const IntrusivePtr<Screen> top = ScreenManager::Instance().GetTopScreen();
     EXPECT_NE(dynamic_cast<MapScreen*>(top.Get()), nullptr);
     ClientScreens::Install(nullptr);
+}
+
+TEST_F(MapFixture, TheDataSetsWorldButtonsTakeClicksWhereTheirPicturesAre)
+{
+    const std::vector<IntrusivePtr<LocationWorld>>& worlds = LocationManager::Instance().GetWorlds();
+    ASSERT_EQ(worlds.size(), 2u);
+    for (size_t index = 0; index < worlds.size(); ++index)
+    {
+        // The player stands in the other world, so the clicked one is not selected before.
+        const IntrusivePtr<LocationWorld>& other = worlds[(index + 1) % worlds.size()];
+        const uint16_t id = static_cast<uint16_t>(worlds[index]->GetId());
+        const IntrusivePtr<MapScreen> map = Open(static_cast<uint16_t>(other->GetAreas().front()->GetId()), 99);
+        Frame();
+        const IntrusivePtr<GUIComponent> button = WorldButton(*map, id);
+        ASSERT_TRUE(button);
+        const testsupport::DrawnRect picture = testsupport::DrawnRectOf(*button->GetSceneNode());
+        EXPECT_TRUE(picture.Inside(testsupport::DrawnRectOf(*map->FindComponent("worldroot")->GetSceneNode())))
+            << "world " << id;
+        // The picture's middle and each corner, two pixels in.
+        const std::pair<float, float> points[] = {
+            {picture.CentreX(), picture.CentreY()}, {picture.left + 2, picture.top + 2},
+            {picture.right - 2, picture.top + 2},   {picture.left + 2, picture.bottom - 2},
+            {picture.right - 2, picture.bottom - 2},
+        };
+        for (const auto& [x, y] : points)
+        {
+            map->SelectWorld(static_cast<uint16_t>(other->GetId()));
+            testsupport::ClickThroughWindow(static_cast<int>(x), static_cast<int>(y), Frame);
+            EXPECT_EQ(map->GetSelectedWorld(), id) << "world " << id << " at " << x << "," << y;
+        }
+        ScreenManager::DestroyInstance();
+    }
 }
 
 // The map over the lobby, the second world locked: "screenshots/worldmap.png" for a person to look at.

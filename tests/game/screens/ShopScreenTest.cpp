@@ -35,6 +35,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,6 +487,44 @@ TEST_F(ShopFixture, AClickRedrawsInPlaceKeepingSelectionAndScrollWhileACategoryC
     EXPECT_EQ(list.GetFirstVisibleRow(), 0);
     EXPECT_EQ(list.GetSelectedIndex(), -1);
     EXPECT_EQ(ChildCount(list.GetItem(11)->GetPicture()), plain) << "no selection, no marks";
+}
+
+// A new category or sub-category empties the selection: Add and Remove go with it.
+TEST_F(ShopFixture, AddAndRemoveGoWithTheSelectionThatACategoryChangeClears)
+{
+    struct Case
+    {
+        const char* what;
+        int category;
+        int64_t offer;
+        std::function<void(ShopScreen&)> change;
+    };
+    const Case cases[] = {
+        {"another category", 1, kRounds, [](ShopScreen& shop) { shop.SelectCategory(0); }},
+        {"another sub-category", 0, kWasp, [](ShopScreen& shop) { shop.SelectSubcategory(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const IntrusivePtr<ShopScreen> shop = Open(10 * kItemPrice, 10);
+        shop->SelectCategory(c.category);
+        if (c.category == 0)
+            shop->SelectSubcategory(1);
+        ClickOffer(*shop, c.offer);
+        ASSERT_TRUE(shop->ChangeCart(true));
+        GUIComponent& add = *shop->FindComponent("addbutton");
+        GUIComponent& remove = *shop->FindComponent("delbutton");
+        ASSERT_TRUE(add.IsEnabled());
+        ASSERT_TRUE(remove.GetVisibleFlag());
+        c.change(*shop);
+        EXPECT_EQ(shop->GetList(0)->GetSelectedIndex(), -1);
+        EXPECT_FALSE(add.IsEnabled());
+        EXPECT_FALSE(remove.GetVisibleFlag());
+        EXPECT_FALSE(shop->ChangeCart(false));
+        EXPECT_EQ(shop->GetCart()->Count(0, static_cast<uint16_t>(c.offer), 0), 1);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+    }
 }
 
 TEST_F(ShopFixture, MoneyEqualToTotalPlusPriceBuysAndOneLessIsRefused)

@@ -326,6 +326,72 @@ TEST_F(UnitPercFixture, AScreenThatGoesTakesBackWhatItDidNotSend)
     EXPECT_TRUE(UnitUpdates().empty());
 }
 
+// OK sends a raise and a bought perk and the screen closes; the server's answer (the unit's record,
+// which replaces the one the screen worked on) comes right after OK, while the closed screen is
+// still held, or once it is gone. The record the client keeps is the answer's, whether the server
+// took the change or refused it.
+TEST_F(UnitPercFixture, TheServersAnswerToOkStandsWhenItComesBeforeOrAfterTheClose)
+{
+    enum When
+    {
+        RightAfterOk,
+        WhileClosing,
+        AfterTheScreenHasGone
+    };
+    const char* const whenNames[] = {"right after OK", "while closing", "after the screen has gone"};
+    const auto record = [](bool changed) {
+        IntrusivePtr<Unit> unit = MakeIntrusive<Unit>(101, 500);
+        unit->SetFreeSkillPoints(changed ? 1 : 2);
+        unit->SetFreeFeaturePoints(changed ? 0 : 1);
+        if (changed)
+        {
+            unit->GetSkills().SetSkill(11, 1);
+            unit->GetSkills().AddPerc(kReflexPerc);
+        }
+        return unit;
+    };
+    for (const bool accepted : {true, false})
+        for (const When when : {RightAfterOk, WhileClosing, AfterTheScreenHasGone})
+        {
+            SCOPED_TRACE(std::string(accepted ? "accepted, " : "refused, ") + whenNames[when]);
+            OwnPlayerData::Instance().SetSquadUnit(0, record(false), MakeIntrusive<GameContainer>(101, int16_t{5}));
+            (void)FirstUnit(10, 2, 1);
+            m_sent.clear();
+            UnitPercScreen& screen = Open();
+            Press(screen, 11, "incbtn");
+            screen.TakePerc(kReflexPerc);
+            screen.FindComponent("okbutton")->Click(true);
+            ASSERT_EQ(UnitUpdates().size(), 1u);
+            const auto answer = [&] {
+                OwnPlayerData::Instance().SetSquadUnit(0, record(accepted), OwnPlayerData::Instance().GetSquadContainer(0));
+            };
+            if (when == RightAfterOk)
+                answer();
+            for (int frame = 0; frame < 100 && Shown(UnitPercScreen::kName); ++frame)
+                Frame();
+            ASSERT_FALSE(Shown(UnitPercScreen::kName));
+            if (when == AfterTheScreenHasGone)
+            {
+                for (int frame = 0; frame < 3; ++frame)
+                    Frame();
+                // Until the answer, the record shows what was sent.
+                EXPECT_EQ(SquadUnit(0).GetSkills().GetSkill(11), 1);
+                EXPECT_TRUE(SquadUnit(0).GetSkills().HasPerc(kReflexPerc));
+                EXPECT_EQ(SquadUnit(0).GetFreeSkillPoints(), 1);
+            }
+            if (when != RightAfterOk)
+                answer();
+            for (int frame = 0; frame < 3; ++frame)
+                Frame();
+            const Unit& unit = SquadUnit(0);
+            EXPECT_EQ(unit.GetSkills().GetSkill(11), accepted ? 1 : 0);
+            EXPECT_EQ(unit.GetSkills().HasPerc(kReflexPerc), accepted);
+            EXPECT_EQ(unit.GetFreeSkillPoints(), accepted ? 1 : 2);
+            EXPECT_EQ(unit.GetFreeFeaturePoints(), accepted ? 0 : 1);
+            EXPECT_EQ(UnitUpdates().size(), 1u);
+        }
+}
+
 // A record naming a perk the data set lacks: no line and no candidate for it, one warning however
 // often the screens refresh; it stays on the unit through a revert and never travels as new.
 TEST_F(UnitPercFixture, APerkTheDataSetLacksStaysOnTheUnitUnseenAndUnsent)

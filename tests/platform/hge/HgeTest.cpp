@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -263,11 +266,15 @@ TEST_F(HgeDummyVideo, KeysAreReportedByVirtualKeyCode)
     hgetest::InjectKey(SDL_SCANCODE_A, SDLK_a, true);
     hgetest::InjectKey(SDL_SCANCODE_RCTRL, SDLK_RCTRL, true);
     ASSERT_FALSE(hgetest::StepFrame());
-    EXPECT_EQ(hge->Input_GetKey(), 'A'); // the first key of the frame
+    EXPECT_EQ(hge->Input_GetKey(), 'A'); // the first key of the frame; the second waits
     EXPECT_TRUE(hge->Input_GetKeyState('A'));
-    EXPECT_TRUE(hge->Input_GetKeyState(0x11));
+    EXPECT_FALSE(hge->Input_GetKeyState(0x11));
     EXPECT_FALSE(hge->Input_GetKeyState(0));
     EXPECT_FALSE(hge->Input_GetKeyState(999));
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(hge->Input_GetKey(), 0x11);
+    EXPECT_TRUE(hge->Input_GetKeyState('A'));
+    EXPECT_TRUE(hge->Input_GetKeyState(0x11));
 
     hgetest::InjectKey(SDL_SCANCODE_A, SDLK_a, false);
     ASSERT_FALSE(hgetest::StepFrame());
@@ -302,6 +309,86 @@ TEST_F(HgeDummyVideo, TypedCharactersComeInTheCodePage)
     }
     ASSERT_FALSE(hgetest::StepFrame());
     EXPECT_EQ(hge->Input_GetChar(), 0);
+}
+
+// What one frame shows of a burst of window events that came in before it.
+struct FrameInput {
+    int key;
+    int character;
+    bool left;
+    float x;
+    float y;
+    bool operator==(const FrameInput&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FrameInput& input)
+{
+    return out << "{key " << input.key << ", char " << input.character << ", left " << input.left << ", at "
+               << input.x << "," << input.y << "}";
+}
+
+// Steps frames until one shows no key, no character and no change of the left button.
+std::vector<FrameInput> FramesUntilQuiet(HGE& hge)
+{
+    std::vector<FrameInput> frames;
+    bool leftBefore = hge.Input_GetKeyState(1);
+    for (int frame = 0; frame < 100; ++frame) {
+        if (hgetest::StepFrame())
+            break;
+        FrameInput input{hge.Input_GetKey(), hge.Input_GetChar(), hge.Input_GetKeyState(1), 0, 0};
+        hge.Input_GetMousePos(&input.x, &input.y);
+        if (input.key == 0 && input.character == 0 && input.left == leftBefore)
+            break;
+        leftBefore = input.left;
+        frames.push_back(input);
+    }
+    return frames;
+}
+
+TEST_F(HgeDummyVideo, TextTypedFasterThanTheFramesComesOneCharacterPerFrameInOrder)
+{
+    hge->System_SetState(HGE_CODEPAGE, 1252);
+    // As a window reports it: several text events, one of several characters, keys between them.
+    for (const char* text : {"He", "l", "lo, world! ", "\xC3\xA4\xC3\xB6\xC3\xBC 123"})
+        hgetest::InjectText(text);
+    std::string typed;
+    for (const FrameInput& frame : FramesUntilQuiet(*hge))
+        typed += static_cast<char>(frame.character);
+    EXPECT_EQ(typed, "Hello, world! \xE4\xF6\xFC 123");
+
+    // A key comes in the frame of the character it typed; the next key waits for the next frame.
+    hgetest::InjectKey(SDL_SCANCODE_A, SDLK_a, true);
+    hgetest::InjectText("a");
+    hgetest::InjectKey(SDL_SCANCODE_A, SDLK_a, false);
+    hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
+    hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
+    hgetest::InjectKey(SDL_SCANCODE_B, SDLK_b, true);
+    hgetest::InjectText("b");
+    const std::vector<FrameInput> frames = FramesUntilQuiet(*hge);
+    const std::vector<FrameInput> expected = {
+        {'A', 'a', false, 0, 0}, {0x08, 0, false, 0, 0}, {'B', 'b', false, 0, 0}};
+    EXPECT_EQ(frames, expected);
+    EXPECT_FALSE(hge->Input_GetKeyState(0x08));
+    EXPECT_TRUE(hge->Input_GetKeyState('B'));
+}
+
+TEST_F(HgeDummyVideo, EveryPressAndReleaseWithinOneFrameIsSeenInOrderWhereItHappened)
+{
+    hgetest::InjectMouseMove(100, 50);
+    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, true);
+    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, false);
+    hgetest::InjectMouseMove(200, 60);
+    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, true);
+    hgetest::InjectMouseMove(210, 70);
+    hgetest::InjectMouseButton(SDL_BUTTON_LEFT, false);
+    hgetest::InjectMouseMove(300, 80);
+    const std::vector<FrameInput> expected = {
+        {0, 0, true, 100, 50}, {0, 0, false, 100, 50}, {0, 0, true, 200, 60}, {0, 0, false, 210, 70}};
+    EXPECT_EQ(FramesUntilQuiet(*hge), expected);
+    float x = 0, y = 0;
+    hge->Input_GetMousePos(&x, &y);
+    EXPECT_EQ(x, 300.0f);
+    EXPECT_EQ(y, 80.0f);
 }
 
 TEST_F(HgeDummyVideo, MouseButtonsAndPosition)

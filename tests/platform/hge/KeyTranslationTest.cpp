@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using hgekeys::VirtualKeyFromSdl;
@@ -96,14 +98,27 @@ TEST(KeyTranslation, MouseButtons)
     EXPECT_EQ(hgekeys::VirtualKeyFromMouseButton(9), 0);
 }
 
-TEST(CodePage, MalformedTextGivesNoCharacter)
+TEST(CodePage, EveryCharacterOfATextInOrderAndMalformedBytesGiveNone)
 {
-    EXPECT_EQ(hgekeys::CharacterInCodePage("", 1252), 0);
-    EXPECT_EQ(hgekeys::CharacterInCodePage("\xC3", 1252), 0);     // cut short
-    EXPECT_EQ(hgekeys::CharacterInCodePage("\xC3x", 1252), 0);    // bad continuation
-    EXPECT_EQ(hgekeys::CharacterInCodePage("\xFF", 1252), 0);
-    EXPECT_EQ(hgekeys::CharacterInCodePage("\xC3\xA9x", 1252), 0xE9); // the first character only
-    EXPECT_EQ(hgekeys::CharacterInCodePage("\xC3\xA9", 99999), '?'); // unknown code page
+    using Characters = std::vector<int>;
+    struct Case {
+        const char* utf8;
+        int codePage;
+        Characters expected;
+    };
+    const Case cases[] = {
+        {"", 1252, {}},
+        {"\xC3", 1252, {}},                                  // cut short
+        {"\xC3x", 1252, {'x'}},                              // bad continuation: the lead byte is dropped
+        {"\xFF", 1252, {}},
+        {"\xC3\xA9x", 1252, {0xE9, 'x'}},                    // every character, not the first only
+        {"\xC3\xA4\xC3\xB6\xC3\xBC 1", 1252, {0xE4, 0xF6, 0xFC, ' ', '1'}},
+        {"\xD0\x96\xC3\xA9", 1251, {0xC6, '?'}},             // Zhe, then e acute which 1251 lacks
+        {"a\xE2\x82\xAC", 1252, {'a', 0x80}},                // euro sign after a plain letter
+        {"\xC3\xA9z", 99999, {'?', 'z'}},                    // unknown code page
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hgekeys::CharactersInCodePage(c.utf8, c.codePage), c.expected) << c.utf8 << " " << c.codePage;
 }
 
 } // namespace

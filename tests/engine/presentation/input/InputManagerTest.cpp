@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kKeyApps = 133;
@@ -123,7 +125,9 @@ TEST_F(InputManagerTest, ModifierPriority)
     {
         for (const auto& [scancode, keycode] : c.held)
             Key(scancode, keycode, true);
-        Step();
+        // Keys pressed before one frame come one per frame.
+        for (size_t frame = 0; frame < std::max<size_t>(1, c.held.size()); ++frame)
+            Step();
         EXPECT_EQ(Keyboard().GetModifier(), c.modifier) << c.what;
         int modifier = -1;
         EXPECT_EQ(Keyboard().GetPressedKey(modifier), c.pressed) << c.what;
@@ -139,7 +143,9 @@ TEST_F(InputManagerTest, PressedKeyPrefersReturnThenTheLowestCode)
     Key(SDL_SCANCODE_A, SDLK_a, true);
     Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
     Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
-    Step();
+    // Keys pressed before one frame come one per frame.
+    for (int frame = 0; frame < 3; ++frame)
+        Step();
     int modifier = 0;
     EXPECT_EQ(Keyboard().GetPressedKey(modifier), kKeyReturn);
     EXPECT_EQ(modifier, kKeyRShift);
