@@ -17,7 +17,7 @@ from test_world import TICKET_BYTES, Client, ids, make_world  # noqa: E402
 
 # Skill indices and perks of the data set used below.
 PISTOL, ASSAULT, ENERGY, MEDIKIT = 1, 4, 9, 11
-STEADY1, STEADY2, STEADY3, TOUGH1, TOUGH2, MEDIC, REFLEX = 1, 2, 3, 10, 11, 12, 21
+STEADY1, STEADY2, STEADY3, TOUGH1, TOUGH2, MEDIC, REFLEX, BASIC = 1, 2, 3, 10, 11, 12, 21, 30
 REFLEX_CHIP = 1601
 
 
@@ -35,12 +35,14 @@ def with_skill(index, value):
 class DataSet(unittest.TestCase):
     def test_perks_first_levels_and_implants_are_read_from_the_files(self):
         rules = ur.UnitRules()
-        self.assertEqual(sorted(rules.perks), [1, 2, 3, 10, 11, 12, 21])
+        self.assertEqual(sorted(rules.perks), [1, 2, 3, 10, 11, 12, 21, 30])
         self.assertEqual(rules.perks[STEADY3].required_percs, {STEADY2})
         self.assertEqual(rules.perks[STEADY3].required_skills[PISTOL], 10)
         self.assertEqual(rules.perks[STEADY3].required_skills[MEDIKIT], -1)
         self.assertEqual(rules.perks[TOUGH2].required_stats[2], 60.0)
         self.assertTrue(rules.perks[REFLEX].implant)
+        # Basic training is granted by the world alone: an implant's perk that no implant carries.
+        self.assertTrue(rules.perks[BASIC].implant)
         self.assertEqual(rules.perks[MEDIC].skills[MEDIKIT], 3)
         self.assertEqual(rules.implants, {REFLEX_CHIP: REFLEX})
         # (level - first level) x 2, never below 0; energy weapons open at level 5.
@@ -86,6 +88,9 @@ class Apply(unittest.TestCase):
              None, 6, [], [STEADY3], 3, 1, {PISTOL: 9}, [STEADY1, STEADY2], "needs skill pistol 10"),
             ("a stat short of a requirement", unit(percs=[TOUGH1]), None, 10, [], [TOUGH2], 3, 1, {}, [TOUGH1],
              "needs hp 60"),
+            ("basic training bought", unit(), None, 10, [], [BASIC], 3, 1, {}, [], "needs its implant"),
+            ("basic training's hit points meet a requirement", unit(percs=[BASIC, TOUGH1]), None, 4, [], [TOUGH2],
+             3, 0, {}, [BASIC, TOUGH1, TOUGH2], None),
             ("a perk already owned", unit(percs=[MEDIC]), None, 10, [], [MEDIC], 3, 1, {}, [MEDIC],
              "already owned"),
             ("a perk the data set lacks", unit(percs=[999]), None, 10, [], [998], 3, 1, {}, [999], "no perk 998"),
@@ -136,7 +141,7 @@ class WorldUpdates(unittest.TestCase):
         self.assertEqual(first["details"]["feature"], 0)
         self.assertEqual(first["details"]["skills"][ASSAULT], 12)
         self.assertEqual(first["details"]["skills"][PISTOL], 11)
-        self.assertEqual(first["details"]["percs"], [MEDIC])
+        self.assertEqual(first["details"]["percs"], [MEDIC, BASIC])
         second = self.answer(self.client.send(20, update(101, raises=[ASSAULT] * 2)))
         self.assertEqual(second["details"]["skill"], 0)
         self.assertEqual(second["details"]["skills"][ASSAULT], 14)
@@ -148,10 +153,28 @@ class WorldUpdates(unittest.TestCase):
 
     def test_a_refused_update_gets_the_unchanged_record(self):
         before = self.answer(self.client.send(20, update(101, perks=[TOUGH1, MEDIC])))
-        self.assertEqual(before["details"], {"feature": 1, "skill": 5, "skills": [10] * 12, "percs": []})
+        self.assertEqual(before["details"], {"feature": 1, "skill": 5, "skills": [10] * 12, "percs": [BASIC]})
         self.assertEqual(len(self.world.unit_refusals), 1)
         self.assertIn("no free perk point", self.world.unit_refusals[0][2])
         self.assertEqual(self.world.check(), [])
+
+    def test_the_squad_gets_from_its_perks_the_stats_the_battle_gives_it(self):
+        # What the lobby's screens compute from the squad's records (weight limit, hit points, points)
+        # is what the world's battle sends for the same units, and none of it is 0.
+        rules = ur.UnitRules()
+        world = make_world(battle=wm.BattlePlan(check=1))
+        squad = world._squad_records(self.client.session.player)
+        self.assertEqual(len(squad), 3)
+        for slot, entry in enumerate(squad):
+            with self.subTest(slot=slot):
+                stats, skills = rules.computed(entry["unit"]["details"])
+                battle = world._battle_unit(entry["unit"]["id"], entry["unit"]["owner"], 1, slot)
+                sent = [battle["stats"].get(name, 0.0) for name in gm.STAT_NAMES]
+                self.assertEqual(stats, sent)
+                self.assertEqual(skills, battle["skills"])
+                by_name = dict(zip(gm.STAT_NAMES, stats))
+                self.assertEqual((by_name["maxstuffweight"], by_name["hp"], by_name["apmove"],
+                                  by_name["apcommon"]), (30.0, 100.0, 8.0, 8.0))
 
     def test_an_update_for_a_unit_not_in_the_squad_is_a_problem(self):
         self.assertEqual(self.client.send(20, update(777, raises=[ASSAULT])), [])

@@ -42,6 +42,10 @@ NEW_UNIT_SLOTS = (0, 6, 7, 9, 10)
 WHOIS = "/whois "
 # The player ids of the made-up players online, by their index.
 FILLER_ID_BASE = 5000
+# The data set's basic-training perk, which every squad unit starts with: a unit's carrying
+# weight, hit points, action points and view come only from its perks, and without it every
+# screen would show them as 0.
+BASIC_TRAINING_PERK = 30
 
 
 # The battle's enemy: a player of two units, the game's id and the ids of what the map holds.
@@ -247,7 +251,8 @@ class World:
             squad.append({
                 "unit": {"id": unit_id, "owner": player["id"], "name": self._unit_name(player, slot),
                          "equipped": equipped, "face": self._unit_face(player, slot),
-                         "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT, "percs": []}},
+                         "details": {"feature": 1, "skill": 5, "skills": [10] * gm.SKILL_COUNT,
+                                     "percs": [BASIC_TRAINING_PERK]}},
                 "container": container})
         return squad
 
