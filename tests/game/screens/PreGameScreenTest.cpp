@@ -76,14 +76,7 @@ protected:
     }
 
     /// Whether the sound played since the last look; stopped again for the next.
-    static bool Played(const std::string& name)
-    {
-        const IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(name);
-        const bool playing = sound && sound->IsPlaying();
-        if (sound)
-            (void)sound->Stop();
-        return playing;
-    }
+    static bool Played(const std::string& name) { return testsupport::HeldSounds::Played(name); }
 
     /// Moves the mouse to the layout point (origin at the centre) and steps a few frames.
     static void MoveMouse(int x, int y)
