@@ -416,8 +416,8 @@ room_steps() {
   if [ -n "$battle_check" ]; then
     # The map the client made differs from the world's: its error box, whose button ends the
     # client and starts the launcher again.
-    # The world plays on (points, the turn, the map objects), and the turn change closes the
-    # battle's task screens, this box among them: the box is answered as soon as it stands.
+    # The world plays on (points, the turn, the map objects); the turn change closes the battle's
+    # other task screens but leaves this box standing.
     echo "wait-screen PopupScreen"
     echo "shot $shots/e2e-battle-error.png"
     echo "click yesbutton"

@@ -103,6 +103,7 @@ void BattleGame::Reset()
     m_clickGuardTime = 0;
     m_mapCheckValue = 0;
     m_mapMissing = false;
+    m_mapErrorBox = nullptr;
 
     // The battle log ends: its lines go to the log the program had before the battle again.
     if (m_savedLog)

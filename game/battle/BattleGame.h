@@ -26,6 +26,7 @@ class Matrix;
 class Minimap;
 class Node;
 class PathFinder;
+class Screen;
 class Stuff;
 class StuffPrototype;
 class Timer;
@@ -332,6 +333,10 @@ private:
     uint32_t m_mapCheckValue = 0;
     /// The start found no usable map for the setting: the map check reports it once.
     bool m_mapMissing = false;
+    /// The box that reports a map differing from the server's. The battle's own task-screen
+    /// closing leaves it standing: its button, restarting the launcher, is the player's only way to
+    /// bring the data up to date, and the world's first turn change would otherwise close it.
+    IntrusivePtr<Screen> m_mapErrorBox;
     IntrusivePtr<Node> m_actionPointText;
     IntrusivePtr<Node> m_zoneNode;
     IntrusivePtr<Node> m_damagedCells;

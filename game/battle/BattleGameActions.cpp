@@ -1,5 +1,6 @@
 #include "game/battle/BattleGame.h"
 
+#include "engine/presentation/screens/MessageBoxScreen.h"
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "game/battle/BattleUnitList.h"
@@ -98,7 +99,7 @@ void BattleGame::Update()
         {
             m_mapCheckValue = 0;
             m_mapMissing = false;
-            ShowErrorMessage("Warning: Map generator CRC error.\nSetting id: " +
+            m_mapErrorBox = ShowErrorMessage("Warning: Map generator CRC error.\nSetting id: " +
                                  std::to_string(m_gameSetup.valueJ) + ", Gen: " + std::to_string(m_gameSetup.randomNumber),
                              true, true);
         }
@@ -136,7 +137,7 @@ void BattleGame::CloseTaskScreens()
         return;
     ScreenManager& screens = ScreenManager::Instance();
     for (const char* name : kTaskScreens)
-        if (const IntrusivePtr<Screen> screen = screens.FindScreen(name))
+        if (const IntrusivePtr<Screen> screen = screens.FindScreen(name); screen && screen != m_mapErrorBox)
             (void)screens.RemoveScreen(screen);
 }
 

@@ -8,7 +8,7 @@
 #include "game/client/LauncherStarter.h"
 #include "game/client/MessageBoxes.h"
 
-void ShowErrorMessage(const std::string& text, bool log, bool restart)
+IntrusivePtr<MessageBoxScreen> ShowErrorMessage(const std::string& text, bool log, bool restart)
 {
     if (log)
         *GetLog() << LogLevel::Warning << text << LogEnd();
@@ -16,6 +16,7 @@ void ShowErrorMessage(const std::string& text, bool log, bool restart)
     if (restart)
         box->SetYesCallback([](IntrusivePtr<Screen>) { RestartLauncher(); });
     ScreenManager::Instance().AddScreen(box, 0);
+    return box;
 }
 
 void RestartLauncher()

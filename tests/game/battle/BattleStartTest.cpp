@@ -272,6 +272,34 @@ TEST_F(BattleStartTest, TheMapCheckReportsADifferentMapOnce)
     }
 }
 
+// The box reporting a different map outlasts the world's first turn change, which closes the
+// battle's task screens and comes right after the start: its button is the player's only way to
+// bring the map data up to date.
+TEST_F(BattleStartTest, TheMapCheckBoxOutlastsTheTurnChange)
+{
+    StartWith("wrong_check.bin");
+    BattleGame& game = BattleGame::Instance();
+    ScreenManager& screens = ScreenManager::Instance();
+    ASSERT_EQ(screens.GetTopScreen().Get(), game.GetGameScreen().Get());
+    game.Update();
+    const IntrusivePtr<Screen> box = screens.GetTopScreen();
+    ASSERT_TRUE(DynamicPointerCast<MessageBoxScreen>(box));
+    ASSERT_EQ(box->GetName(), "PopupScreen");
+
+    EXPECT_TRUE(game.OnTurnChange(kOwnId, 60000));
+    EXPECT_EQ(screens.GetTopScreen(), box);
+    game.CloseTaskScreens();
+    EXPECT_EQ(screens.GetTopScreen(), box);
+
+    // The next battle's boxes are task screens again.
+    (void)screens.RemoveScreen(box);
+    game.Reset();
+    StartWith("village.bin");
+    screens.AddScreen(box, 0);
+    game.CloseTaskScreens();
+    EXPECT_EQ(screens.FindScreen("PopupScreen"), nullptr);
+}
+
 // A setting this client does not know leaves the battle without a map, even right after a battle
 // that had one: the map queries answer as outside the map, the check reports it once, and its
 // button restarts the launcher (the box's yes callback).
