@@ -8,6 +8,9 @@
 
 namespace {
 
+/// Obstacle values above this block the units' sight (the zone grid and the visible areas).
+constexpr int kZoneThreshold = 1;
+
 /// std::floor of a coordinate on a line between two cells, as a cell coordinate. The same value as
 /// the library's floor (exact for any float inside the int range) without its call per step.
 [[nodiscard]] int16_t FloorToInt16(float value)
@@ -17,6 +20,81 @@ namespace {
         --whole;
     return static_cast<int16_t>(whole);
 }
+
+/// The cells a line test visits: 2 * d points spaced evenly from one cell to the other, each
+/// rounded to its cell. Both coordinates move one way only along the line.
+struct LineSteps
+{
+    LineSteps(CellPoint from, CellPoint to, float distance)
+        : fromX(static_cast<float>(from.x)), fromY(static_cast<float>(from.y)),
+          // Two cells of the largest map lie up to 2 * sqrt(2) * 32767 steps apart: more than 16 bits hold.
+          count(static_cast<int32_t>(2.0f * distance)),
+          dx(static_cast<float>(to.x - from.x) / static_cast<float>(count - 1)),
+          dy(static_cast<float>(to.y - from.y) / static_cast<float>(count - 1))
+    {
+    }
+
+    [[nodiscard]] CellPoint At(int32_t i) const
+    {
+        const float fi = static_cast<float>(i);
+        return CellPoint(FloorToInt16(fi * dx + fromX + 0.5f), FloorToInt16(fi * dy + fromY + 0.5f));
+    }
+
+    float fromX;
+    float fromY;
+    int32_t count;
+    float dx;
+    float dy;
+};
+
+/// Sight over the obstacle grid, with the counts of its blocking cells summed from the map's corner
+/// (see Map::m_blockedSums).
+struct SightGrid
+{
+    /// The blocking cells in the rectangle two cells span; one when either lies outside the map.
+    [[nodiscard]] int32_t BlockedBetween(CellPoint a, CellPoint b) const
+    {
+        if (a.x < 0 || a.y < 0 || b.x < 0 || b.y < 0 || a.x >= width || b.x >= width || a.y >= height ||
+            b.y >= height)
+            return 1;
+        const size_t stride = static_cast<size_t>(width) + 1;
+        const size_t left = static_cast<size_t>(std::min(a.x, b.x));
+        const size_t right = static_cast<size_t>(std::max(a.x, b.x)) + 1;
+        const size_t top = static_cast<size_t>(std::min(a.y, b.y)) * stride;
+        const size_t bottom = (static_cast<size_t>(std::max(a.y, b.y)) + 1) * stride;
+        return sums[bottom + right] - sums[top + right] - sums[bottom + left] + sums[top + left];
+    }
+
+    /// Whether the line's cells `first` to `last` pass no blocking cell but the line's end `to`.
+    /// The cells of a stretch lie in the rectangle its two end cells span (the coordinates move one
+    /// way only): a stretch whose rectangle holds no blocking cell is free without a walk, and
+    /// one that does is halved until it is short enough to walk.
+    [[nodiscard]] bool IsStretchFree(const LineSteps& line, int32_t first, int32_t last, CellPoint to) const
+    {
+        if (first > last || BlockedBetween(line.At(first), line.At(last)) == 0)
+            return true;
+        constexpr int32_t kWalkedStretch = 8;
+        if (last - first < kWalkedStretch)
+        {
+            for (int32_t i = first; i <= last; ++i)
+            {
+                const CellPoint cell = line.At(i);
+                const bool inside = cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height;
+                const int value = inside ? grid.Row(cell.y)[cell.x] : Map::kOutsideValue;
+                if (value > kZoneThreshold && !(cell == to))
+                    return false;
+            }
+            return true;
+        }
+        const int32_t middle = first + (last - first) / 2;
+        return IsStretchFree(line, first, middle, to) && IsStretchFree(line, middle + 1, last, to);
+    }
+
+    const Matrix& grid;
+    const std::vector<int32_t>& sums;
+    int width;
+    int height;
+};
 
 } // namespace
 
@@ -124,7 +202,33 @@ void Map::RebuildGrid()
                     current = h;
             }
     }
+    const size_t stride = static_cast<size_t>(std::max<int>(m_width, 0)) + 1;
+    m_blockedSums.assign(stride * (static_cast<size_t>(std::max<int>(m_height, 0)) + 1), 0);
+    for (int y = 0; y < m_height; ++y)
+    {
+        const int32_t* row = m_obstacleGrid->Row(y);
+        const int32_t* above = &m_blockedSums[static_cast<size_t>(y) * stride];
+        int32_t* sums = &m_blockedSums[static_cast<size_t>(y + 1) * stride];
+        int32_t inRow = 0;
+        for (int x = 0; x < m_width; ++x)
+        {
+            inRow += row[x] > kZoneThreshold ? 1 : 0;
+            sums[x + 1] = above[x + 1] + inRow;
+        }
+    }
     m_gridDirty = false;
+}
+
+bool Map::IsSightLineFree(CellPoint from, CellPoint to, float maxDistance)
+{
+    const float ddx = static_cast<float>(to.x - from.x);
+    const float ddy = static_cast<float>(to.y - from.y);
+    const float d = std::sqrt(ddx * ddx + ddy * ddy);
+    if (d > maxDistance || !IsInside(from) || !IsInside(to))
+        return false;
+    RebuildGrid();
+    const LineSteps line(from, to, d);
+    return SightGrid{*m_obstacleGrid, m_blockedSums, m_width, m_height}.IsStretchFree(line, 0, line.count - 1, to);
 }
 
 bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int threshold, CellPoint* blockingCell)
@@ -137,15 +241,10 @@ bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int thresh
     // The zone grid and the attack checks walk thousands of lines: the grid is looked up directly.
     RebuildGrid();
     const Matrix& grid = *m_obstacleGrid;
-    // Two cells of the largest map lie up to 2 * sqrt(2) * 32767 steps apart: more than 16 bits hold.
-    const int32_t n = static_cast<int32_t>(2.0f * d);
-    const float dx = ddx / static_cast<float>(n - 1);
-    const float dy = ddy / static_cast<float>(n - 1);
-    for (int32_t i = 0; i < n; ++i)
+    const LineSteps line(from, to, d);
+    for (int32_t i = 0; i < line.count; ++i)
     {
-        const float fi = static_cast<float>(i);
-        const CellPoint cell(FloorToInt16(fi * dx + static_cast<float>(from.x) + 0.5f),
-                             FloorToInt16(fi * dy + static_cast<float>(from.y) + 0.5f));
+        const CellPoint cell = line.At(i);
         const int value = IsInside(cell) ? grid.Row(cell.y)[cell.x] : kOutsideValue;
         if (value > threshold && !(cell == to))
         {
@@ -203,7 +302,7 @@ IntrusivePtr<Matrix> Map::BuildZoneGrid(const std::vector<VisibilityArea>& areas
             {
                 const CellPoint cell(static_cast<int16_t>(x), static_cast<int16_t>(y));
                 int32_t& seen = grid->Row(y)[x]; // inside: the square is clipped to the map
-                if (seen < source.value && IsLineFree(source.cell, cell, source.radius, 1))
+                if (seen < source.value && IsSightLineFree(source.cell, cell, source.radius))
                     seen = source.value;
             }
     }
@@ -223,7 +322,7 @@ bool Map::MarkVisibleArea(const VisibilityArea& area, Matrix& grid)
             const int dy = y - area.centreY;
             const CellPoint cell(static_cast<int16_t>(x), static_cast<int16_t>(y));
             if (dx * dx + dy * dy <= radius * radius && IsInside(cell) && grid.At(cell) < 1 &&
-                IsLineFree(area.origin, cell, 10000.0f, 1))
+                IsSightLineFree(area.origin, cell, 10000.0f))
             {
                 grid.At(cell) = 1;
                 marked = true;

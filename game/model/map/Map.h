@@ -90,6 +90,10 @@ public:
 
 private:
     void RebuildGrid();
+    /// IsLineFree with the zone grid's threshold (1), the same answer found from the blocking cells
+    /// counted in the rectangles the line's stretches span: only short stretches beside a blocking
+    /// cell are walked.
+    [[nodiscard]] bool IsSightLineFree(CellPoint from, CellPoint to, float maxDistance);
 
     bool m_gridDirty = true;
     uint32_t m_generationCheckValue = 0;
@@ -100,4 +104,8 @@ private:
     int16_t m_height = 0;
     std::vector<ZoneSource> m_zoneSources;
     IntrusivePtr<Matrix> m_obstacleGrid;
+    /// Counts of the obstacle grid's cells above the zone grid's threshold, summed over each
+    /// rectangle from the map's corner: entry (x, y) of a (width + 1) x (height + 1) table holds
+    /// the cells left of x and above y. Rebuilt with the grid.
+    std::vector<int32_t> m_blockedSums;
 };

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -270,6 +272,67 @@ TEST_F(MapTest, ZoneGridTakesTheBestSourceInSightAndThenTheAreas)
     EXPECT_EQ(grid->At(8, 1), 1);
     EXPECT_EQ(grid->At(7, 0), 1);
     EXPECT_EQ(grid->At(6, 0), 0); // outside the area's circle
+}
+
+// The zone grid on maps strewn with obstacles of every value equals the line test of each cell from
+// each source and area, worked out here cell by cell; also after obstacles are taken away and
+// others placed, when the grid must follow the new obstacles.
+TEST_F(MapTest, ZoneGridAgreesWithTheLineTestOfEveryCell)
+{
+    constexpr int16_t kWidth = 41;
+    constexpr int16_t kHeight = 29;
+    std::mt19937 random(20261215);
+    const auto pick = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    const auto cellAnywhere = [&pick] {
+        return CellPoint(static_cast<int16_t>(pick(kWidth)), static_cast<int16_t>(pick(kHeight)));
+    };
+    for (int round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE(round);
+        Map map(kWidth, kHeight);
+        std::vector<IntrusivePtr<MapItem>> items;
+        const auto placeSome = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                items.push_back(Place(map, MakeObject(0, {{CellPoint(0, 0), {pick(4)}}, {CellPoint(1, 0), {pick(4)}}}),
+                                      cellAnywhere()));
+        };
+        placeSome(20 + 15 * round);
+        for (int i = 0; i < 5; ++i)
+            map.AddZoneSource(cellAnywhere(), static_cast<float>(pick(30)) * 0.5f, static_cast<int16_t>(1 + pick(6)));
+        std::vector<VisibilityArea> areas;
+        for (int i = 0; i < 4; ++i)
+        {
+            const CellPoint centre = cellAnywhere();
+            areas.push_back(VisibilityArea{cellAnywhere(), centre.x, centre.y, static_cast<int16_t>(pick(5))});
+        }
+
+        const auto expectAgreement = [&] {
+            const IntrusivePtr<Matrix> grid = map.BuildZoneGrid(areas);
+            for (int16_t y = 0; y < kHeight; ++y)
+                for (int16_t x = 0; x < kWidth; ++x)
+                {
+                    const CellPoint cell(x, y);
+                    int32_t expected = 0;
+                    for (const ZoneSource& source : map.GetZoneSources())
+                        if (map.IsLineFree(source.cell, cell, source.radius, 1))
+                            expected = std::max<int32_t>(expected, source.value);
+                    for (const VisibilityArea& area : areas)
+                    {
+                        const int dx = x - area.centreX;
+                        const int dy = y - area.centreY;
+                        if (expected < 1 && dx * dx + dy * dy <= area.radius * area.radius &&
+                            map.IsLineFree(area.origin, cell, 10000.0f, 1))
+                            expected = 1;
+                    }
+                    ASSERT_EQ(grid->At(cell), expected) << "cell " << x << ", " << y;
+                }
+        };
+        expectAgreement();
+        for (size_t i = 0; i < items.size(); i += 2)
+            map.RemoveItem(items[i]);
+        placeSome(10);
+        expectAgreement();
+    }
 }
 
 TEST_F(MapTest, ZoneRadiiBeyondTheMapAreClampedAndNaNCountsAsZero)
