@@ -381,8 +381,10 @@ bool CoreStepScript::Run(const CoreStep& step)
                          ") is not on the screen");
                     return false;
                 }
-                // A person waits while the view still scrolls there (slowly on a busy machine).
-                if (!view.IsOnScreen(cell))
+                // A person waits while the view still scrolls (slowly on a busy machine): until the
+                // cell is on the screen, and until the camera stands, since a click on a moving
+                // map lands on whichever cell has come under the pointer by then.
+                if (!view.IsOnScreen(cell) || view.IsScrolling())
                 {
                     CheckTimeout(step);
                     m_phase = -1; // stays in the first phase

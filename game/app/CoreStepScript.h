@@ -55,7 +55,8 @@ struct CoreStep
 ///   wait-shown NAME       wait until the top screen has that component shown and enabled (a
 ///                         screen come and done counting), without clicking it
 ///   click-cell X Y        left click on the centre of the battle map's cell (X, Y) where the
-///                         map view's camera shows it, once it is on the screen (a wait)
+///                         map view's camera shows it, once it is on the screen and the camera
+///                         stands (a wait)
 ///   type TEXT             type TEXT (the rest of the line) into the focused field
 ///   key NAME              press and release a key: space, escape, enter, tab, backspace, a-z, 0-9
 ///   key-down NAME | key-up NAME   press a key and hold it down, release it

@@ -180,6 +180,12 @@ bool MapView::ScrollTo(Vector2 point)
     return true;
 }
 
+bool MapView::IsScrolling() const
+{
+    // Only a camera that follows its target frame by frame (the battle's) ever scrolls.
+    return m_lastUpdateTime != 0 && (m_scrollTarget - GetCameraPosition()).Length() > kStopDistance;
+}
+
 void MapView::AddNode(const IntrusivePtr<Node>& node)
 {
     if (!node)

@@ -51,6 +51,9 @@ public:
     /// false, target unchanged, otherwise.
     bool ScrollTo(Vector2 point);
     [[nodiscard]] Vector2 GetScrollTarget() const { return m_scrollTarget; }
+    /// The camera, updated every frame, still heads for its scroll target (farther than the stop
+    /// distance): a point on the map shows another cell a moment later.
+    [[nodiscard]] bool IsScrolling() const;
 
     /// Puts `node` on `layer` (children too) at the cell's point at depth -20 under the root; it
     /// dies `lifeTime` ms from now (see Node::SetLifeTime).

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,8 @@ TEST_F(CoreStepScriptRun, TypesIntoTheFocusedField)
 TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
 {
     // A 30 x 30 map under a camera moved off the map's centre; each run starts afresh.
-    const auto runOnMap = [this](const std::string& cell, const std::string& before = std::string()) {
+    const auto runOnMap = [this](const std::string& cell, const std::string& before = std::string(),
+                                 const std::function<void(MapView&)>& prepare = nullptr) {
         MapView::DestroyInstance();
         TearDown();
         SetUp();
@@ -222,6 +224,8 @@ TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
         view.Reset();
         view.SetSize(30, 30);
         view.SetCameraPosition(Vector2(-75.0f, 40.0f));
+        if (prepare)
+            prepare(view);
         return Run(before + "click-cell " + cell + "\nquit\n");
     };
     // The pointer's point, taken back through the map view's inverse projection, is the cell.
@@ -238,6 +242,20 @@ TEST_F(CoreStepScriptRun, ClicksOnAMapCellWhereTheCameraShowsIt)
     EXPECT_EQ(runOnMap("30 2"), 3);
     EXPECT_TRUE(Logged("is not on the screen"));
     EXPECT_EQ(runOnMap("0 0", "timeout 1\n"), 3);
+    EXPECT_TRUE(Logged("s in vain for"));
+    // So is a cell on the screen while the camera still heads elsewhere: a click on a moving map
+    // lands on another cell. Here the camera, updated once, never gets there.
+    EXPECT_EQ(runOnMap("15 15", "timeout 1\n",
+                       [](MapView& view) {
+                           ASSERT_TRUE(view.IsOnScreen(CellPoint{15, 15}));
+                           ASSERT_TRUE(view.ScrollTo(view.CellToScreen(CellPoint{3, 25}, false)));
+                           EXPECT_FALSE(view.IsScrolling());
+                           s_ticks += 10;
+                           ASSERT_FALSE(hgetest::StepFrame()); // the game timer's first tick
+                           view.UpdateScroll();
+                           ASSERT_TRUE(view.IsScrolling());
+                       }),
+              3);
     EXPECT_TRUE(Logged("s in vain for"));
     MapView::DestroyInstance();
 }
