@@ -21,6 +21,14 @@ constexpr int kZoneThreshold = 1;
     return static_cast<int16_t>(whole);
 }
 
+/// The distance between two cells' centres, as the line tests measure it.
+[[nodiscard]] float LineLength(CellPoint from, CellPoint to)
+{
+    const float ddx = static_cast<float>(to.x - from.x);
+    const float ddy = static_cast<float>(to.y - from.y);
+    return std::sqrt(ddx * ddx + ddy * ddy);
+}
+
 /// The cells a line test visits: 2 * d points spaced evenly from one cell to the other, each
 /// rounded to its cell. Both coordinates move one way only along the line.
 struct LineSteps
@@ -221,9 +229,7 @@ void Map::RebuildGrid()
 
 bool Map::IsSightLineFree(CellPoint from, CellPoint to, float maxDistance)
 {
-    const float ddx = static_cast<float>(to.x - from.x);
-    const float ddy = static_cast<float>(to.y - from.y);
-    const float d = std::sqrt(ddx * ddx + ddy * ddy);
+    const float d = LineLength(from, to);
     if (d > maxDistance || !IsInside(from) || !IsInside(to))
         return false;
     RebuildGrid();
@@ -233,9 +239,7 @@ bool Map::IsSightLineFree(CellPoint from, CellPoint to, float maxDistance)
 
 bool Map::IsLineFree(CellPoint from, CellPoint to, float maxDistance, int threshold, CellPoint* blockingCell)
 {
-    const float ddx = static_cast<float>(to.x - from.x);
-    const float ddy = static_cast<float>(to.y - from.y);
-    const float d = std::sqrt(ddx * ddx + ddy * ddy);
+    const float d = LineLength(from, to);
     if (d > maxDistance || !IsInside(from) || !IsInside(to))
         return false;
     // The zone grid and the attack checks walk thousands of lines: the grid is looked up directly.
