@@ -57,13 +57,30 @@ std::string BodyString(const Command& command, int32_t skip)
     return text;
 }
 
-uint64_t BodyU64(const Command& command)
+/// The value a request's body starts with.
+template <typename T>
+T BodyValue(const Command& command)
 {
     const IntrusivePtr<MemoryFile>& body = command.GetBody();
     body->Seek(0, BaseFile::Begin);
-    uint64_t value = 0;
+    T value{};
     *body >> value;
     return value;
+}
+
+uint64_t BodyU64(const Command& command)
+{
+    return BodyValue<uint64_t>(command);
+}
+
+/// The game set-up a new-game request carries.
+GameSetup SentSetup(const Command& command)
+{
+    const IntrusivePtr<MemoryFile>& body = command.GetBody();
+    body->Seek(0, BaseFile::Begin);
+    GameSetup sent;
+    sent.Read(*body);
+    return sent;
 }
 
 TEST_F(LobbyFixture, TheFirstGameIsSelectedAndOnlyOpenGamesCanBeJoined)
@@ -316,10 +333,7 @@ TEST_F(LobbyFixture, TheNewGamePageTakesTheConfiguredTypeAndTurnTimeWithinWhatIt
         EXPECT_EQ(lobby->FindComponent("timelimitswitch")->GetCaption(), c.timeCaption);
         lobby->FindComponent("newgamebutton")->Click(true);
         ASSERT_EQ(SentIds(), std::vector<int>{101});
-        GameSetup sent;
-        const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
-        body->Seek(0, BaseFile::Begin);
-        sent.Read(*body);
+        const GameSetup sent = SentSetup(*m_sent[0]);
         EXPECT_EQ(sent.info.gameType, c.sentType);
         EXPECT_EQ(sent.info.turnTime, c.sentTime);
         ScreenManager::Instance().RemoveAllScreens();
@@ -367,10 +381,7 @@ TEST_F(LobbyFixture, TheNewGamePageStepsTheTurnTimeAndCyclesTheGameType)
     lobby->FindComponent("passwordeditbox")->SetCaption("pw");
     lobby->FindComponent("newgamebutton")->Click(true);
     ASSERT_EQ(SentIds(), std::vector<int>{101});
-    GameSetup sent;
-    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
-    body->Seek(0, BaseFile::Begin);
-    sent.Read(*body);
+    const GameSetup sent = SentSetup(*m_sent[0]);
     EXPECT_EQ(sent.info.title, "Dawn");
     EXPECT_EQ(sent.info.gameType, 1);
     EXPECT_EQ(sent.info.turnTime, 60000);
@@ -473,11 +484,7 @@ TEST_F(LobbyFixture, AreaButtonsShowTheWorldsAreasWithCountsLocksAndTheCurrentOn
     EXPECT_EQ(tint(1), 0x00FFFFFFu);
     lobby->GetAreaButton(1)->Click(true);
     ASSERT_EQ(SentIds(), std::vector<int>{51});
-    const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
-    body->Seek(0, BaseFile::Begin);
-    uint16_t area = 0;
-    *body >> area;
-    EXPECT_EQ(area, 11);
+    EXPECT_EQ(BodyValue<uint16_t>(*m_sent[0]), 11);
 
     // A world of more areas than buttons shows the first twenty; the counter sums every area.
     record.area = 100;
@@ -546,11 +553,7 @@ TEST_F(LobbyFixture, TheDataSetsAreaButtonsTakeClicksWhereTheirPicturesAreAndThe
         testsupport::ClickThroughWindow(static_cast<int>(x), static_cast<int>(y), Frame);
         if (m_sent.size() != 1 || m_sent[0]->GetId() != 51)
             return 0;
-        const IntrusivePtr<MemoryFile>& body = m_sent[0]->GetBody();
-        body->Seek(0, BaseFile::Begin);
-        uint16_t area = 0;
-        *body >> area;
-        return static_cast<int>(area);
+        return static_cast<int>(BodyValue<uint16_t>(*m_sent[0]));
     };
     int checked = 0;
     for (const IntrusivePtr<LocationWorld>& world : LocationManager::Instance().GetWorlds())
