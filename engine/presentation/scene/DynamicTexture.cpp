@@ -182,14 +182,17 @@ void DynamicTexture::PutTexture(TextureHandle source, int x, int y, int w, int h
 
 void DynamicTexture::Blend(const uint32_t* source, int sourcePitch, int x, int y, int w, int h, bool tint)
 {
-    for (int i = x; i < x + w; ++i)
+    // Row by row, so both pictures are read in memory order; each pixel depends on its own two only.
+    for (int j = y; j < y + h; ++j)
     {
-        for (int j = y; j < y + h; ++j)
-        {
-            const uint32_t s = source[static_cast<int64_t>(j - y) * sourcePitch + (i - x)];
-            uint32_t& d = m_pixels[Index(i, j)];
-            d = tint ? Tint(s, d) : Over(s, d);
-        }
+        const uint32_t* from = source + static_cast<int64_t>(j - y) * sourcePitch;
+        uint32_t* to = &m_pixels[Index(x, j)];
+        if (tint)
+            for (int i = 0; i < w; ++i)
+                to[i] = Tint(from[i], to[i]);
+        else
+            for (int i = 0; i < w; ++i)
+                to[i] = Over(from[i], to[i]);
     }
 }
 

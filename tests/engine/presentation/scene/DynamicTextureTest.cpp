@@ -147,6 +147,39 @@ TEST_F(DynamicTextureTest, PutTextureClipsToTheSourceAndTheLock)
     EXPECT_EQ(ReadBack(texture), expected);
 }
 
+// A rectangle of a wider source, placed inside a lock that starts off the origin: each row of the
+// source lands on its own row, pixel for pixel, and nothing outside the rectangle changes.
+TEST_F(DynamicTextureTest, PutTextureCopiesARectangleRowByRowIntoALockedRegion)
+{
+    // Source 5 x 4, opaque; pixel (x, y) holds red x + 1, green y + 1, blue 0x10.
+    constexpr int kSourceWidth = 5;
+    constexpr int kSourceHeight = 4;
+    const HTEXTURE source = m_hge->Texture_Create(kSourceWidth, kSourceHeight);
+    uint32_t* data = m_hge->Texture_Lock(source, false);
+    for (int y = 0; y < kSourceHeight; ++y)
+        for (int x = 0; x < kSourceWidth; ++x)
+            data[y * kSourceWidth + x] = 0xFF000010u | static_cast<uint32_t>(x + 1) << 16 | static_cast<uint32_t>(y + 1) << 8;
+    m_hge->Texture_Unlock(source);
+    m_sources.push_back(source);
+
+    DynamicTexture texture(6, 5);
+    texture.BeginDraw(1, 1, 4, 3);
+    // Three by two source pixels from (1, 2) to (2, 1).
+    texture.PutTexture(source, 2, 1, 3, 2, 1, 2, 0);
+    texture.EndDraw();
+
+    // Opaque over transparent black: each channel c becomes c * 255 >> 8 (c - 1), alpha 0xFE.
+    std::vector<uint32_t> expected(6 * 5, 0u);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const uint32_t sourceX = 1 + column;
+            const uint32_t sourceY = 2 + row;
+            expected[static_cast<size_t>((1 + row) * 6 + 2 + column)] = 0xFE00000Fu | sourceX << 16 | sourceY << 8;
+        }
+    EXPECT_EQ(ReadBack(texture), expected);
+}
+
 TEST_F(DynamicTextureTest, PutTextureNeedsASourceAndADrawing)
 {
     testsupport::LogCapture capture;
