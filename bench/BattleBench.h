@@ -23,6 +23,7 @@
 #include "game/model/map/MapView.h"
 #include "game/model/prototypes/PrototypeRepository.h"
 #include "game/model/units/Unit.h"
+#include "tests/support/BuildPath.h"
 
 #include <cstdlib>
 #include <filesystem>

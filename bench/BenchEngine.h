@@ -10,6 +10,7 @@
 #include "engine/presentation/sound/SoundManager.h"
 #include "engine/presentation/text/IconManager.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "tests/support/BuildPath.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,6 +20,7 @@
 #include "game/client/GameClient.h"
 #include "game/client/LauncherStarter.h"
 #include "platform/hge/HgeTestDriver.h"
+#include "tests/support/BuildPath.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 #include "game/model/map/LevelGenerator.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/map/PathFinder.h"
+#include "tests/support/BuildPath.h"
 
 #include <benchmark/benchmark.h>
 

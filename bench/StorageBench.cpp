@@ -29,6 +29,7 @@
 #include "game/model/units/UnitStats.h"
 #include "game/model/world/PlayerInfo.h"
 #include "game/screens/UnitStorageScreen.h"
+#include "tests/support/BuildPath.h"
 
 #include <benchmark/benchmark.h>
 

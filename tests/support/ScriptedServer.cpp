@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedServer.h"
 
+#include "tests/support/BuildPath.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

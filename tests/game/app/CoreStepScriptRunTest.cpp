@@ -7,6 +7,7 @@
 #include "game/model/map/MapView.h"
 #include "game/app/CoreStepScript.h"
 #include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F(CoreStepScriptRun, ClicksKeysWaitsShotsAndQuits)
     std::error_code error;
     EXPECT_GT(std::filesystem::file_size(m_folder + "/shots/screen.png", error), 0u) << error.message();
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
-    std::filesystem::copy_file(m_folder + "/shots/screen.png", TARVIK_SCREENSHOT_DIR "/step-script.png",
+    std::filesystem::copy_file(m_folder + "/shots/screen.png", TARVIK_SCREENSHOT_DIR + std::string("/step-script.png"),
                                std::filesystem::copy_options::overwrite_existing, error);
     EXPECT_TRUE(Logged("Step script: quit"));
     // The screen on top is named with its layout once, when the script first sees it.

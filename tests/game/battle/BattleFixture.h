@@ -27,6 +27,7 @@
 #include "platform/os/AbsoluteFolders.h"
 #include "platform/os/Clock.h"
 #include "tests/engine/core/LogCapture.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -25,6 +25,7 @@
 #include "tests/game/battle/BattleActionsFixture.h"
 #include "tests/game/battle/BattleFixture.h"
 #include "tests/game/model/map/MapFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include "tests/engine/core/ServerSession.h"
 #include "tests/game/battle/BattleFixture.h"
 #include "tests/game/model/map/MapFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

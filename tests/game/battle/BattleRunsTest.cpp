@@ -8,6 +8,7 @@
 #include "game/model/map/MapPrototypeRepository.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

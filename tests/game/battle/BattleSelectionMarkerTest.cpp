@@ -7,6 +7,7 @@
 #include "game/client/GameClient.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

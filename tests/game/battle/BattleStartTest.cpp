@@ -20,6 +20,7 @@
 #include "game/model/world/GameParticipantList.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

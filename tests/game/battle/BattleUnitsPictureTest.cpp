@@ -6,6 +6,7 @@
 #include "game/model/faces/UnitFaces.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "game/model/world/PlayerInfo.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleLayoutFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@
 #include "game/model/world/PlayerInfo.h"
 #include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "game/model/map/MapSetting.h"
 #include "game/model/map/MapView.h"
 #include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

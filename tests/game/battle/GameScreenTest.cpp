@@ -2,6 +2,7 @@
 // floating chat lines, the players' list with its turn timer and countdown, the centre message,
 // the confirmation boxes and their requests, and a picture of the screen.
 #include "tests/game/battle/GameScreenFixture.h"
+#include "tests/support/BuildPath.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "game/client/MusicPlayer.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleLayoutFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "engine/core/BaseFile.h"
 #include "game/client/BattleLink.h"
 #include "game/client/GameClient.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

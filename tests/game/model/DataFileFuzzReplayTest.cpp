@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/model/map/MapPrototypeRepository.h"
 #include "platform/os/AbsoluteFolders.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -28,6 +28,7 @@
 #include "tests/game/screens/ItemScreenHelpers.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
+#include "tests/support/BuildPath.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

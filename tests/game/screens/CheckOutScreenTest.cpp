@@ -19,6 +19,7 @@
 #include "tests/game/model/world/WireBytes.h"
 #include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

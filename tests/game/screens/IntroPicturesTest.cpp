@@ -5,6 +5,7 @@
 
 #include "engine/presentation/text/LanguageManager.h"
 #include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -28,6 +28,7 @@
 #include "game/model/world/OnlinePlayerList.h"
 #include "game/model/world/PlayerInfo.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@
 #include "tests/engine/core/ServerSession.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/PixelCount.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

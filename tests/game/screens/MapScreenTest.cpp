@@ -19,6 +19,7 @@
 #include "game/model/world/LocationWorld.h"
 #include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/PixelCount.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

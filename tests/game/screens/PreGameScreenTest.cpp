@@ -11,6 +11,7 @@
 #include "game/client/MessageIds.h"
 #include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

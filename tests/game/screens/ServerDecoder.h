@@ -2,6 +2,7 @@
 
 // Reads a request body the way the test game server does (tools/testserver/gamemessages.py), apart
 // from the client's own writers: a fault in a writer is not mirrored in its check.
+#include "tests/support/BuildPath.h"
 #include "tests/support/HexText.h"
 
 #include <array>

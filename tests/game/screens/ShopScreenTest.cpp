@@ -27,6 +27,7 @@
 #include "game/screens/ShopRules.h"
 #include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/BuildPath.h"
 #include "tests/support/HexText.h"
 #include "tests/support/ProgramRun.h"
 

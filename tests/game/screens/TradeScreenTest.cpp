@@ -23,6 +23,7 @@
 #include "tests/game/client/ReceivedMessage.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
+#include "tests/support/BuildPath.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -22,6 +22,7 @@
 #include "game/screens/GameClientScreens.h"
 #include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -20,6 +20,7 @@
 #include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "engine/presentation/screens/MessageBoxScreen.h"
 
 #include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "engine/presentation/sound/Sound.h"
 #include "engine/presentation/text/Languages.h"
 #include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "engine/presentation/sound/AudiereSoundDevice.h"
 #include "tests/engine/presentation/SoundFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "game/model/world/ShopCart.h"
 #include "platform/hge/HgeTestDriver.h"
 #include "tests/game/model/faces/FaceFixture.h"
+#include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 
