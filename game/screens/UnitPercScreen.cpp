@@ -354,12 +354,10 @@ bool UnitPercScreen::RevertRecord()
     for (const uint16_t skill : m_skillRaises)
         skills.SetSkill(skill, static_cast<uint16_t>(skills.GetSkill(skill) - 1));
     m_skillRaises.clear();
-    UnitSkills restored;
-    for (int skill = 0; skill < UnitSkills::kSkillCount; ++skill)
-        restored.SetSkill(skill, skills.GetSkill(skill));
-    for (const uint16_t id : m_percsAtSelection)
-        restored.AddPerc(id);
-    skills.CopyFrom(restored);
+    // Exactly the set held at the selection: a set built afresh would also hold the perk 0 that a
+    // new UnitSkills starts with, which a record from the server does not carry, and that perk would
+    // then count as a change and travel as taken.
+    skills.SetPercs(m_percsAtSelection);
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
 
     [[nodiscard]] bool HasPerc(uint16_t id) const { return m_percs.count(id) != 0; }
     void AddPerc(uint16_t id) { m_percs.insert(id); }
+    /// Replaces the perk set with exactly `percs`.
+    void SetPercs(const std::set<uint16_t>& percs) { m_percs = percs; }
     [[nodiscard]] const std::set<uint16_t>& GetPercs() const { return m_percs; }
     [[nodiscard]] uint16_t GetSkill(int index) const;
     void SetSkill(int index, uint16_t value);

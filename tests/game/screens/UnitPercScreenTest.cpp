@@ -17,6 +17,8 @@
 #include "game/model/units/SkillPreset.h"
 #include "game/screens/GameClientScreens.h"
 #include "game/screens/UnitPercAddScreen.h"
+#include "tests/engine/presentation/WindowClick.h"
+#include "tests/game/model/world/WireBytes.h"
 #include "tests/game/screens/HeldSounds.h"
 #include "tests/game/screens/LobbyFixture.h"
 #include "tests/game/screens/ServerDecoder.h"
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,11 +44,22 @@ using testsupport::OwnRecord;
 
 constexpr int kReflexPerc = 21;
 constexpr int kMedicPerc = 12;
+/// The world's squad units hold it from the start; only the world grants it (an implant's perk).
+constexpr uint16_t kBasicTrainingPerc = 30;
 
 /// What the test game server's decoder reads from a unit update body, as JSON.
 std::string DecodedByServer(const std::vector<uint8_t>& body)
 {
     return testsupport::DecodeWithServer(MessageId::kUnitUpdate, body, "v");
+}
+
+/// The perk ids of the add screen's rows, top to bottom.
+[[nodiscard]] std::vector<int64_t> RowIds(const UnitPercAddScreen& screen)
+{
+    std::vector<int64_t> ids;
+    for (int i = 0; i < screen.GetList()->GetItemCount(); ++i)
+        ids.push_back(screen.GetList()->GetItem(i)->GetId());
+    return ids;
 }
 
 class UnitPercFixture : public LobbyFixture
@@ -82,6 +96,39 @@ protected:
         return unit;
     }
 
+    /// Squad slot 0 as the world sends it: a unit record read from the wire with every skill at
+    /// 10, whose perk set is exactly `percs` (a record never brings the perk 0 a fresh unit holds).
+    static Unit& UnitFromTheWire(uint16_t freeSkill, uint16_t freeFeature, const std::vector<uint16_t>& percs)
+    {
+        testsupport::WireBytes bytes;
+        bytes.U64(101).U64(500).Str("Ash").U64(0).U64(0).U64(0).Fill(208, 0).U8(0);
+        bytes.U16(freeFeature).U16(freeSkill);
+        for (int skill = 0; skill < UnitSkills::kSkillCount; ++skill)
+            bytes.U16(10);
+        bytes.U16(percs.size());
+        for (const uint16_t id : percs)
+            bytes.U16(id);
+        IntrusivePtr<Unit> unit = MakeIntrusive<Unit>();
+        unit->Read(*bytes.Stream());
+        EXPECT_EQ(unit->GetSkills().GetPercs(), std::set<uint16_t>(percs.begin(), percs.end()));
+        OwnPlayerData::Instance().SetSquadUnit(0, unit, MakeIntrusive<GameContainer>(101, int16_t{5}));
+        return *unit;
+    }
+
+    /// Squad slot 0 afresh with the free points given: a record from the wire holding `wirePercs`,
+    /// or without them a new unit.
+    static Unit& NewFirstUnit(const std::optional<std::vector<uint16_t>>& wirePercs, uint16_t freeSkill,
+                              uint16_t freeFeature)
+    {
+        if (wirePercs)
+            return UnitFromTheWire(freeSkill, freeFeature, *wirePercs);
+        OwnPlayerData::Instance().SetSquadUnit(0, MakeIntrusive<Unit>(101, 500), MakeIntrusive<GameContainer>(101, int16_t{5}));
+        Unit& unit = SquadUnit(0);
+        unit.SetFreeSkillPoints(freeSkill);
+        unit.SetFreeFeaturePoints(freeFeature);
+        return unit;
+    }
+
     [[nodiscard]] static UnitPercScreen& Open(int slot = 0)
     {
         ClientScreens::Get().OpenUnitPerks(slot);
@@ -106,10 +153,13 @@ struct UpdateCase
     uint16_t freeFeature;
     std::function<void(UnitPercScreen&)> act;
     std::string decoded;
+    /// The perks of a unit record read from the wire; a fresh unit without.
+    std::optional<std::vector<uint16_t>> wirePercs = std::nullopt;
 };
 
 // Raises travel in the order made (a lowered raise gone), new perks in ascending id, both as the
-// server's decoder reads them; what the OK button sent stays on the record when the screen goes.
+// server's decoder reads them; only the perks taken since the selection travel, however often a
+// Cancel took them back; what the OK button sent stays on the record when the screen goes.
 TEST_F(UnitPercFixture, OkSendsTheUnitUpdateTheServerReads)
 {
     const UpdateCase cases[] = {
@@ -135,6 +185,14 @@ TEST_F(UnitPercFixture, OkSendsTheUnitUpdateTheServerReads)
              s.TakePerc(kReflexPerc);
          },
          "{\"first\": [], \"second\": [{\"value\": 12}, {\"value\": 21}], \"unit\": 101} complete"},
+        {"a perk taken again after a Cancel, beside the basic training", 2, 0, 1,
+         [](UnitPercScreen& s) {
+             s.TakePerc(kMedicPerc);
+             s.FindComponent("closebutton")->Click(true);
+             s.TakePerc(kMedicPerc);
+         },
+         "{\"first\": [], \"second\": [{\"value\": 12}], \"unit\": 101} complete",
+         std::vector<uint16_t>{kBasicTrainingPerc}},
     };
     for (const UpdateCase& c : cases)
     {
@@ -142,10 +200,7 @@ TEST_F(UnitPercFixture, OkSendsTheUnitUpdateTheServerReads)
         OwnRecord record;
         record.level = static_cast<uint16_t>(c.level);
         SetOwnRecord(record);
-        OwnPlayerData::Instance().SetSquadUnit(0, MakeIntrusive<Unit>(101, 500), MakeIntrusive<GameContainer>(101, int16_t{5}));
-        Unit& unit = SquadUnit(0);
-        unit.SetFreeSkillPoints(c.freeSkill);
-        unit.SetFreeFeaturePoints(c.freeFeature);
+        Unit& unit = NewFirstUnit(c.wirePercs, c.freeSkill, c.freeFeature);
         m_sent.clear();
         UnitPercScreen& screen = Open();
         c.act(screen);
@@ -220,31 +275,159 @@ TEST_F(UnitPercFixture, RaiseButtonAtTheLimits)
     EXPECT_TRUE(screen.GetSkillRow(skill)->FindChild("decbtn")->GetVisibleFlag());
 }
 
-// Close reads "Cancel" while there are changes and takes them back; the next click closes.
+// Close reads "Cancel" while there are changes and takes them back, the screen then standing as at
+// the selection (the perks and free points, OK hidden, "Close"); the next click closes, and nothing
+// is sent. A perk is taken on a record from the wire, as the world sends it, with and without the
+// implant-bound basic training the world's squad units hold.
 TEST_F(UnitPercFixture, CloseRevertsFirstThenCloses)
 {
+    struct RevertCase
+    {
+        const char* what;
+        /// The perks of a unit record read from the wire; a new unit without.
+        std::optional<std::vector<uint16_t>> wirePercs;
+        uint16_t freeSkill;
+        uint16_t freeFeature;
+        std::function<void(UnitPercScreen&)> act;
+    };
+    const auto takeMedic = [](UnitPercScreen& s) {
+        s.TakePerc(kMedicPerc);
+        EXPECT_TRUE(SquadUnit(0).GetSkills().HasPerc(kMedicPerc));
+        EXPECT_EQ(SquadUnit(0).GetFreeFeaturePoints(), 0);
+    };
+    const RevertCase cases[] = {
+        {"a skill raise", std::nullopt, 2, 0,
+         [](UnitPercScreen& s) {
+             Press(s, 0, "incbtn");
+             EXPECT_EQ(SquadUnit(0).GetSkills().GetSkill(0), 1);
+             EXPECT_EQ(SquadUnit(0).GetFreeSkillPoints(), 1);
+         }},
+        {"a perk on a unit without perks", std::vector<uint16_t>{}, 0, 1, takeMedic},
+        {"a perk beside the implant-bound basic training", std::vector<uint16_t>{kBasicTrainingPerc}, 5, 1, takeMedic},
+    };
+    for (const RevertCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OwnRecord record;
+        record.level = 10;
+        SetOwnRecord(record);
+        Unit& unit = NewFirstUnit(c.wirePercs, c.freeSkill, c.freeFeature);
+        const std::set<uint16_t> percs = unit.GetSkills().GetPercs();
+        UnitStats skills;
+        unit.GetSkills().ComputeStatsWithSkills(&skills);
+        m_sent.clear();
+        UnitPercScreen& screen = Open();
+        const IntrusivePtr<GUIComponent> close = screen.FindComponent("closebutton");
+        const IntrusivePtr<GUIComponent> ok = screen.FindComponent("okbutton");
+        EXPECT_EQ(close->GetCaption(), "Close");
+        c.act(screen);
+        EXPECT_TRUE(ok->GetVisibleFlag());
+        EXPECT_EQ(close->GetCaption(), "Cancel");
+
+        close->Click(true);
+        EXPECT_EQ(unit.GetSkills().GetPercs(), percs);
+        UnitStats reverted;
+        unit.GetSkills().ComputeStatsWithSkills(&reverted);
+        EXPECT_EQ(reverted.skills, skills.skills);
+        EXPECT_EQ(unit.GetFreeSkillPoints(), c.freeSkill);
+        EXPECT_EQ(unit.GetFreeFeaturePoints(), c.freeFeature);
+        EXPECT_EQ(screen.FindComponent("freefeaturevalue")->GetCaption(), std::to_string(c.freeFeature));
+        EXPECT_FALSE(screen.HasChanges());
+        EXPECT_FALSE(ok->GetVisibleFlag());
+        EXPECT_EQ(close->GetCaption(), "Close");
+        EXPECT_TRUE(Shown(UnitPercScreen::kName));
+        close->Click(true);
+        for (int frame = 0; frame < 200 && Shown(UnitPercScreen::kName); ++frame)
+            Frame();
+        EXPECT_FALSE(Shown(UnitPercScreen::kName));
+        EXPECT_TRUE(UnitUpdates().empty());
+        EXPECT_EQ(unit.GetSkills().GetPercs(), percs);
+        ScreenManager::Instance().RemoveAllScreens();
+        Frame();
+    }
+}
+
+// The player's road through the window, on a squad unit as the world sends it (the implant-bound
+// basic training, a free perk point): squad page, skills, "+", Field medic, OK, then Cancel puts the
+// unit back as it was (OK gone from the frame, the perk point back) and a second Cancel closes to
+// the lobby; no unit update travels.
+TEST_F(UnitPercFixture, CancelAfterTakingAPerkThroughTheWindowRevertsThenCloses)
+{
     OwnRecord record;
-    record.level = 10;
+    record.level = 2;
     SetOwnRecord(record);
-    Unit& unit = SquadUnit(0);
-    unit.SetFreeSkillPoints(2);
-    UnitPercScreen& screen = Open();
-    const IntrusivePtr<GUIComponent> close = screen.FindComponent("closebutton");
-    EXPECT_EQ(close->GetCaption(), "Close");
-    Press(screen, 0, "incbtn");
-    EXPECT_EQ(unit.GetSkills().GetSkill(0), 1);
-    EXPECT_EQ(unit.GetFreeSkillPoints(), 1);
+    Unit& unit = UnitFromTheWire(5, 1, {kBasicTrainingPerc});
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    const auto clickOn = [](const IntrusivePtr<GUIComponent>& component) {
+        ASSERT_TRUE(component && component->GetSceneNode());
+        const testsupport::DrawnRect drawn = testsupport::DrawnRectOf(*component->GetSceneNode());
+        testsupport::ClickThroughWindow(static_cast<int>(drawn.CentreX()), static_cast<int>(drawn.CentreY()), Frame);
+    };
+    clickOn(lobby->FindComponent("unitsbutton"));
+    clickOn(lobby->FindComponent("skillsbtn"));
+    auto* screen = dynamic_cast<UnitPercScreen*>(ScreenManager::Instance().FindScreen(UnitPercScreen::kName).Get());
+    ASSERT_NE(screen, nullptr);
+    Frame();
+    const IntrusivePtr<GUIComponent> ok = screen->FindComponent("okbutton");
+    const IntrusivePtr<GUIComponent> close = screen->FindComponent("closebutton");
+    const IntrusivePtr<GUIComponent> freePerks = screen->FindComponent("freefeaturevalue");
+    EXPECT_EQ(freePerks->GetCaption(), "1");
+    clickOn(screen->FindComponent("featurebutton"));
+    auto* add = dynamic_cast<UnitPercAddScreen*>(ScreenManager::Instance().FindScreen(UnitPercAddScreen::kName).Get());
+    ASSERT_NE(add, nullptr);
+    Frame();
+    const std::vector<int64_t> rows = RowIds(*add);
+    const auto medic = std::find(rows.begin(), rows.end(), kMedicPerc);
+    ASSERT_NE(medic, rows.end());
+    const int row = static_cast<int>(medic - rows.begin()) - add->GetList()->GetFirstVisibleRow();
+    ASSERT_TRUE(row >= 0 && row < add->GetList()->GetCellCount());
+    clickOn(add->GetList()->GetCells()[static_cast<size_t>(row)]);
+    EXPECT_EQ(add->GetList()->GetSelectedIndex(), static_cast<int>(medic - rows.begin()));
+    clickOn(add->FindComponent("okbutton"));
+    for (int frame = 0; frame < 100 && Shown(UnitPercAddScreen::kName); ++frame)
+        Frame();
+    ASSERT_FALSE(Shown(UnitPercAddScreen::kName));
+    EXPECT_EQ(unit.GetSkills().GetPercs(), (std::set<uint16_t>{kMedicPerc, kBasicTrainingPerc}));
+    EXPECT_EQ(freePerks->GetCaption(), "0");
     EXPECT_EQ(close->GetCaption(), "Cancel");
-    close->Click(true);
-    EXPECT_EQ(unit.GetSkills().GetSkill(0), 0);
-    EXPECT_EQ(unit.GetFreeSkillPoints(), 2);
+
+    // The share of the OK button's rectangle drawn in its golden face.
+    const testsupport::DrawnRect okRect = testsupport::DrawnRectOf(*ok->GetSceneNode());
+    const auto goldenShare = [&okRect](const std::vector<uint32_t>& pixels) {
+        int golden = 0;
+        int all = 0;
+        for (int y = static_cast<int>(okRect.top) + 300 + 2; y < static_cast<int>(okRect.bottom) + 300 - 2; ++y)
+            for (int x = static_cast<int>(okRect.left) + 400 + 2; x < static_cast<int>(okRect.right) + 400 - 2; ++x)
+            {
+                const uint32_t pixel = pixels[static_cast<size_t>(y * 800 + x)];
+                golden += ((pixel >> 16) & 0xFFu) >= 0xA0u && ((pixel >> 8) & 0xFFu) >= 0x70u ? 1 : 0;
+                ++all;
+            }
+        return all > 0 ? static_cast<double>(golden) / all : 0.0;
+    };
+    std::vector<uint32_t> pixels = DrawFrames(3);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    EXPECT_GT(goldenShare(pixels), 0.5) << "OK is drawn while there is a change";
+
+    clickOn(close);
+    EXPECT_EQ(unit.GetSkills().GetPercs(), std::set<uint16_t>{kBasicTrainingPerc});
+    EXPECT_EQ(unit.GetFreeFeaturePoints(), 1);
+    EXPECT_EQ(unit.GetFreeSkillPoints(), 5);
+    EXPECT_EQ(freePerks->GetCaption(), "1");
     EXPECT_EQ(close->GetCaption(), "Close");
+    pixels = DrawFrames(3);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    EXPECT_LT(goldenShare(pixels), 0.05) << "OK is gone once the change is taken back";
     EXPECT_TRUE(Shown(UnitPercScreen::kName));
-    close->Click(true);
+
+    clickOn(close);
     for (int frame = 0; frame < 200 && Shown(UnitPercScreen::kName); ++frame)
         Frame();
     EXPECT_FALSE(Shown(UnitPercScreen::kName));
+    EXPECT_EQ(ScreenManager::Instance().GetTopScreen().Get(), lobby.Get());
     EXPECT_TRUE(UnitUpdates().empty());
+    EXPECT_EQ(unit.GetSkills().GetPercs(), std::set<uint16_t>{kBasicTrainingPerc});
 }
 
 // Switching with unsent changes asks; "yes" sends the old unit's update and shows the new unit.
@@ -425,14 +608,6 @@ TEST_F(UnitPercFixture, APerkTheDataSetLacksStaysOnTheUnitUnseenAndUnsent)
               "{\"first\": [{\"value\": 0}], \"second\": [{\"value\": 12}], \"unit\": 101} complete");
     EXPECT_TRUE(unit.GetSkills().HasPerc(kUnknown));
     EXPECT_EQ(CountLogged("Perc not found: 999"), 1);
-}
-
-[[nodiscard]] std::vector<int64_t> RowIds(const UnitPercAddScreen& screen)
-{
-    std::vector<int64_t> ids;
-    for (int i = 0; i < screen.GetList()->GetItemCount(); ++i)
-        ids.push_back(screen.GetList()->GetItem(i)->GetId());
-    return ids;
 }
 
 // Takeable perks come first, newest on top, the rest after them in ascending order; a unit without
