@@ -4,6 +4,10 @@
 //   with 200 games, against building the same 1,200 row texts into nodes once, without lists. Tells
 //   whether the lists add much to the text building they cannot avoid. Its limit is 2: a list may
 //   cost as much again as its rows' texts (keeping its rows, their hints and its scrolling), no more.
+// - "ratio_to_short_titles": filling the game list with 50 games whose titles are 10,000 bytes long
+//   (the longest text a message carries), against the same games with 200-byte titles. Both are cut
+//   to the row and show the same, so the ratio is what the bytes past the row cost; near 1 when
+//   cutting a title takes one pass over it.
 // - "ratio_to_empty_screen": process CPU time of 200 frames with the lobby open and nothing
 //   happening, against 200 frames of a screen without components.
 #include "bench/BenchEngine.h"
@@ -50,6 +54,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPlayers = 1000;
 constexpr int kGames = 200;
 constexpr int kIdleFrames = 200;
+constexpr int kLongTitleGames = 50;
+constexpr size_t kLongTitleBytes = 10000;
+constexpr size_t kShortTitleBytes = 200;
 
 void Prepare()
 {
@@ -131,6 +138,56 @@ void BM_LobbyListsAgainstRowsOnce(benchmark::State& state)
         static_cast<double>(listTime.count()) / static_cast<double>(std::max<Clock::rep>(rowsTime.count(), 1));
 }
 BENCHMARK(BM_LobbyListsAgainstRowsOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The first games of Games(), each titled with `titleBytes` bytes of words.
+std::vector<GameInfo> GamesTitled(size_t titleBytes)
+{
+    std::vector<GameInfo> games = Games();
+    games.resize(kLongTitleGames);
+    for (GameInfo& game : games)
+    {
+        std::string title;
+        while (title.size() < titleBytes)
+            title += "Endless siege of the northern pass " + std::to_string(game.gameId) + " ";
+        title.resize(titleBytes);
+        game.title = title;
+    }
+    return games;
+}
+
+Clock::duration FillGameList(LocationScreen& lobby, const std::vector<GameInfo>& games)
+{
+    const Clock::time_point start = Clock::now();
+    lobby.ClearGameList();
+    for (const GameInfo& game : games)
+        lobby.AddGame(game, false);
+    return Clock::now() - start;
+}
+
+void BM_LobbyLongTitlesAgainstShortTitles(benchmark::State& state)
+{
+    Prepare();
+    const IntrusivePtr<LocationScreen> lobby = MakeIntrusive<LocationScreen>();
+    const std::vector<GameInfo> longTitles = GamesTitled(kLongTitleBytes);
+    const std::vector<GameInfo> shortTitles = GamesTitled(kShortTitleBytes);
+    if (FormatGameListLine(shortTitles.front()) != FormatGameListLine(longTitles.front()))
+    {
+        state.SkipWithError("the short titles must be cut to the same row as the long ones");
+        return;
+    }
+    Clock::duration longTime{};
+    Clock::duration shortTime{};
+    for (auto _ : state)
+    {
+        const Clock::duration elapsed = FillGameList(*lobby, longTitles);
+        longTime += elapsed;
+        shortTime += FillGameList(*lobby, shortTitles);
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+    state.counters["ratio_to_short_titles"] =
+        static_cast<double>(longTime.count()) / static_cast<double>(std::max<Clock::rep>(shortTime.count(), 1));
+}
+BENCHMARK(BM_LobbyLongTitlesAgainstShortTitles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Process CPU seconds of `frames` frames with `screen` on top.
 double FramesCpu(const IntrusivePtr<Screen>& screen, int frames)
