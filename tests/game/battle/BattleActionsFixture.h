@@ -136,6 +136,21 @@ inline std::string Describe(const Command& command)
     return text;
 }
 
+/// One use of an item on the street (`BattleActionsFixture::ExpectEachUse`): what the case changes
+/// first on the running `Test`, the item, and what follows: the answer, the requests sent, the action
+/// mode and the action item (0: the one before).
+template <typename Test>
+struct UseItemCase
+{
+    const char* name;
+    std::function<void(Test&)> arrange;
+    uint16_t item;
+    bool result;
+    std::vector<std::string> calls;
+    uint32_t mode;
+    uint16_t actionItem;
+};
+
 /// A 16 x 8 village street: the own soldier A (501) at (4, 4) holding the Kestrel with rounds, squad
 /// mates B (502) at (6, 2) and C (503) at (0, 0), enemies at (7, 4), (3, 3) and far off at (15, 4); a
 /// chest at (3, 5), a bag at (3, 4), a door at (4, 3), an enemy tripwire at (5, 4), an own one at
@@ -257,6 +272,41 @@ public:
         BattleGame& game = BattleGame::Instance();
         (void)game.SetCursorCell(cell, true);
         game.OnMapClick(cell, left);
+    }
+
+    /// The street again as the set-up leaves it, for the next case of a table.
+    void Renew()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    /// For each case of a table (each with a `name` and an `arrange` that takes `test`): the street
+    /// anew, the case's `arrange`, then `check` of the case.
+    template <typename Test, typename Case, typename Check>
+    void ForEachCase(Test& test, const std::vector<Case>& cases, const Check& check)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Renew();
+            c.arrange(test);
+            check(c);
+        }
+    }
+
+    /// For each case: the street anew, the case's `arrange`, then the soldier uses the item.
+    template <typename Test, typename Arranged>
+    void ExpectEachUse(Test& test, const std::vector<UseItemCase<Arranged>>& cases)
+    {
+        ForEachCase(test, cases, [this](const UseItemCase<Arranged>& c) {
+            BattleGame& game = BattleGame::Instance();
+            const uint16_t before = game.GetActionItem();
+            EXPECT_EQ(game.UseItem(c.item), c.result);
+            EXPECT_EQ(m_calls, c.calls);
+            EXPECT_EQ(game.GetActionMode(), c.mode);
+            EXPECT_EQ(game.GetActionItem(), c.actionItem != 0 ? c.actionItem : before);
+        });
     }
 
     IntrusivePtr<Map> m_map;

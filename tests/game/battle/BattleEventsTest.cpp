@@ -3,27 +3,22 @@
 #include "engine/core/Matrix.h"
 #include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/scene/SpriteNode.h"
-#include "engine/presentation/screens/ScreenManager.h"
-#include "game/battle/BattleGameOperations.h"
 #include "game/battle/BattleUnitList.h"
 #include "game/battle/BattleUnitView.h"
 #include "game/battle/GameScreen.h"
 #include "game/battle/Minimap.h"
 #include "game/battle/Trap.h"
 #include "game/battle/TrapManager.h"
-#include "game/client/ClientScreens.h"
-#include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/model/map/FloatingEffectList.h"
 #include "game/model/map/FloatingEffectStack.h"
 #include "game/model/map/MapItem.h"
 #include "game/model/map/MapObject.h"
 #include "game/model/faces/UnitFaces.h"
-#include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/world/GameParticipant.h"
 #include "game/model/world/GameParticipantList.h"
 #include "platform/hge/HgeTestDriver.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleStartFixture.h"
 #include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +32,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr uint64_t kOwnId = 500;
 constexpr CellPoint kOwnCell{30, 30};
 constexpr CellPoint kEnemyCell{26, 30};
 constexpr CellPoint kFarCell{62, 62};
@@ -79,25 +74,17 @@ struct Label
 /// (the battle queue, the handlers, the battle game); the battle screen stands, requests are dropped.
 /// The own squad: 501 holds a worn Kestrel with three rounds and a Wasp in the other hand, a medical
 /// kit, a tripwire and a padded jacket; 502 holds spark grenades.
-class BattleEventsTest : public testsupport::BattleFixture
+class BattleEventsTest : public testsupport::BattleEventsFixture
 {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        GameClient::DestroyInstance();
-        ScreenManager::DestroyInstance();
-        MapPrototypeRepository::DestroyInstance();
-        ClientScreens::Install(nullptr);
-        BattleOperations::Install(std::make_unique<BattleGameOperations>());
-        GameClient::Instance().m_sendHook = [](const IntrusivePtr<Command>&) { return true; };
-        LoadSteps();
+        BattleEventsFixture::SetUp();
+        for (auto& [name, bytes] : ReadSteps())
+            m_steps[name] = std::move(bytes);
+        ASSERT_FALSE(m_steps.empty());
 
         OwnPlayerData& own = OwnPlayerData::Instance();
-        own.SetOwnPlayer(kOwnId, "Me");
-        for (int slot = 0; slot < 3; ++slot)
-            own.SetSquadUnit(slot, MakeIntrusive<Unit>(501 + static_cast<uint64_t>(slot), kOwnId),
-                             MakeIntrusive<GameContainer>(501 + static_cast<uint64_t>(slot), int16_t{20}));
         const IntrusivePtr<GameContainer>& first = own.GetSquadContainer(0);
         m_rifle = MakeStuff(kRifle, 1101);
         m_rifle->SetAttrition(10);
@@ -118,50 +105,9 @@ protected:
         own.GetSquadContainer(1)->AddStuff(MakeStuff(kGrenades, 1103), -1);
         own.GetSquadUnit(1)->SetEquippedId(1, kGrenades);
 
-        BattleLink::Instance().SetStartData(StartMessage());
-        BattleGame::Instance().Start();
+        StartBattle();
         ASSERT_TRUE(BattleGame::Instance().IsActive());
         ASSERT_TRUE(BattleGame::Instance().GetMap());
-    }
-
-    void TearDown() override
-    {
-        BattleGame::DestroyInstance();
-        BattleOperations::Install(nullptr);
-        GameClient::DestroyInstance();
-        ScreenManager::DestroyInstance();
-        MapPrototypeRepository::DestroyInstance();
-        BattleFixture::TearDown();
-    }
-
-    void LoadSteps()
-    {
-        std::ifstream file(std::string(TARVIK_EVENT_RECORDS) + "/steps.txt");
-        std::string name;
-        std::string hex;
-        while (file >> name >> hex)
-        {
-            std::vector<uint8_t> bytes;
-            for (size_t at = 0; at + 1 < hex.size(); at += 2)
-                bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(at, 2), nullptr, 16)));
-            m_steps[name] = bytes;
-        }
-        ASSERT_FALSE(m_steps.empty());
-    }
-
-    [[nodiscard]] static IntrusivePtr<Command> MakeCommand(const std::vector<uint8_t>& bytes)
-    {
-        IntrusivePtr<MemoryFile> payload = MakeIntrusive<MemoryFile>();
-        payload->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-        return Command::Unpack(payload);
-    }
-
-    [[nodiscard]] static IntrusivePtr<Command> StartMessage()
-    {
-        std::ifstream file(std::string(TARVIK_EVENT_RECORDS) + "/events.bin", std::ios::binary);
-        std::vector<uint8_t> bytes = {204, 0};
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        return MakeCommand(bytes);
     }
 
     /// Queues the step's message as the receiver would, lets the window of the message before pass,
@@ -213,11 +159,6 @@ protected:
     {
         const IntrusivePtr<Sound> sound = SoundManager::Instance().LoadSound(name);
         return sound && sound->IsPlaying();
-    }
-
-    [[nodiscard]] static IntrusivePtr<BattleUnit> UnitOf(uint64_t id)
-    {
-        return BattleGame::Instance().GetUnitList()->FindUnit(id);
     }
 
     /// The labels popped up over a cell, in the order they show.
@@ -797,18 +738,8 @@ TEST_F(BattleEventsTest, AMidBattleShotIsDrawnWithLabelsAndTheGrenadeInFlight)
     ASSERT_TRUE(Play("critical_melee"));
     ASSERT_TRUE(Play("grenade10"));
 
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 45; ++frame)
-    {
-        s_ticks += 10;
-        ASSERT_FALSE(hgetest::StepFrame());
-    }
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = DrawFrames(45);
+    ASSERT_FALSE(pixels.empty()) << "45 frames of 800 x 600 drawn";
     // The labels' pink shock and the hit's red stand over the enemy: both colours are on the picture.
     bool pink = false;
     bool red = false;

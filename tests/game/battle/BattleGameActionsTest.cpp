@@ -151,12 +151,7 @@ TEST_F(BattleGameActionsTest, EveryClickRuleLeadsToItsOneRequestOrLocalChange)
         {"no map: the chest is not found",
          [](BattleGameActionsTest&) { BattleGame::Instance().SetMinimap(nullptr); }, CellPoint(3, 5), {}, 501},
     };
-    for (const ClickCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.arrange(*this);
+    ForEachCase(*this, cases, [this](const ClickCase& c) {
         Click(c.cell);
         EXPECT_EQ(m_calls, c.calls);
         EXPECT_EQ(BattleGame::Instance().GetSelectedUnitId(), c.selectedAfter);
@@ -164,27 +159,17 @@ TEST_F(BattleGameActionsTest, EveryClickRuleLeadsToItsOneRequestOrLocalChange)
         {
             EXPECT_TRUE(Logged("Click ignored"));
         }
-    }
+    });
 }
 
 TEST_F(BattleGameActionsTest, UseItemActsByTheItemsKind)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(BattleGameActionsTest&)> arrange;
-        uint16_t item;
-        bool result;
-        std::vector<std::string> calls;
-        uint32_t mode;
-        uint16_t actionItem;
-    };
     const auto none = [](BattleGameActionsTest&) {};
     const auto holdKitAndWire = [](BattleGameActionsTest& t) {
         t.Hold(13, kFieldKit);
         t.Hold(14, kTripwire);
     };
-    const std::vector<Case> cases = {
+    const std::vector<UseItemCase<BattleGameActionsTest>> cases = {
         {"a medical kit is used", holdKitAndWire, kFieldKit, true, {"221 501 13"}, 0, kKestrel},
         {"a trap is placed", holdKitAndWire, kTripwire, true, {"222 501 14"}, 0, kKestrel},
         {"a medical kit not held", none, kFieldKit, false, {}, 0, kKestrel},
@@ -206,18 +191,7 @@ TEST_F(BattleGameActionsTest, UseItemActsByTheItemsKind)
         {"no selection",
          [](BattleGameActionsTest&) { (void)BattleGame::Instance().SelectUnit(0); }, kFalcon, false, {}, 0, kKestrel},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.arrange(*this);
-        BattleGame& game = BattleGame::Instance();
-        EXPECT_EQ(game.UseItem(c.item), c.result);
-        EXPECT_EQ(m_calls, c.calls);
-        EXPECT_EQ(game.GetActionMode(), c.mode);
-        EXPECT_EQ(game.GetActionItem(), c.actionItem);
-    }
+    ExpectEachUse(*this, cases);
 }
 
 TEST_F(BattleGameActionsTest, WeaponAttackNeedsASplashWeaponInHand)
@@ -364,8 +338,7 @@ TEST_F(BattleGameActionsTest, ClickOnADistantDoorOrChestWalksBesideItAndThenActs
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Renew();
         (void)Place(OneCellObject("door", MapObject::kTypeDoor, 2), CellPoint(8, 7), 9008);
         m_soldier->GetCondition().movePoints = 10;
         BattleGame::Instance().SetPathObstacles(m_map->GetObstacleGrid(1));
@@ -436,12 +409,7 @@ TEST_F(BattleGameActionsTest, CursorAndHintTellWhatAClickWouldDo)
          },
          CellPoint(9, 4), "disabled", "Nothing new to see here"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.arrange(*this);
+    ForEachCase(*this, cases, [](const Case& c) {
         (void)BattleGame::Instance().SetCursorCell(c.cell, true);
         EXPECT_EQ(CursorName(), c.cursor);
         const IntrusivePtr<GameMouse>& mouse = ScreenManager::Instance().GetGameMouse();
@@ -454,7 +422,7 @@ TEST_F(BattleGameActionsTest, CursorAndHintTellWhatAClickWouldDo)
         {
             EXPECT_EQ(mouse->GetHintText(), c.hint);
         }
-    }
+    });
 }
 
 TEST_F(BattleGameActionsTest, AttackCheckStopsAtTheFirstReasonInOrder)
@@ -496,12 +464,7 @@ TEST_F(BattleGameActionsTest, AttackCheckStopsAtTheFirstReasonInOrder)
          },
          CellPoint(7, 4), "", "targetdisabled"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.arrange(*this);
+    ForEachCase(*this, cases, [this](const Case& c) {
         ScreenManager::Instance().GetGameMouse()->SetCursor(0, std::string());
         const std::string text = BattleGame::Instance().CheckAttack(m_soldier, c.target);
         if (c.text.rfind('~', 0) == 0)
@@ -513,11 +476,10 @@ TEST_F(BattleGameActionsTest, AttackCheckStopsAtTheFirstReasonInOrder)
             EXPECT_EQ(text, c.text);
         }
         EXPECT_EQ(CursorName(), c.cursor);
-    }
+    });
 
     // The damage texts with their numbers: "Damage 12-20, hit chance 85%" and "Damage 8, spread 2".
-    TearDown();
-    SetUp();
+    Renew();
     const std::string shot = BattleGame::Instance().CheckAttack(m_soldier, CellPoint(7, 4));
     int low = 0;
     int high = 0;

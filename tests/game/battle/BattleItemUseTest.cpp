@@ -69,21 +69,13 @@ public:
 // strikes as the action item in plain mode; the launcher (slot 2) is covered with the other items.
 TEST_F(BattleItemUseTest, UpgradesOfTheWeaponInHandBecomeItsAction)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(BattleItemUseTest&)> arrange;
-        uint16_t item;
-        bool result;
-        uint32_t mode;
-        uint16_t actionItem; // 0: the one before
-    };
     const auto scope = [](BattleItemUseTest& t) { t.Rifle()->SetInstalledUpgrade(1, kFalcon); };
     const auto bayonet = [](BattleItemUseTest& t) { t.Rifle()->SetInstalledUpgrade(3, kBayonetKnife); };
-    const std::vector<Case> cases = {
-        {"the fitted scope aims", scope, kFalcon, true, 1, kFalcon},
-        {"the fitted bayonet strikes", bayonet, kBayonetKnife, true, 0, kBayonetKnife},
-        {"a bayonet knife not fitted is no item to use", [](BattleItemUseTest&) {}, kBayonetKnife, false, 0, 0},
+    // Choosing an upgrade sends nothing: no case asks for a request.
+    const std::vector<UseItemCase<BattleItemUseTest>> cases = {
+        {"the fitted scope aims", scope, kFalcon, true, {}, 1, kFalcon},
+        {"the fitted bayonet strikes", bayonet, kBayonetKnife, true, {}, 0, kBayonetKnife},
+        {"a bayonet knife not fitted is no item to use", [](BattleItemUseTest&) {}, kBayonetKnife, false, {}, 0, 0},
         {"the bayonet on the rifle in the other hand does nothing",
          [bayonet](BattleItemUseTest& t) {
              bayonet(t);
@@ -91,38 +83,25 @@ TEST_F(BattleItemUseTest, UpgradesOfTheWeaponInHandBecomeItsAction)
              t.m_soldier->GetUnit()->SetEquippedId(1, 0);
              BattleGame::Instance().RefreshSelectedUnit(0, 0);
          },
-         kBayonetKnife, false, 0, 0},
+         kBayonetKnife, false, {}, 0, 0},
         {"the bayonet costs more common points than are left",
          [bayonet](BattleItemUseTest& t) {
              bayonet(t);
              t.m_soldier->GetCondition().commonPoints = 1;
              t.m_soldier->GetCondition().movePoints = 5;
          },
-         kBayonetKnife, false, 0, 0},
+         kBayonetKnife, false, {}, 0, 0},
         {"the fitted scope in another player's turn",
          [scope](BattleItemUseTest& t) {
              scope(t);
              BattleLink::Instance().SetCurrentTurnPlayer(kOtherPlayer);
          },
-         kFalcon, false, 0, 0},
+         kFalcon, false, {}, 0, 0},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.arrange(*this);
-        BattleGame& game = BattleGame::Instance();
-        const uint16_t before = game.GetActionItem();
-        EXPECT_EQ(game.UseItem(c.item), c.result);
-        EXPECT_EQ(game.GetActionMode(), c.mode);
-        EXPECT_EQ(game.GetActionItem(), c.actionItem != 0 ? c.actionItem : before);
-        EXPECT_TRUE(m_calls.empty()) << "choosing an upgrade sends nothing";
-    }
+    ExpectEachUse(*this, cases);
 
     // The bayonet chosen, a click on the adjacent enemy attacks with it.
-    TearDown();
-    SetUp();
+    Renew();
     bayonet(*this);
     ASSERT_TRUE(BattleGame::Instance().UseItem(kBayonetKnife));
     Click(CellPoint(3, 3));
@@ -165,23 +144,17 @@ TEST_F(BattleItemUseTest, AnOwnShotPaysAndWearsByWhatFiredIt)
          },
          kHornet, 4, 2},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.arrange(*this);
+    ForEachCase(*this, cases, [this](const Case& c) {
         Rifle()->SetAttrition(50);
         m_soldier->GetCondition().commonPoints = 10;
         m_soldier->GetCondition().movePoints = 2;
         ASSERT_TRUE(Play(MessageId::kStatusEffect, Shot(501, CellPoint(4, 4), CellPoint(7, 4), c.fired)));
         EXPECT_EQ(m_soldier->GetActionPoints(BattleUnit::ActionPointsLeft), 12 - c.cost);
         EXPECT_EQ(Rifle()->GetAttrition(), 50 - c.wear);
-    }
+    });
 
     // Two wear left: the fitted launcher's shot breaks the rifle, and the other hand takes over.
-    TearDown();
-    SetUp();
+    Renew();
     launcher(*this);
     Hold(kWaspId, kWasp);
     m_soldier->GetUnit()->SetEquippedId(2, kWaspId);

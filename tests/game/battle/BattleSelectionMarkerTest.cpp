@@ -1,20 +1,8 @@
 #include "game/battle/BattleGame.h"
 
-#include "engine/presentation/screens/ScreenManager.h"
-#include "game/battle/BattleGameOperations.h"
-#include "game/client/ClientScreens.h"
-#include "game/client/Command.h"
-#include "game/client/GameClient.h"
-#include "game/model/map/MapPrototypeRepository.h"
-#include "tests/game/battle/BattleFixture.h"
-#include "tests/support/BuildPath.h"
+#include "tests/game/battle/BattleStartFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 // The selection marker of a started battle as the battle screen moves the mouse over the map
 // (without force): it marks an open cell, hides over a blocked one, stays put off the map, and the
@@ -27,42 +15,14 @@ constexpr uint32_t kMarkerColour = 0x90FFD040u;
 
 /// The village battle of the event tests (its start data from the test game server's coders), the
 /// units not yet placed.
-class BattleSelectionMarkerTest : public testsupport::BattleFixture
+class BattleSelectionMarkerTest : public testsupport::BattleEventsFixture
 {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        GameClient::DestroyInstance();
-        ScreenManager::DestroyInstance();
-        MapPrototypeRepository::DestroyInstance();
-        ClientScreens::Install(nullptr);
-        BattleOperations::Install(std::make_unique<BattleGameOperations>());
-        GameClient::Instance().m_sendHook = [](const IntrusivePtr<Command>&) { return true; };
-        OwnPlayerData& own = OwnPlayerData::Instance();
-        own.SetOwnPlayer(500, "Me");
-        for (uint64_t slot = 0; slot < 3; ++slot)
-            own.SetSquadUnit(static_cast<int>(slot), MakeIntrusive<Unit>(501 + slot, 500),
-                             MakeIntrusive<GameContainer>(501 + slot, int16_t{20}));
-
-        std::ifstream file(std::string(TARVIK_EVENT_RECORDS) + "/events.bin", std::ios::binary);
-        std::vector<uint8_t> bytes = {204, 0};
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        IntrusivePtr<MemoryFile> payload = MakeIntrusive<MemoryFile>();
-        payload->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-        BattleLink::Instance().SetStartData(Command::Unpack(payload));
-        BattleGame::Instance().Start();
+        BattleEventsFixture::SetUp();
+        StartBattle();
         ASSERT_TRUE(BattleGame::Instance().GetMap());
-    }
-
-    void TearDown() override
-    {
-        BattleGame::DestroyInstance();
-        BattleOperations::Install(nullptr);
-        GameClient::DestroyInstance();
-        ScreenManager::DestroyInstance();
-        MapPrototypeRepository::DestroyInstance();
-        BattleFixture::TearDown();
     }
 
     /// The selection marker under the map view's root.

@@ -10,16 +10,13 @@
 #include "game/battle/GameScreenOpener.h"
 #include "game/battle/Minimap.h"
 #include "game/client/ClientScreens.h"
-#include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/model/faces/UnitFaceManager.h"
 #include "game/model/faces/UnitFaces.h"
-#include "game/model/items/GameContainer.h"
-#include "game/model/map/MapPrototypeRepository.h"
 #include "game/model/units/UnitSkills.h"
 #include "game/model/world/GameParticipantList.h"
 #include "platform/hge/HgeTestDriver.h"
-#include "tests/game/battle/BattleFixture.h"
+#include "tests/game/battle/BattleStartFixture.h"
 #include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +30,6 @@
 
 namespace {
 
-constexpr uint64_t kOwnId = 500;
 constexpr std::array<uint64_t, 3> kSquad = {501, 502, 503};
 /// A skill value of the own squad that the start data's records do not carry.
 constexpr uint16_t kSquadSkill = 2;
@@ -50,65 +46,23 @@ public:
 /// Battle starts from the test game server's start data over the data set, with the own player "Me"
 /// (500) and his squad 501..503, the program log writing "log.txt" in the storage folder before the
 /// battle game exists (as the client's start-up sets it), and a client whose requests are dropped.
-class BattleStartTest : public testsupport::BattleFixture
+class BattleStartTest : public testsupport::BattleStartFixture
 {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        GameClient::DestroyInstance();
-        ScreenManager::DestroyInstance();
-        MapPrototypeRepository::DestroyInstance();
+        BattleStartFixture::SetUp();
         m_programLog = MakeIntrusive<Log>();
         m_programLog->AddTarget(MakeIntrusive<FileLogTarget>(StorageFile("log.txt")));
         Log::Instance() = m_programLog;
-        OwnPlayerData& own = OwnPlayerData::Instance();
-        own.SetOwnPlayer(kOwnId, "Me");
+        SetOwnSquad(5);
         for (int slot = 0; slot < 3; ++slot)
-        {
-            IntrusivePtr<Unit> unit = MakeIntrusive<Unit>(kSquad[static_cast<size_t>(slot)], kOwnId);
-            unit->GetSkills().SetSkill(0, kSquadSkill);
-            own.SetSquadUnit(slot, unit, MakeIntrusive<GameContainer>(kSquad[static_cast<size_t>(slot)], int16_t{5}));
-        }
-        GameClient::Instance().m_sendHook = [](const IntrusivePtr<Command>&) { return true; };
-    }
-
-    void TearDown() override
-    {
-        BattleGame::DestroyInstance();
-        ClientScreens::Install(nullptr);
-        GameClient::DestroyInstance();
-        ScreenManager::DestroyInstance();
-        MapPrototypeRepository::DestroyInstance();
-        BattleFixture::TearDown();
+            OwnPlayerData::Instance().GetSquadUnit(slot)->GetSkills().SetSkill(0, kSquadSkill);
     }
 
     [[nodiscard]] static std::string StorageFile(const std::string& name)
     {
         return testsupport::TestFolder() + "/" + name;
-    }
-
-    /// Message 204 with the bytes of a start data file, as the receiver makes it.
-    [[nodiscard]] static IntrusivePtr<Command> StartMessage(const std::string& file)
-    {
-        const IntrusivePtr<MemoryFile> records = Records(file);
-        IntrusivePtr<MemoryFile> payload = MakeIntrusive<MemoryFile>();
-        const int16_t id = 204;
-        payload->Write(&id, 2);
-        payload->Write(records->GetData(), records->GetSize());
-        return Command::Unpack(payload);
-    }
-
-    /// Stores the start data and starts the battle as the opener does.
-    static void StartWith(const std::string& file)
-    {
-        BattleLink::Instance().SetStartData(StartMessage(file));
-        BattleGame::Instance().Start();
-    }
-
-    [[nodiscard]] static IntrusivePtr<BattleUnit> UnitOf(uint64_t id)
-    {
-        return BattleGame::Instance().GetUnitList()->FindUnit(id);
     }
 
     /// How often `text` stands in the storage folder's file.
@@ -438,15 +392,8 @@ TEST_F(BattleStartTest, AStartedBattleIsDrawnWithMapFiguresAndTheBattleScreen)
     const Vector2 middle = MapView::Instance().CellToScreen(open[0], false);
     MapView::Instance().SetCameraPosition(Vector2(-middle.x, -middle.y));
 
-    hgetest::SetFrameCapture(true);
-    for (int frame = 0; frame < 60; ++frame)
-        Frame();
-    hgetest::SetFrameCapture(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> pixels = hgetest::LastFrame(width, height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    const std::vector<uint32_t> pixels = DrawFrames(60);
+    ASSERT_FALSE(pixels.empty()) << "60 frames of 800 x 600 drawn";
     // The map is drawn: the middle of the picture is not one flat colour.
     std::vector<uint32_t> colors;
     for (int y = 200; y < 400; y += 4)
