@@ -19,8 +19,10 @@
 
 namespace {
 
-/// Each world's button is this square of the locations' zone picture, at the world's texture offset.
+/// Each world's button shows this square of the locations' zone picture, at the world's texture
+/// offset, stretched to kButtonDrawnSize: the zone picture holds each world's shape at that scale.
 constexpr float kButtonSize = 85.0f;
+constexpr float kButtonDrawnSize = 370.0f;
 constexpr uint32_t kHoverTint = 0x77FFFF00u;
 constexpr uint32_t kAvailableTint = 0x00FFFFFFu;
 constexpr uint32_t kLockedTint = 0xAA000000u;
@@ -106,8 +108,7 @@ void MapScreen::CreateWorldButtons()
             {
                 sprite->SetTexture(locations.GetScreenZone().zoneTexture);
                 SpriteInfo info = sprite->GetSpriteInfo();
-                // The sprite's bound is the size it is drawn at: the cut square is drawn as it is.
-                info.Set(kButtonSize, kButtonSize, kButtonSize, kButtonSize);
+                info.Set(kButtonSize, kButtonSize, kButtonDrawnSize, kButtonDrawnSize);
                 info.textureOffsetX = zone.textureOffset.x;
                 info.textureOffsetY = zone.textureOffset.y;
                 info.SetColor(locked ? kLockedTint : kAvailableTint);

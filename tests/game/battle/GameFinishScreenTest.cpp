@@ -5,6 +5,7 @@
 // screen, the switch under an overlay, and the layouts it cannot use.
 #include "game/battle/GameFinishScreen.h"
 
+#include "engine/core/Core.h"
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/scene/Keyframe.h"
@@ -462,6 +463,126 @@ TEST_F(GameFinishScreenTest, ALossWithExperienceSaysItBringsLessAtTheLevelUpPlac
     }
 }
 
+/// The glyph quads drawn under `node` (itself included), as drawn after the last scene update.
+void CollectGlyphs(const SceneNode& node, std::vector<testsupport::DrawnRect>& glyphs)
+{
+    const Node* sprite = dynamic_cast<const Node*>(&node);
+    if (sprite && sprite->GetTextureName().find("/font/") != std::string::npos)
+        glyphs.push_back(testsupport::DrawnRectOf(*sprite));
+    if (const IntrusivePtr<NodeChildren> children = node.GetChildren())
+        for (const SceneNode* child : children->GetSceneNodes())
+            CollectGlyphs(*child, glyphs);
+}
+
+std::vector<testsupport::DrawnRect> CaptionGlyphs(const GUIComponent& component)
+{
+    std::vector<testsupport::DrawnRect> glyphs;
+    if (component.GetCaptionNode())
+        CollectGlyphs(*component.GetCaptionNode(), glyphs);
+    return glyphs;
+}
+
+bool Overlap(const testsupport::DrawnRect& a, const testsupport::DrawnRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A lost battle with experience: from the note that it brings less experience until the last pop
+// has faded, neither the bar's counting value nor the pops rising from it (nor the last row's) are
+// drawn over the note. The note stands inside the panel, clear of the bar's texts and the buttons,
+// in light letters on a dark ground.
+TEST_F(GameFinishScreenTest, WhileTheExperienceCountsNoNumberCoversTheLossNote)
+{
+    // 100 + 900 stays below level 2 (1200): the note stays to the end.
+    SetOwnPlayer(100, 1);
+    Outcome outcome;
+    outcome.result = 2;
+    outcome.given = 35;
+    outcome.experience = 900;
+    Open(outcome);
+    while (!m_screen->GetExperienceBar())
+        Step(10);
+    const IntrusivePtr<GUIComponent> note = Find("noexpiriencemsg");
+    ASSERT_TRUE(note->GetVisibleFlag());
+    const ExperienceBar& bar = *m_screen->GetExperienceBar();
+
+    // Looked at right after each frame's drawing, when every node stands in the scene as drawn
+    // (the moving pops among them).
+    size_t frames = 0;
+    size_t popsSeen = 0;
+    std::string covered;
+    struct HookReset
+    {
+        ~HookReset() { Core::Instance().m_frameHook = nullptr; }
+    } hookReset;
+    Core::Instance().m_frameHook = [&]() {
+        ++frames;
+        if (!note->GetVisibleFlag() && covered.empty())
+            covered = "the note was hidden";
+        std::vector<testsupport::DrawnRect> numbers = CaptionGlyphs(*bar.GetValueText());
+        // The pops: additive copies of the values' captions, which nothing else here draws.
+        const size_t ownGlyphs = numbers.size();
+        for (const IntrusivePtr<SpriteNode>& sprite : Application::Instance().GetRenderList().GetNodes())
+            if (sprite->IsAlive() && sprite->GetBlendMode() == 1)
+                CollectGlyphs(*sprite, numbers);
+        popsSeen += numbers.size() - ownGlyphs;
+        for (const testsupport::DrawnRect& letter : CaptionGlyphs(*note))
+            for (const testsupport::DrawnRect& number : numbers)
+                if (Overlap(letter, number) && covered.empty())
+                    covered = "in frame " + std::to_string(frames) + " a number at " + std::to_string(number.left) +
+                              "," + std::to_string(number.top) + " covers the note at " + std::to_string(letter.left) +
+                              "," + std::to_string(letter.top);
+        return false;
+    };
+    int64_t quietFor = -1;
+    for (int frame = 0; frame < 1000 && quietFor < MusicPlayer::kPopEffectMs; ++frame)
+    {
+        Frame();
+        if (m_screen->GetExperiencePhaseEnd() != 0)
+            quietFor += 10;
+    }
+    Core::Instance().m_frameHook = nullptr;
+    EXPECT_EQ(covered, "");
+    EXPECT_GE(quietFor, MusicPlayer::kPopEffectMs) << "the counting ended";
+    EXPECT_GT(popsSeen, 0u) << "pops were drawn meanwhile";
+
+    const std::vector<testsupport::DrawnRect> letters = CaptionGlyphs(*note);
+    ASSERT_FALSE(letters.empty());
+    const testsupport::DrawnRect panel = testsupport::DrawnRectOf(*Find("panel")->GetSceneNode());
+    std::vector<testsupport::DrawnRect> others;
+    for (const IntrusivePtr<GUIComponent>& text : {bar.GetTitleText(), bar.GetLevelText(), bar.GetNextLevelText()})
+        for (const testsupport::DrawnRect& glyph : CaptionGlyphs(*text))
+            others.push_back(glyph);
+    for (const char* button : {"okbutton", "cancelbutton"})
+        others.push_back(testsupport::DrawnRectOf(*Find(button)->GetSceneNode()));
+    testsupport::DrawnRect extent = letters.front();
+    for (const testsupport::DrawnRect& letter : letters)
+    {
+        EXPECT_TRUE(letter.Inside(panel));
+        for (const testsupport::DrawnRect& other : others)
+            EXPECT_FALSE(Overlap(letter, other)) << "the note at " << letter.left << "," << letter.top;
+        extent = {std::min(extent.left, letter.left), std::min(extent.top, letter.top),
+                  std::max(extent.right, letter.right), std::max(extent.bottom, letter.bottom)};
+    }
+    // Light letters (the note's blue-grey) on a dark ground.
+    const std::vector<uint32_t> pixels = CaptureFrames(1);
+    ASSERT_FALSE(pixels.empty());
+    int light = 0;
+    int dark = 0;
+    for (int y = static_cast<int>(extent.top); y < static_cast<int>(extent.bottom); ++y)
+        for (int x = static_cast<int>(extent.left); x < static_cast<int>(extent.right); ++x)
+        {
+            const uint32_t pixel = pixels[static_cast<size_t>((y + 300) * kFrameWidth + x + 400)];
+            const uint32_t r = pixel >> 16 & 0xFFu;
+            const uint32_t g = pixel >> 8 & 0xFFu;
+            const uint32_t b = pixel & 0xFFu;
+            light += r > 0xA0 && g > 0xA0 && b > 0xB0;
+            dark += r < 0x50 && g < 0x50 && b < 0x60;
+        }
+    EXPECT_GT(light, 100) << "the letters";
+    EXPECT_GT(dark, light) << "their ground";
+}
+
 TEST_F(GameFinishScreenTest, CrossingTwoLevelsAnnouncesEachWithThreeBursts)
 {
     // 1100 + 2000 = 3100 passes level 2 (1200) and level 3 (2880).
@@ -535,7 +656,8 @@ TEST_F(GameFinishScreenTest, TheClientStaysHeldUntilOkIsClickedThenTheScreenClos
     GameClient& client = GameClient::Instance();
     // The buttons are not usable while counting: a click where "okbutton" will be does nothing.
     Step(10);
-    ClickAt(-75, 180);
+    const Vector3 ok = Find("okbutton")->GetWorldPosition();
+    ClickAt(static_cast<int>(ok.x), static_cast<int>(ok.y));
     EXPECT_TRUE(client.IsHeld());
     for (int frame = 0; frame < 2000 && m_screen->GetExperiencePhaseEnd() == 0; ++frame)
     {
@@ -545,7 +667,7 @@ TEST_F(GameFinishScreenTest, TheClientStaysHeldUntilOkIsClickedThenTheScreenClos
     Frame();
     ASSERT_TRUE(Find("okbutton")->IsVisible());
     EXPECT_TRUE(client.IsHeld());
-    ClickAt(-75, 180);
+    ClickAt(static_cast<int>(ok.x), static_cast<int>(ok.y));
     EXPECT_FALSE(client.IsHeld());
     for (int frame = 0; frame < 50; ++frame)
         Frame();

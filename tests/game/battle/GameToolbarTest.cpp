@@ -11,12 +11,16 @@
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/MusicPlayer.h"
+#include "game/model/prototypes/Perc.h"
+#include "game/model/prototypes/PrototypeRepository.h"
 #include "platform/hge/HgeTestDriver.h"
+#include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/battle/BattleLayoutFixture.h"
 #include "tests/support/BuildPath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +59,27 @@ int Occurrences(const std::string& text, const std::string& icon)
     for (size_t at = text.find(icon); at != std::string::npos; at = text.find(icon, at + icon.size()))
         ++count;
     return count;
+}
+
+using testsupport::DrawnRect;
+
+/// The quads drawn under `node` (itself included) whose texture name holds `texture`, as drawn.
+void CollectDrawn(const SceneNode& node, const std::string& texture, std::vector<DrawnRect>& drawn)
+{
+    const Node* sprite = dynamic_cast<const Node*>(&node);
+    if (sprite && sprite->GetTextureName().find(texture) != std::string::npos)
+        drawn.push_back(testsupport::DrawnRectOf(*sprite));
+    if (const IntrusivePtr<NodeChildren> children = node.GetChildren())
+        for (const SceneNode* child : children->GetSceneNodes())
+            CollectDrawn(*child, texture, drawn);
+}
+
+/// Whether two drawn rectangles share more than an edge.
+bool Overlap(const DrawnRect& a, const DrawnRect& b)
+{
+    constexpr float kEdge = 0.01f;
+    return a.left < b.right - kEdge && b.left < a.right - kEdge && a.top < b.bottom - kEdge &&
+           b.top < a.bottom - kEdge;
 }
 
 struct CostPreview
@@ -211,6 +236,68 @@ TEST_F(GameToolbarTest, TheRowShowsTheUnitsPointsWithTheLostOnesAndTheCounterOnl
     const std::string before = m_toolbar->GetActionPointsText()->GetCaption();
     m_toolbar->ShowActionPoints(nullptr, 0, 3);
     EXPECT_EQ(m_toolbar->GetActionPointsText()->GetCaption(), before) << "nothing without a unit";
+}
+
+// The most points a unit of the data set can hold: every perk's points, each perk owned once (the
+// basic training's 8 common and 8 movement points and the reflex chip's perk's common point). Drawn
+// on the battle screen's toolbar beside a full row of item buttons, every point's dot and the
+// counter stand inside the window, none over another, nor over the toolbar's buttons.
+TEST_F(GameToolbarTest, TheMostPointsOfADataSetUnitAndTheirCounterFitTheWindowWithoutOverlapping)
+{
+    int common = 0;
+    int move = 0;
+    PrototypeRepository& prototypes = PrototypeRepository::Instance();
+    for (const uint16_t id : prototypes.GetAllPercIds())
+        if (const IntrusivePtr<Perc> perc = prototypes.FindPerc(id))
+        {
+            common += std::max(0, static_cast<int>(perc->GetStatBonuses()[4]));
+            move += std::max(0, static_cast<int>(perc->GetStatBonuses()[5]));
+        }
+    ASSERT_GT(common + move, 16) << "more than the test world's units hold";
+
+    IntrusivePtr<BattleUnit> unit = Soldier();
+    m_rifle->SetInstalledUpgrade(1, kFalconScope);
+    HoldEveryMedkitTrapAndSecondOptic();
+    unit->GetCondition().commonPoints = static_cast<uint8_t>(common);
+    unit->GetCondition().movePoints = static_cast<uint8_t>(move);
+    unit->GetStats().stats[4] = static_cast<float>(common);
+    unit->GetStats().stats[5] = static_cast<float>(move);
+    m_toolbar->Update(unit);
+    m_toolbar->ShowActionPoints(unit, 0, 0);
+    ASSERT_EQ(m_toolbar->GetActionPointCounter()->GetCaption(), std::to_string(common + move));
+    ASSERT_FALSE(CaptureFrames(2).empty());
+
+    std::vector<DrawnRect> dots;
+    CollectDrawn(*m_toolbar->GetActionPointsText()->GetCaptionNode(), "/texture/icons/ap_", dots);
+    ASSERT_EQ(dots.size(), static_cast<size_t>(common + move));
+    std::vector<DrawnRect> digits;
+    CollectDrawn(*m_toolbar->GetActionPointCounter()->GetCaptionNode(), "/font/", digits);
+    ASSERT_EQ(digits.size(), std::to_string(common + move).size());
+    // Every item button, in use or not.
+    std::vector<std::pair<std::string, DrawnRect>> buttons;
+    for (int i = 0; i < 10; ++i)
+        buttons.emplace_back("item button " + std::to_string(i),
+                             testsupport::DrawnRectOf(*m_toolbar->GetButton(i)->GetSceneNode()));
+    for (const char* name : {"inventorybutton", "endbutton", "swapweaponbutton"})
+        buttons.emplace_back(name, testsupport::DrawnRectOf(*m_screen->FindComponent(name)->GetSceneNode()));
+
+    const DrawnRect window{-400, -300, 400, 300};
+    for (size_t i = 0; i < dots.size(); ++i)
+    {
+        EXPECT_TRUE(dots[i].Inside(window)) << "dot " << i << " at " << dots[i].left << ".." << dots[i].right;
+        for (size_t j = i + 1; j < dots.size(); ++j)
+            EXPECT_FALSE(Overlap(dots[i], dots[j])) << "dots " << i << " and " << j;
+        for (const DrawnRect& digit : digits)
+            EXPECT_FALSE(Overlap(dots[i], digit)) << "dot " << i << " under the counter";
+        for (const auto& [name, rect] : buttons)
+            EXPECT_FALSE(Overlap(dots[i], rect)) << "dot " << i << " over the " << name;
+    }
+    for (const DrawnRect& digit : digits)
+    {
+        EXPECT_TRUE(digit.Inside(window)) << "a digit of the counter at " << digit.left << ".." << digit.right;
+        for (const auto& [name, rect] : buttons)
+            EXPECT_FALSE(Overlap(digit, rect)) << "the counter over the " << name;
+    }
 }
 
 TEST_F(GameToolbarTest, TheSwapButtonSlidesTheSecondSlotAndPreviewsOnePoint)

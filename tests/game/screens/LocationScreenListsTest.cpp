@@ -5,6 +5,9 @@
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
+#include "engine/presentation/scene/Application.h"
+#include "engine/presentation/scene/Node.h"
+#include "engine/presentation/scene/TextureRef.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/Command.h"
@@ -25,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +76,70 @@ T BodyValue(const Command& command)
 uint64_t BodyU64(const Command& command)
 {
     return BodyValue<uint64_t>(command);
+}
+
+/// The villages a world picture draws: each group of touching pixels in the colours of the
+/// villages' houses and yards, as the rectangle it covers where `picture` (the node showing the
+/// whole picture) draws it.
+std::vector<DrawnRect> DrawnVillages(const Node& picture)
+{
+    constexpr uint32_t kVillageColours[] = {0xFFC8B890u, 0xFF8A4A30u, 0xFF3A2A1Au};
+    std::vector<DrawnRect> villages;
+    HGE* hge = Application::Instance().GetHge();
+    const HTEXTURE texture = picture.GetTextureRef() ? picture.GetTextureRef()->GetHandle() : 0;
+    const uint32_t* pixels = texture ? hge->Texture_Lock(texture, true) : nullptr;
+    if (!pixels)
+    {
+        ADD_FAILURE() << "the world picture cannot be read";
+        return villages;
+    }
+    const int pitch = hge->Texture_GetWidth(texture);
+    const SpriteInfo& cut = picture.GetSpriteInfo();
+    const int left = static_cast<int>(cut.textureOffsetX);
+    const int top = static_cast<int>(cut.textureOffsetY);
+    const int width = static_cast<int>(cut.width);
+    const int height = static_cast<int>(cut.height);
+    const auto isVillage = [&](int x, int y) {
+        const uint32_t pixel = pixels[(top + y) * pitch + left + x];
+        return std::find(std::begin(kVillageColours), std::end(kVillageColours), pixel) != std::end(kVillageColours);
+    };
+    const DrawnRect drawn = DrawnRectOf(picture);
+    const float sx = (drawn.right - drawn.left) / static_cast<float>(width);
+    const float sy = (drawn.bottom - drawn.top) / static_cast<float>(height);
+    std::vector<bool> seen(static_cast<size_t>(width * height), false);
+    for (int y0 = 0; y0 < height; ++y0)
+        for (int x0 = 0; x0 < width; ++x0)
+        {
+            if (seen[static_cast<size_t>(y0 * width + x0)] || !isVillage(x0, y0))
+                continue;
+            int minX = x0;
+            int maxX = x0;
+            int minY = y0;
+            int maxY = y0;
+            std::vector<std::pair<int, int>> open = {{x0, y0}};
+            seen[static_cast<size_t>(y0 * width + x0)] = true;
+            while (!open.empty())
+            {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+                for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
+                        if (!seen[static_cast<size_t>(ny * width + nx)] && isVillage(nx, ny))
+                        {
+                            seen[static_cast<size_t>(ny * width + nx)] = true;
+                            open.emplace_back(nx, ny);
+                        }
+            }
+            villages.push_back({drawn.left + static_cast<float>(minX) * sx, drawn.top + static_cast<float>(minY) * sy,
+                                drawn.left + static_cast<float>(maxX + 1) * sx,
+                                drawn.top + static_cast<float>(maxY + 1) * sy});
+        }
+    hge->Texture_Unlock(texture);
+    return villages;
 }
 
 /// The game set-up a new-game request carries.
@@ -535,7 +604,11 @@ TEST_F(LobbyFixture, TradeRequestsAreAskedOnlyWhileTheLobbyIsOnTop)
     EXPECT_EQ(SentIds(), (std::vector<int>{80, 77, 80}));
 }
 
-TEST_F(LobbyFixture, TheDataSetsAreaButtonsTakeClicksWhereTheirPicturesAreAndTheMarkerStandsOnTheMap)
+// Each area of the data set's worlds is drawn as a village of the world's picture: a click on the
+// village's middle (found from the picture's pixels) enters the area, and so does a click on the
+// button's picture (its middle and each corner); its count stands on the village, and the current
+// area's marker on the map right above its picture.
+TEST_F(LobbyFixture, TheDataSetsAreasTakeClicksOnTheirVillagesAndPicturesAndTheMarkerStandsOnTheMap)
 {
     OwnRecord record;
     record.level = 99;
@@ -582,6 +655,23 @@ TEST_F(LobbyFixture, TheDataSetsAreaButtonsTakeClicksWhereTheirPicturesAreAndThe
             const DrawnRect picture = DrawnRectOf(*button->GetSceneNode());
             EXPECT_TRUE(picture.Inside(map)) << "area " << id;
             EXPECT_TRUE(picture.Inside(window)) << "area " << id;
+
+            // The area's village: the one drawn nearest to its button, close enough to be its own.
+            const std::vector<DrawnRect> villages = DrawnVillages(*root->GetSceneNode());
+            ASSERT_FALSE(villages.empty()) << "world " << world->GetId();
+            const auto distance = [&](const DrawnRect& village) {
+                return std::hypot(village.CentreX() - picture.CentreX(), village.CentreY() - picture.CentreY());
+            };
+            const DrawnRect village = *std::min_element(
+                villages.begin(), villages.end(),
+                [&](const DrawnRect& a, const DrawnRect& b) { return distance(a) < distance(b); });
+            EXPECT_LT(distance(village), 40.0f) << "area " << id << " has no village of its own";
+            const Vector3 label = button->GetWorldPosition();
+            EXPECT_TRUE(village.left < label.x && label.x < village.right && village.top < label.y &&
+                        label.y < village.bottom)
+                << "the count of area " << id << " lies off its village";
+            EXPECT_EQ(enteredByClick(village.CentreX(), village.CentreY()), id)
+                << "the village of area " << id << " at " << village.CentreX() << "," << village.CentreY();
             // The picture's middle and each corner, two pixels in.
             const std::pair<float, float> points[] = {
                 {picture.CentreX(), picture.CentreY()},  {picture.left + 2, picture.top + 2},

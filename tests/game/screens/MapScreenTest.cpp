@@ -1,13 +1,15 @@
 // The world map over the data set's layout, language and locations (bin/data): the world buttons
 // with their locks, counts and hints, the selection, what OK and Cancel send, a current area in no
-// world, and a picture of the map.
+// world, clicks on the worlds' shapes, and a picture of the map.
 #include "game/screens/MapScreen.h"
 
 #include "engine/core/MemoryFile.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/nodes/NodeManager.h"
+#include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/SpriteNode.h"
+#include "engine/presentation/scene/TextureRef.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/Font.h"
 #include "engine/presentation/text/LanguageManager.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -291,7 +294,65 @@ TEST_F(MapFixture, TheLobbysWorldButtonOpensTheMapThroughTheInstalledScreens)
     ClientScreens::Install(nullptr);
 }
 
-TEST_F(MapFixture, TheDataSetsWorldButtonsTakeClicksWhereTheirPicturesAre)
+/// A picture's pixels as a node draws them: its texture locked for reading, its cut and the
+/// rectangle it covers on the screen.
+class DrawnPicture
+{
+public:
+    explicit DrawnPicture(const Node& node)
+        : m_hge(Application::Instance().GetHge()),
+          m_texture(node.GetTextureRef() ? node.GetTextureRef()->GetHandle() : 0),
+          m_cut(node.GetSpriteInfo()),
+          m_drawn(testsupport::DrawnRectOf(node))
+    {
+        m_pixels = m_texture ? m_hge->Texture_Lock(m_texture, true) : nullptr;
+        m_pitch = m_hge->Texture_GetWidth(m_texture);
+    }
+    ~DrawnPicture()
+    {
+        if (m_pixels)
+            m_hge->Texture_Unlock(m_texture);
+    }
+    DrawnPicture(const DrawnPicture&) = delete;
+    DrawnPicture& operator=(const DrawnPicture&) = delete;
+
+    [[nodiscard]] bool IsReadable() const { return m_pixels != nullptr; }
+    [[nodiscard]] int Width() const { return static_cast<int>(m_cut.width); }
+    [[nodiscard]] int Height() const { return static_cast<int>(m_cut.height); }
+    /// The pixel (x, y) of the cut; 0 outside it.
+    [[nodiscard]] uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= Width() || y >= Height())
+            return 0;
+        const int row = static_cast<int>(m_cut.textureOffsetY) + y;
+        return m_pixels[row * m_pitch + static_cast<int>(m_cut.textureOffsetX) + x];
+    }
+    /// Where the middle of pixel (x, y) of the cut is drawn.
+    [[nodiscard]] std::pair<float, float> ScreenPoint(int x, int y) const
+    {
+        return {m_drawn.left + (static_cast<float>(x) + 0.5f) * (m_drawn.right - m_drawn.left) / m_cut.width,
+                m_drawn.top + (static_cast<float>(y) + 0.5f) * (m_drawn.bottom - m_drawn.top) / m_cut.height};
+    }
+    /// The pixel of the cut drawn at the screen point.
+    [[nodiscard]] uint32_t PixelAt(float x, float y) const
+    {
+        return At(static_cast<int>(std::floor((x - m_drawn.left) * m_cut.width / (m_drawn.right - m_drawn.left))),
+                  static_cast<int>(std::floor((y - m_drawn.top) * m_cut.height / (m_drawn.bottom - m_drawn.top))));
+    }
+
+private:
+    HGE* m_hge;
+    HTEXTURE m_texture;
+    SpriteInfo m_cut;
+    testsupport::DrawnRect m_drawn;
+    const uint32_t* m_pixels = nullptr;
+    int m_pitch = 0;
+};
+
+// Each world of the data set is drawn as its shape, its cell of the zone picture, lying on its land
+// of the map picture. A click on the shape away from the world's count (at its outermost points in
+// eight directions, found from the zone picture's pixels) selects that world and not its neighbour.
+TEST_F(MapFixture, AClickInsideAWorldsShapeAwayFromItsCountSelectsThatWorld)
 {
     const std::vector<IntrusivePtr<LocationWorld>>& worlds = LocationManager::Instance().GetWorlds();
     ASSERT_EQ(worlds.size(), 2u);
@@ -300,24 +361,65 @@ TEST_F(MapFixture, TheDataSetsWorldButtonsTakeClicksWhereTheirPicturesAre)
         // The player stands in the other world, so the clicked one is not selected before.
         const IntrusivePtr<LocationWorld>& other = worlds[(index + 1) % worlds.size()];
         const uint16_t id = static_cast<uint16_t>(worlds[index]->GetId());
+        SCOPED_TRACE(id);
         const IntrusivePtr<MapScreen> map = Open(static_cast<uint16_t>(other->GetAreas().front()->GetId()), 99);
         Frame();
         const IntrusivePtr<GUIComponent> button = WorldButton(*map, id);
         ASSERT_TRUE(button);
-        const testsupport::DrawnRect picture = testsupport::DrawnRectOf(*button->GetSceneNode());
-        EXPECT_TRUE(picture.Inside(testsupport::DrawnRectOf(*map->FindComponent("worldroot")->GetSceneNode())))
-            << "world " << id;
-        // The picture's middle and each corner, two pixels in.
-        const std::pair<float, float> points[] = {
-            {picture.CentreX(), picture.CentreY()}, {picture.left + 2, picture.top + 2},
-            {picture.right - 2, picture.top + 2},   {picture.left + 2, picture.bottom - 2},
-            {picture.right - 2, picture.bottom - 2},
-        };
+        const Vector3 at = button->GetWorldPosition();
+
+        // The shape's pixels whose neighbours all belong to it too, farther than 60 units from the
+        // button, under which the count stands; the outermost in each direction.
+        std::vector<std::pair<float, float>> points;
+        {
+            const DrawnPicture zone(*button->GetSceneNode());
+            ASSERT_TRUE(zone.IsReadable());
+            const auto inShape = [&](int x, int y) { return (zone.At(x, y) >> 24) != 0; };
+            const int directions[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+            std::vector<std::pair<float, float>> best(8);
+            std::vector<float> bestScore(8, -1e9f);
+            for (int y = 0; y < zone.Height(); ++y)
+                for (int x = 0; x < zone.Width(); ++x)
+                {
+                    bool inner = true;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            inner = inner && inShape(x + dx, y + dy);
+                    const auto [px, py] = zone.ScreenPoint(x, y);
+                    if (!inner || std::hypot(px - at.x, py - at.y) <= 60.0f)
+                        continue;
+                    for (int d = 0; d < 8; ++d)
+                    {
+                        const float score =
+                            px * static_cast<float>(directions[d][0]) + py * static_cast<float>(directions[d][1]);
+                        if (score > bestScore[d])
+                        {
+                            bestScore[d] = score;
+                            best[d] = {px, py};
+                        }
+                    }
+                }
+            for (int d = 0; d < 8; ++d)
+                if (bestScore[d] > -1e9f)
+                    points.push_back(best[d]);
+        }
+        ASSERT_EQ(points.size(), 8u) << "the shape reaches away from its count";
+
+        {
+            // Land is drawn there in the map picture: not the sea's blue.
+            const DrawnPicture land(*map->FindComponent("worldroot")->GetSceneNode());
+            ASSERT_TRUE(land.IsReadable());
+            for (const auto& [x, y] : points)
+            {
+                const uint32_t ground = land.PixelAt(x, y);
+                EXPECT_GE(ground >> 16 & 0xFFu, ground & 0xFFu) << "sea at " << x << "," << y;
+            }
+        }
         for (const auto& [x, y] : points)
         {
             map->SelectWorld(static_cast<uint16_t>(other->GetId()));
             testsupport::ClickThroughWindow(static_cast<int>(x), static_cast<int>(y), Frame);
-            EXPECT_EQ(map->GetSelectedWorld(), id) << "world " << id << " at " << x << "," << y;
+            EXPECT_EQ(map->GetSelectedWorld(), id) << "at " << x << "," << y;
         }
         ScreenManager::DestroyInstance();
     }
