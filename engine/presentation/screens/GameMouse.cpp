@@ -23,6 +23,9 @@ GameMouse::GameMouse() : Task("*GameMouse")
 {
     m_cursorNode = MakeIntrusive<Node>();
     m_cursorNode->SetPositionXYZ(0.0f, 0.0f, 0.0f);
+    // The cursor node draws nothing itself, but it lives until exit: on a scene layer the battle's
+    // reset (which kills layers 0 to 90 with their children) would take the cursor and the hint along.
+    m_cursorNode->SetLayer(kCursorLayer, false);
 
     m_arrowNode = MakeIntrusive<Node>();
     SpriteInfo info = m_arrowNode->GetSpriteInfo();

@@ -1,5 +1,6 @@
 #include "engine/presentation/screens/GameMouse.h"
 
+#include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/SpriteInfo.h"
 #include "tests/engine/presentation/ScreenFixture.h"
@@ -218,6 +219,27 @@ TEST_F(GameMouseDummyVideo, ShowHintWithTheShownTextOrNothingHidesIt)
     mouse.ShowHint("");
     EXPECT_EQ(mouse.GetHintText(), "");
     EXPECT_TRUE(!mouse.GetHintNode() || mouse.GetHintNode()->GetChildren()->size() == 0);
+}
+
+// The battle's reset kills the scene's layers 0 to 90 with their children; the cursor with its
+// pictures and the hint below it stay in the scene and keep following the mouse.
+TEST_F(GameMouseDummyVideo, TheCursorAndItsHintOutliveTheBattlesSceneReset)
+{
+    GameMouse& mouse = Mouse();
+    const auto inScene = [](const IntrusivePtr<Node>& node) {
+        return node && node->IsAlive() && (node->GetRenderListOwner() || node->GetPendingOwner());
+    };
+    MoveTo(-150, 120);
+    Application::Instance().KillLayerRange(0, 90);
+    Frame();
+    EXPECT_TRUE(inScene(mouse.GetCursorNode()));
+    EXPECT_TRUE(inScene(mouse.GetArrowNode()));
+    mouse.SetHintNode(Box(50.0f, 10.0f));
+    Frame();
+    EXPECT_TRUE(inScene(mouse.GetHintNode()));
+    MoveTo(60, -40);
+    EXPECT_EQ(mouse.GetCursorNode()->GetPosition(), Vector3(60.0f, -40.0f, 0.0f));
+    EXPECT_TRUE(mouse.GetArrowNode()->IsVisible());
 }
 
 } // namespace
