@@ -5,6 +5,8 @@
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
+#include "engine/presentation/gui/ScrollBar.h"
+#include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
 #include "game/client/Command.h"
@@ -594,6 +596,48 @@ TEST_F(LobbyFixture, TheDataSetsAreaButtonsTakeClicksWhereTheirPicturesAreAndThe
         }
     }
     EXPECT_EQ(checked, 4) << "the data set's areas";
+}
+
+// With more lines or games than they show, the chat's and the game list's scroll bars appear; every
+// part of them stays inside the frame drawn around its list, and the frames stay apart from the
+// player list's frame.
+TEST_F(LobbyFixture, TheChatAndGameListScrollBarsLieInsideTheirFrames)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    for (int line = 0; line < 30; ++line)
+        lobby->GetChatBox()->AddLine("line " + std::to_string(line));
+    for (uint64_t game = 1; game <= 20; ++game)
+        lobby->AddGame(Game(game, "Game " + std::to_string(game), 0), false);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+
+    struct Case
+    {
+        const char* frame;
+        IntrusivePtr<ScrollBar> bar;
+    };
+    const Case cases[] = {{"chatframe", lobby->GetChatBox()->GetScrollBar()},
+                          {"pageframe", lobby->GetGameList()->GetScrollBar()}};
+    const IntrusivePtr<GUIComponent> players = lobby->FindComponent("playerframe");
+    ASSERT_TRUE(players);
+    const DrawnRect playerFrame = DrawnRectOf(*players->GetSceneNode());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        const IntrusivePtr<GUIComponent> component = lobby->FindComponent(c.frame);
+        ASSERT_TRUE(component && c.bar);
+        const DrawnRect frame = DrawnRectOf(*component->GetSceneNode());
+        EXPECT_LT(frame.right, playerFrame.left);
+        for (int part = ScrollBar::PartTrack; part <= ScrollBar::PartCursor; ++part)
+        {
+            const IntrusivePtr<GUIComponent> shown = c.bar->GetPart(part);
+            ASSERT_TRUE(shown && shown->IsVisible()) << part;
+            const DrawnRect drawn = DrawnRectOf(*shown->GetSceneNode());
+            EXPECT_TRUE(drawn.Inside(frame)) << "part " << part << " spans " << drawn.left << " to " << drawn.right
+                                             << ", the frame " << frame.left << " to " << frame.right;
+        }
+    }
 }
 
 } // namespace
