@@ -20,6 +20,7 @@
 #include "game/model/world/OnlinePlayer.h"
 #include "game/model/world/OnlinePlayerList.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/LobbyRows.h"
 #include "platform/os/WallClock.h"
 #include "game/model/world/LocationWorld.h"
 #include "tests/engine/presentation/WindowClick.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -637,6 +640,35 @@ TEST_F(LobbyFixture, TheChatAndGameListScrollBarsLieInsideTheirFrames)
             EXPECT_TRUE(drawn.Inside(frame)) << "part " << part << " spans " << drawn.left << " to " << drawn.right
                                              << ", the frame " << frame.left << " to " << frame.right;
         }
+    }
+}
+
+// A game row of the data set's languages reads right for one player as for many: one format serves
+// every count, so the count stands after its label ("players: 1") instead of before a noun that
+// would need its singular ("1 players").
+TEST_F(LobbyFixture, AGameRowShowsItsPlayerCountAfterItsLabelInEveryLanguage)
+{
+    for (const char* language : {"English", "Russian"})
+    {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LanguageManager::Instance().LoadLanguage(language));
+        GameInfo game = Game(1, "Dawn raid", 0);
+        game.turnTime = 60000;
+        game.byteG = 1;
+        const std::string one = FormatGameListLine(game);
+        game.byteG = 2;
+        const std::string two = FormatGameListLine(game);
+        ASSERT_EQ(one.size(), two.size());
+        const size_t count = static_cast<size_t>(std::mismatch(one.begin(), one.end(), two.begin()).first - one.begin());
+        ASSERT_LT(count, one.size()) << one;
+        EXPECT_EQ(one[count], '1') << one;
+        // Up to the next field: no word follows the count. Bytes from 0xC0 up are letters in both
+        // code pages (Cyrillic in 1251, accented Latin in 1252).
+        const std::string after = one.substr(count + 1, one.find('|', count) - count - 1);
+        const bool word = std::any_of(after.begin(), after.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0xC0;
+        });
+        EXPECT_FALSE(word) << one;
     }
 }
 
