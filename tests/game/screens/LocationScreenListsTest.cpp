@@ -5,6 +5,8 @@
 #include "engine/core/TextFormat.h"
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/gui/ListBox.h"
+#include "engine/presentation/gui/ScrollBar.h"
+#include "engine/presentation/gui/TextBox.h"
 #include "engine/presentation/scene/Application.h"
 #include "engine/presentation/scene/Node.h"
 #include "engine/presentation/scene/TextureRef.h"
@@ -21,6 +23,7 @@
 #include "game/model/world/OnlinePlayer.h"
 #include "game/model/world/OnlinePlayerList.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/LobbyRows.h"
 #include "platform/os/WallClock.h"
 #include "game/model/world/LocationWorld.h"
 #include "tests/engine/presentation/WindowClick.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -684,6 +688,77 @@ TEST_F(LobbyFixture, TheDataSetsAreasTakeClicksOnTheirVillagesAndPicturesAndTheM
         }
     }
     EXPECT_EQ(checked, 4) << "the data set's areas";
+}
+
+// With more lines or games than they show, the chat's and the game list's scroll bars appear; every
+// part of them stays inside the frame drawn around its list, and the frames stay apart from the
+// player list's frame.
+TEST_F(LobbyFixture, TheChatAndGameListScrollBarsLieInsideTheirFrames)
+{
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    for (int line = 0; line < 30; ++line)
+        lobby->GetChatBox()->AddLine("line " + std::to_string(line));
+    for (uint64_t game = 1; game <= 20; ++game)
+        lobby->AddGame(Game(game, "Game " + std::to_string(game), 0), false);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+
+    struct Case
+    {
+        const char* frame;
+        IntrusivePtr<ScrollBar> bar;
+    };
+    const Case cases[] = {{"chatframe", lobby->GetChatBox()->GetScrollBar()},
+                          {"pageframe", lobby->GetGameList()->GetScrollBar()}};
+    const IntrusivePtr<GUIComponent> players = lobby->FindComponent("playerframe");
+    ASSERT_TRUE(players);
+    const DrawnRect playerFrame = DrawnRectOf(*players->GetSceneNode());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        const IntrusivePtr<GUIComponent> component = lobby->FindComponent(c.frame);
+        ASSERT_TRUE(component && c.bar);
+        const DrawnRect frame = DrawnRectOf(*component->GetSceneNode());
+        EXPECT_LT(frame.right, playerFrame.left);
+        for (int part = ScrollBar::PartTrack; part <= ScrollBar::PartCursor; ++part)
+        {
+            const IntrusivePtr<GUIComponent> shown = c.bar->GetPart(part);
+            ASSERT_TRUE(shown && shown->IsVisible()) << part;
+            const DrawnRect drawn = DrawnRectOf(*shown->GetSceneNode());
+            EXPECT_TRUE(drawn.Inside(frame)) << "part " << part << " spans " << drawn.left << " to " << drawn.right
+                                             << ", the frame " << frame.left << " to " << frame.right;
+        }
+    }
+}
+
+// A game row of the data set's languages reads right for one player as for many: one format serves
+// every count, so the count stands after its label ("players: 1") instead of before a noun that
+// would need its singular ("1 players").
+TEST_F(LobbyFixture, AGameRowShowsItsPlayerCountAfterItsLabelInEveryLanguage)
+{
+    for (const char* language : {"English", "Russian"})
+    {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LanguageManager::Instance().LoadLanguage(language));
+        GameInfo game = Game(1, "Dawn raid", 0);
+        game.turnTime = 60000;
+        game.byteG = 1;
+        const std::string one = FormatGameListLine(game);
+        game.byteG = 2;
+        const std::string two = FormatGameListLine(game);
+        ASSERT_EQ(one.size(), two.size());
+        const size_t count = static_cast<size_t>(std::mismatch(one.begin(), one.end(), two.begin()).first - one.begin());
+        ASSERT_LT(count, one.size()) << one;
+        EXPECT_EQ(one[count], '1') << one;
+        // Up to the next field: no word follows the count. Bytes from 0xC0 up are letters in both
+        // code pages (Cyrillic in 1251, accented Latin in 1252).
+        const std::string after = one.substr(count + 1, one.find('|', count) - count - 1);
+        const bool word = std::any_of(after.begin(), after.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0xC0;
+        });
+        EXPECT_FALSE(word) << one;
+    }
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// Every edit box of the data set's layouts, drawn through the window with a long text in it: the
+// text must start just inside the drawn box and never run past its right edge.
+#include "engine/presentation/gui/GUIComponent.h"
+#include "engine/presentation/screens/Screen.h"
+#include "engine/presentation/screens/ScreenManager.h"
+#include "engine/presentation/text/LanguageManager.h"
+#include "platform/hge/HgeTestDriver.h"
+#include "tests/engine/presentation/ScreenFixture.h"
+#include "tests/engine/presentation/WindowClick.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::ScreenFixture;
+using testsupport::TestScreen;
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+// Where the mouse waits while a frame is compared: no edit box lies there, so neither the cursor
+// nor a hint is drawn over one.
+constexpr int kParkX = 2;
+constexpr int kParkY = 2;
+// "Just inside": the first glyph pixel lies at most this far right of the box's left boundary, a
+// small margin plus the blank a scrolled window may begin with.
+constexpr int kLeftInset = 14;
+// Scrolled to its end, the text stops short of the right edge by the room kept for the widest glyph
+// and by less than one more glyph; a box whose text stops further left wastes its room.
+constexpr int kRightSlack = 48;
+
+/// The captions that screens write in code into their layout's components: the battle's chat line
+/// shows whom it talks to in the panel around its edit box, left of the text. The box's drawn room
+/// then begins where that prefix ends, and the text starts after the room the longest prefix of
+/// any language needs.
+struct CodeCaption
+{
+    const char* layout;
+    const char* component;
+    const char* editBox;
+    const char* textKey;
+    int leftInset;
+};
+constexpr CodeCaption kCodeCaptions[] = {
+    {"gamescreen.xml", "inputbox", "editbox", "Screen.Game.saytofriend", 40},
+};
+
+/// A box's interior on the frame: the pixels that share the colour at its hit centre, between the
+/// first pixels of another colour found left, right, above and below it (those bounds excluded).
+struct Interior
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+/// The columns of a frame's changed pixels in the rows of a box.
+struct Changed
+{
+    int count = 0;
+    int minX = kWindowWidth;
+    int maxX = -1;
+};
+
+class ShippedEditBoxes : public ScreenFixture
+{
+protected:
+    static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y)
+    {
+        return pixels[static_cast<size_t>(y * kWindowWidth + x)] & 0xFFFFFFu;
+    }
+
+    /// Scans from the seed in the four directions while the colour stays that of the seed.
+    static Interior FindInterior(const std::vector<uint32_t>& pixels, int x, int y)
+    {
+        const uint32_t colour = At(pixels, x, y);
+        Interior box{x, x, y, y};
+        while (box.left >= 0 && At(pixels, box.left, y) == colour)
+            --box.left;
+        while (box.right < kWindowWidth && At(pixels, box.right, y) == colour)
+            ++box.right;
+        while (box.top >= 0 && At(pixels, x, box.top) == colour)
+            --box.top;
+        while (box.bottom < kWindowHeight && At(pixels, x, box.bottom) == colour)
+            ++box.bottom;
+        return box;
+    }
+
+    /// Pixels that differ between two frames in the interior rows of a box, across the whole width.
+    static Changed FindChanged(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                               const Interior& box)
+    {
+        Changed changed;
+        for (int y = box.top + 1; y < box.bottom; ++y)
+            for (int x = 0; x < kWindowWidth; ++x)
+                if (At(before, x, y) != At(after, x, y))
+                {
+                    ++changed.count;
+                    changed.minX = std::min(changed.minX, x);
+                    changed.maxX = std::max(changed.maxX, x);
+                }
+        return changed;
+    }
+
+    static void PressKey(SDL_Scancode scancode, SDL_Keycode keycode)
+    {
+        hgetest::InjectKey(scancode, keycode, true);
+        Frame();
+        hgetest::InjectKey(scancode, keycode, false);
+        Frame();
+    }
+
+    static void CollectEditBoxes(const IntrusivePtr<GUIComponent>& component,
+                                 std::vector<IntrusivePtr<GUIComponent>>& out)
+    {
+        if (component->GetType() == GUIEditBox)
+            out.push_back(component);
+        for (const IntrusivePtr<GUIComponent>& child : component->GetChildren())
+            CollectEditBoxes(child, out);
+    }
+
+    /// The edit box and its ancestors shown; the ones that were hidden, for hiding them again.
+    static std::vector<GUIComponent*> ShowWithAncestors(GUIComponent& box)
+    {
+        std::vector<GUIComponent*> chain;
+        for (GUIComponent* at = &box; at; at = at->GetParent())
+            chain.push_back(at);
+        std::vector<GUIComponent*> shown;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (!(*it)->GetVisibleFlag())
+            {
+                (*it)->SetVisible(true);
+                shown.push_back(*it);
+            }
+        return shown;
+    }
+
+    /// Checks the text of one frame against the box found on the reference frame.
+    static void ExpectTextInside(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& frame,
+                                 const Interior& box, int leftInset, const char* state)
+    {
+        SCOPED_TRACE(state);
+        const Changed text = FindChanged(reference, frame, box);
+        ASSERT_GT(text.count, 20) << "no text drawn";
+        EXPECT_GT(text.minX, box.left) << "text left of the box";
+        EXPECT_LE(text.minX, box.left + leftInset) << "text starts " << text.minX - box.left
+                                                    << " px right of the box's left edge";
+        EXPECT_LT(text.maxX, box.right) << "text runs " << text.maxX - box.right + 1 << " px past the box's right edge";
+        EXPECT_GE(text.maxX, box.right - kRightSlack) << "text stops " << box.right - text.maxX
+                                                      << " px short of the box's right edge";
+    }
+
+    /// Draws one edit box of a loaded screen with a long text, scrolled to its end and to its start.
+    void CheckEditBox(TestScreen& screen, GUIComponent& box, int leftInset)
+    {
+        SCOPED_TRACE(box.GetName());
+        const std::vector<GUIComponent*> shown = ShowWithAncestors(box);
+        screen.GetRootComponent()->Unfocus();
+        box.SetCaption(std::string());
+        hgetest::InjectMouseMove(kParkX, kParkY);
+        const std::vector<uint32_t> reference = DrawFrames(3);
+        ASSERT_FALSE(reference.empty());
+
+        const Vector3 at = box.GetWorldPosition();
+        const int hitX = static_cast<int>(at.x) + box.GetCenterOffset().first;
+        const int hitY = static_cast<int>(at.y) + box.GetCenterOffset().second;
+        ASSERT_TRUE(hitX > -400 && hitX < 400 && hitY > -300 && hitY < 300);
+        const Interior interior = FindInterior(reference, hitX + 400, hitY + 300);
+        ASSERT_TRUE(interior.left >= 0 && interior.right < kWindowWidth && interior.right - interior.left > 40)
+            << "no box drawn around " << hitX << ", " << hitY;
+
+        // Focused through the window, given a text far longer than the box, scrolled to its end.
+        testsupport::ClickThroughWindow(hitX, hitY, &Frame);
+        ASSERT_TRUE(box.HasFocus());
+        hgetest::InjectMouseMove(kParkX, kParkY);
+        std::string text;
+        while (text.size() < 240)
+            text += "Wide WMW words and \xC6\xD8 more, ";
+        box.SetCaption(text);
+        PressKey(SDL_SCANCODE_END, SDLK_END);
+        ASSERT_GT(box.GetFirstVisibleChar(), 0) << "the text is not longer than the box";
+        ExpectTextInside(reference, DrawFrames(3), interior, leftInset, "scrolled to the end");
+        PressKey(SDL_SCANCODE_HOME, SDLK_HOME);
+        ASSERT_EQ(box.GetFirstVisibleChar(), 0);
+        ExpectTextInside(reference, DrawFrames(3), interior, leftInset, "from the start");
+
+        box.SetCaption(std::string());
+        screen.GetRootComponent()->Unfocus();
+        for (GUIComponent* component : shown)
+            component->SetVisible(false);
+    }
+};
+
+TEST_F(ShippedEditBoxes, TextStartsJustInsideEveryEditBoxAndStopsAtItsRightEdge)
+{
+    ASSERT_TRUE(testsupport::EnterProgramFolder());
+    std::vector<std::string> layouts;
+    for (const auto& entry : std::filesystem::directory_iterator("data/gui"))
+        if (entry.path().extension() == ".xml")
+            layouts.push_back(entry.path().filename().string());
+    std::sort(layouts.begin(), layouts.end());
+
+    for (const char* language : {"English", "Russian"})
+    {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LanguageManager::Instance().LoadLanguage(language));
+        int boxes = 0;
+        for (const std::string& name : layouts)
+        {
+            SCOPED_TRACE(name);
+            const IntrusivePtr<TestScreen> screen = Load(name);
+            ASSERT_TRUE(screen);
+            std::vector<IntrusivePtr<GUIComponent>> editBoxes;
+            CollectEditBoxes(screen->GetRootComponent(), editBoxes);
+            if (editBoxes.empty())
+                continue;
+            ScreenManager::Instance().AddScreen(screen, 0);
+            for (const IntrusivePtr<GUIComponent>& box : editBoxes)
+            {
+                int leftInset = kLeftInset;
+                for (const CodeCaption& caption : kCodeCaptions)
+                    if (name == caption.layout && box->GetName() == caption.editBox)
+                    {
+                        const IntrusivePtr<GUIComponent> component = screen->FindComponent(caption.component);
+                        ASSERT_TRUE(component) << caption.component;
+                        component->SetCaption(LanguageManager::Instance().GetText(caption.textKey));
+                        leftInset = caption.leftInset;
+                    }
+                CheckEditBox(*screen, *box, leftInset);
+                ++boxes;
+            }
+            // The closing animation runs on the clock: long frames end it in a few.
+            ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(screen));
+            for (int frame = 0; frame < 20 && ScreenManager::Instance().FindScreen(screen->GetName()); ++frame)
+            {
+                s_ticks += 100;
+                ASSERT_FALSE(hgetest::StepFrame());
+            }
+            ASSERT_FALSE(ScreenManager::Instance().FindScreen(screen->GetName()));
+        }
+        // The lobby's four, two at login, two in team creation, the battle's, the pre-game room's,
+        // the trade's and the input message box's.
+        EXPECT_GE(boxes, 12);
+    }
+}
+
+} // namespace
