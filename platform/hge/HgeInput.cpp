@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace hgeimpl {
 
 namespace {
@@ -16,12 +18,46 @@ void Queue(State& state, PendingInput::Kind kind, int value, float x = 0, float 
     state.pendingInput.push_back(PendingInput{kind, value, x, y});
 }
 
+// Whether the key's latest press or release, queued or handed out, leaves it held.
+bool HeldAfterQueue(const State& state, int key)
+{
+    for (auto input = state.pendingInput.rbegin(); input != state.pendingInput.rend(); ++input)
+        if (input->value == key && (input->kind == PendingInput::KeyDown || input->kind == PendingInput::KeyUp))
+            return input->kind == PendingInput::KeyDown;
+    return state.keys[key];
+}
+
+void QueueKey(State& state, int key, bool down, bool repeat)
+{
+    const auto isRepeatOfKey = [key](const PendingInput& input) {
+        return input.kind == PendingInput::KeyRepeat && input.value == key;
+    };
+    if (!down) {
+        // A repeat still waiting would hold the key for one more frame after it was let go.
+        std::erase_if(state.pendingInput, isRepeatOfKey);
+        Queue(state, PendingInput::KeyUp, key);
+        return;
+    }
+    if (repeat) {
+        // Repeats come faster than slow frames take them: one waiting repeat stands for all of
+        // them, and a repeat of a key already let go repeats nothing.
+        if (std::any_of(state.pendingInput.begin(), state.pendingInput.end(), isRepeatOfKey) ||
+            !HeldAfterQueue(state, key))
+            return;
+        Queue(state, PendingInput::KeyRepeat, key);
+        return;
+    }
+    Queue(state, PendingInput::KeyDown, key);
+}
+
 // Whether the event fits into this frame's input beside what the frame already shows.
 bool FitsThisFrame(const State& state, const PendingInput& input)
 {
     switch (input.kind) {
     case PendingInput::KeyDown:
         return state.keyThisFrame == 0 && !state.keysChangedThisFrame[static_cast<size_t>(input.value)];
+    case PendingInput::KeyRepeat:
+        return state.keyThisFrame == 0;
     case PendingInput::KeyUp:
     case PendingInput::ButtonDown:
     case PendingInput::ButtonUp:
@@ -44,6 +80,9 @@ void Apply(State& state, const PendingInput& input)
     case PendingInput::KeyDown:
         state.keys[key] = true;
         state.keysChangedThisFrame[key] = true;
+        state.keyThisFrame = input.value;
+        break;
+    case PendingInput::KeyRepeat:
         state.keyThisFrame = input.value;
         break;
     case PendingInput::KeyUp:
@@ -89,7 +128,7 @@ bool HandleInputEvent(State& state, const SDL_Event& event)
     case SDL_KEYUP: {
         const int key = hgekeys::VirtualKeyFromSdl(event.key.keysym.scancode, event.key.keysym.sym);
         if (key > 0 && key < 256)
-            Queue(state, event.type == SDL_KEYDOWN ? PendingInput::KeyDown : PendingInput::KeyUp, key);
+            QueueKey(state, key, event.type == SDL_KEYDOWN, event.key.repeat != 0);
         return true;
     }
     case SDL_TEXTINPUT:
@@ -120,9 +159,23 @@ bool HandleInputEvent(State& state, const SDL_Event& event)
 
 void HandOutInput(State& state)
 {
-    while (!state.pendingInput.empty() && FitsThisFrame(state, state.pendingInput.front())) {
-        Apply(state, state.pendingInput.front());
-        state.pendingInput.pop_front();
+    std::deque<PendingInput>& pending = state.pendingInput;
+    // Once a character waits, only key releases go on past it: the characters a held key typed keep
+    // coming one per frame, but the key is up as soon as its own events allow. Presses stay behind
+    // the characters typed before them, and nothing passes a key or button event that waits, so a
+    // modifier is held in the frame of every key pressed with it.
+    bool characterWaits = false;
+    for (auto input = pending.begin(); input != pending.end();) {
+        const bool mayPass = !characterWaits || input->kind == PendingInput::KeyUp;
+        if (mayPass && FitsThisFrame(state, *input)) {
+            Apply(state, *input);
+            input = pending.erase(input);
+        } else if (input->kind == PendingInput::Character) {
+            characterWaits = true;
+            ++input;
+        } else {
+            break;
+        }
     }
 }
 

@@ -33,7 +33,7 @@ struct TextureEntry {
 
 /// One input event waiting to be handed out to the frames, in the order the window reported it.
 struct PendingInput {
-    enum Kind { KeyDown, KeyUp, Character, MouseMove, ButtonDown, ButtonUp, Wheel };
+    enum Kind { KeyDown, KeyRepeat, KeyUp, Character, MouseMove, ButtonDown, ButtonUp, Wheel };
     Kind kind = KeyDown;
     int value = 0; ///< virtual key, character in the code page, or wheel steps
     float x = 0;   ///< mouse position of moves and buttons
@@ -89,6 +89,8 @@ struct State {
     // Input of the current frame. A frame shows at most one key press, one character and one change
     // of each key or button; what does not fit waits in `pendingInput` for the next frames, so a
     // slow frame loses no keystroke and a press and release within one frame still make a click.
+    // Auto-repeats do not pile up there: at most one waits per key, and a key's release drops it,
+    // so a key held through slow frames is let go in the frame its release is handed out.
     bool keys[256] = {};
     std::bitset<256> keysChangedThisFrame;
     bool buttonChangedThisFrame = false;
@@ -145,7 +147,8 @@ void BeginFrameInput(State& state);
 /// Queues one window event's input part; answers false for events it does not handle.
 bool HandleInputEvent(State& state, const SDL_Event& event);
 /// Hands the queued input to this frame, in order, until an event that the frame already has one
-/// of (a second key press or character, a second change of one key or button); the rest waits.
+/// of (a second key press or character, a second change of one key or button); the rest waits,
+/// except that a key's release goes past characters still waiting (not past keys or buttons).
 void HandOutInput(State& state);
 
 } // namespace hgeimpl

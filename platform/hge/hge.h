@@ -127,10 +127,13 @@ public:
     void Input_SetMousePos(float x, float y);
     /// Wheel steps of this frame (positive away from the user).
     [[nodiscard]] int Input_GetMouseWheel() const;
-    /// Whether the key of this Windows virtual-key code (mouse buttons 1, 2, 4) is held down.
+    /// Whether the key of this Windows virtual-key code (mouse buttons 1, 2, 4) is held down. A key
+    /// pressed and released between two frames is held in one frame; a key is up from the frame its
+    /// release is handed out, however many auto-repeats came before it.
     [[nodiscard]] bool Input_GetKeyState(int key) const;
     /// The virtual key pressed in this frame (auto-repeat included), 0 for none. Keys pressed
-    /// faster than the frames come one per frame, in order.
+    /// faster than the frames come one per frame, in order; auto-repeats that come faster than the
+    /// frames take them count once, and not after the key's release.
     [[nodiscard]] int Input_GetKey() const;
     /// The character typed in this frame in the HGE_CODEPAGE code page ("?" when the code page
     /// lacks it), 0 for none. Characters typed faster than the frames come one per frame, in order.

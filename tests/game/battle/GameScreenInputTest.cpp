@@ -100,6 +100,52 @@ TEST_F(GameScreenDummyVideo, ArrowKeysAndTheMinimapScrollTheMap)
     Frame();
 }
 
+// Frames slower than the key repeat: an arrow's auto-repeats that came before a frame count once,
+// so the map stops scrolling in the frame that the arrow's release is handed out. The camera
+// catches up with its target between frames, as the battle's does.
+TEST_F(GameScreenDummyVideo, AHeldArrowStopsScrollingTheMapOnceItsReleaseIsHandedOut)
+{
+    // The arrow's events before one frame.
+    struct Step
+    {
+        bool press;
+        int repeats;
+        bool release;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<float> cameraX;
+    };
+    const std::vector<Case> cases = {
+        {"held, 30 repeats and let go before one frame", {{true, 30, true}, {}, {}, {}}, {210.0f, 210.0f, 210.0f, 210.0f}},
+        {"held through slow frames",
+         {{true, 0, false}, {false, 5, false}, {false, 5, false}, {false, 0, true}, {}, {}},
+         {210.0f, 420.0f, 630.0f, 630.0f, 630.0f, 630.0f}},
+    };
+    MapView& view = MapView::Instance();
+    for (const Case& c : cases)
+    {
+        CentreCamera();
+        std::vector<float> cameraX;
+        for (const Step& step : c.steps)
+        {
+            if (step.press)
+                hgetest::InjectKey(SDL_SCANCODE_LEFT, SDLK_LEFT, true);
+            for (int i = 0; i < step.repeats; ++i)
+                hgetest::InjectKey(SDL_SCANCODE_LEFT, SDLK_LEFT, true, true);
+            if (step.release)
+                hgetest::InjectKey(SDL_SCANCODE_LEFT, SDLK_LEFT, false);
+            Frame();
+            view.SetCameraPosition(view.GetScrollTarget());
+            cameraX.push_back(view.GetCameraPosition().x);
+        }
+        EXPECT_EQ(cameraX, c.cameraX) << c.name;
+        EXPECT_FALSE(InputManager::Instance().GetKeyboard()->IsKeyDown(KeyboardState::GetKeyCode("KEY_LEFT"))) << c.name;
+    }
+}
+
 // The minimap's cells by hand: the map turned by -45 degrees with its longer side 120 units long.
 TEST_F(GameScreenDummyVideo, MinimapCellAtTurnsAndScalesThePointIntoTheMap)
 {

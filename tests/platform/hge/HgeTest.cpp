@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -282,9 +283,17 @@ TEST_F(HgeDummyVideo, KeysAreReportedByVirtualKeyCode)
     EXPECT_FALSE(hge->Input_GetKeyState('A'));
     EXPECT_TRUE(hge->Input_GetKeyState(0x11)); // still held
 
+    hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
+    ASSERT_FALSE(hgetest::StepFrame());
     hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true, true); // auto-repeat counts
     ASSERT_FALSE(hgetest::StepFrame());
     EXPECT_EQ(hge->Input_GetKey(), 0x08);
+    hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
+    ASSERT_FALSE(hgetest::StepFrame());
+    hgetest::InjectKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true, true); // of a key not held: nothing
+    ASSERT_FALSE(hgetest::StepFrame());
+    EXPECT_EQ(hge->Input_GetKey(), 0);
+    EXPECT_FALSE(hge->Input_GetKeyState(0x08));
 }
 
 TEST_F(HgeDummyVideo, TypedCharactersComeInTheCodePage)
@@ -389,6 +398,119 @@ TEST_F(HgeDummyVideo, EveryPressAndReleaseWithinOneFrameIsSeenInOrderWhereItHapp
     hge->Input_GetMousePos(&x, &y);
     EXPECT_EQ(x, 300.0f);
     EXPECT_EQ(y, 80.0f);
+}
+
+// The keys of the event tables below, by letter: the left arrow, A, B, Ctrl and Shift.
+struct TableKey {
+    char letter;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    int virtualKey;
+};
+constexpr TableKey kTableKeys[] = {{'L', SDL_SCANCODE_LEFT, SDLK_LEFT, 0x25},
+                                   {'A', SDL_SCANCODE_A, SDLK_a, 'A'},
+                                   {'B', SDL_SCANCODE_B, SDLK_b, 'B'},
+                                   {'C', SDL_SCANCODE_LCTRL, SDLK_LCTRL, 0x11},
+                                   {'S', SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0x10}};
+
+// What one frame shows of the keyboard: the key pressed in it and the character typed in it (0 for
+// none), and the letters of the table's keys held, in the table's order.
+struct KeyFrame {
+    char key;
+    std::string held;
+    char character;
+    bool operator==(const KeyFrame&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyFrame& frame)
+{
+    return out << "{key " << (frame.key ? std::string(1, frame.key) : "-") << ", held \"" << frame.held
+               << "\", char " << (frame.character ? std::string(1, frame.character) : "-") << "}";
+}
+
+// Injects the events of `script` and steps one frame per expected frame. Words: "L+" presses the
+// key of letter L, "L-" lets it go, "L*" is one auto-repeat and "L*30" thirty; "=x" types x; "|"
+// ends the events before one frame and begins those before the next.
+std::vector<KeyFrame> PlayKeyScript(HGE& hge, const std::string& script, size_t frames)
+{
+    std::vector<std::vector<std::string>> before(1);
+    size_t start = 0;
+    while (start < script.size()) {
+        const size_t end = std::min(script.find(' ', start), script.size());
+        const std::string word = script.substr(start, end - start);
+        start = end + 1;
+        if (word == "|")
+            before.emplace_back();
+        else if (!word.empty())
+            before.back().push_back(word);
+    }
+    std::vector<KeyFrame> shown;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        for (const std::string& word : frame < before.size() ? before[frame] : std::vector<std::string>{}) {
+            if (word[0] == '=') {
+                hgetest::InjectText(word.substr(1));
+                continue;
+            }
+            const TableKey* key = nullptr;
+            for (const TableKey& candidate : kTableKeys)
+                if (candidate.letter == word[0])
+                    key = &candidate;
+            if (!key || word.size() < 2) {
+                ADD_FAILURE() << "unknown word " << word;
+                return shown;
+            }
+            const int count = word[1] == '*' && word.size() > 2 ? std::stoi(word.substr(2)) : 1;
+            for (int i = 0; i < count; ++i)
+                hgetest::InjectKey(key->scancode, key->keycode, word[1] != '-', word[1] == '*');
+        }
+        if (hgetest::StepFrame()) {
+            ADD_FAILURE() << "the loop ended";
+            return shown;
+        }
+        KeyFrame input{0, "", static_cast<char>(hge.Input_GetChar())};
+        for (const TableKey& key : kTableKeys) {
+            if (hge.Input_GetKey() == key.virtualKey)
+                input.key = key.letter;
+            if (hge.Input_GetKeyState(key.virtualKey))
+                input.held += key.letter;
+        }
+        shown.push_back(input);
+    }
+    return shown;
+}
+
+// Frames slower than the key repeat: a key's auto-repeats that come before a frame takes one count
+// once, so a key is up in the frame its release is handed out; a tap is still one frame's press,
+// characters all come in order, and a key pressed with a modifier sees it held.
+TEST_F(HgeDummyVideo, AKeyIsUpOnceItsReleaseIsHandedOutHoweverManyRepeatsCameBefore)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<KeyFrame> frames;
+    };
+    const Case cases[] = {
+        {"held, 30 repeats and let go before one frame", "L+ L*30 L-",
+         {{'L', "L", 0}, {0, "", 0}, {0, "", 0}}},
+        {"held through slow frames: one repeat per frame", "L+ L*3 | L*3 | L*2 L-",
+         {{'L', "L", 0}, {'L', "L", 0}, {0, "", 0}, {0, "", 0}}},
+        {"a tap", "L+ L-", {{'L', "L", 0}, {0, "", 0}}},
+        {"a tap with a repeat in it", "L+ L* L-", {{'L', "L", 0}, {0, "", 0}, {0, "", 0}}},
+        {"a repeat after the release", "L+ L- L*", {{'L', "L", 0}, {0, "", 0}, {0, "", 0}}},
+        {"held twice", "L+ L* L- L+ L*2 L-", {{'L', "L", 0}, {0, "", 0}, {'L', "L", 0}, {0, "", 0}, {0, "", 0}}},
+        {"a key pressed with Ctrl", "C+ B+ B- C-", {{'C', "C", 0}, {'B', "BC", 0}, {0, "", 0}}},
+        {"Ctrl repeating, then a key pressed with it", "C+ C*2 B+ | | B- C-",
+         {{'C', "C", 0}, {'C', "C", 0}, {'B', "BC", 0}, {0, "", 0}}},
+        {"Ctrl let go before its repeat was taken", "C+ C*2 B+ B- C-", {{'C', "C", 0}, {'B', "BC", 0}, {0, "", 0}}},
+        {"a held letter typing", "A+ =a A* =a A* =a A* =a A-",
+         {{'A', "A", 'a'}, {0, "", 'a'}, {0, "", 'a'}, {0, "", 'a'}, {0, "", 0}}},
+        {"a held capital", "S+ A+ =A A* =A A* =A A- S-",
+         {{'S', "S", 0}, {'A', "AS", 'A'}, {0, "", 'A'}, {0, "", 'A'}, {0, "", 0}}},
+        {"a key pressed after a held letter's characters", "A+ =a A* =a A* =a A- B+ =b B-",
+         {{'A', "A", 'a'}, {0, "", 'a'}, {'B', "B", 'a'}, {0, "", 'b'}, {0, "", 0}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayKeyScript(*hge, c.script, c.frames.size()), c.frames) << c.name;
 }
 
 TEST_F(HgeDummyVideo, MouseButtonsAndPosition)
