@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace hgeimpl {
 
@@ -48,6 +49,17 @@ void QueueKey(State& state, int key, bool down, bool repeat)
         return;
     }
     Queue(state, PendingInput::KeyDown, key);
+}
+
+// Notes the physical key's change; true for the release of one of two keys that share a virtual
+// key while the other is still down, which leaves that virtual key held.
+bool SharedKeyStillHeld(State& state, SDL_Scancode scancode, int key, bool down)
+{
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
+        return false;
+    state.physicalKeys[scancode] = down ? static_cast<uint8_t>(key) : 0;
+    return !down && std::find(std::begin(state.physicalKeys), std::end(state.physicalKeys), key) !=
+                        std::end(state.physicalKeys);
 }
 
 // Whether the event fits into this frame's input beside what the frame already shows.
@@ -127,8 +139,11 @@ bool HandleInputEvent(State& state, const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const int key = hgekeys::VirtualKeyFromSdl(event.key.keysym.scancode, event.key.keysym.sym);
-        if (key > 0 && key < 256)
-            QueueKey(state, key, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+        if (key <= 0 || key >= 256)
+            return true;
+        const bool down = event.type == SDL_KEYDOWN;
+        if (!SharedKeyStillHeld(state, event.key.keysym.scancode, key, down))
+            QueueKey(state, key, down, event.key.repeat != 0);
         return true;
     }
     case SDL_TEXTINPUT:

@@ -95,6 +95,10 @@ struct State {
     std::bitset<256> keysChangedThisFrame;
     bool buttonChangedThisFrame = false;
     std::deque<PendingInput> pendingInput;
+    /// The virtual key each physical key (by SDL scancode) went down as, 0 while it is up, in the
+    /// order the window reported them: the two control, shift and Windows-menu keys share one
+    /// virtual key, which stays held until the last of them is let go.
+    uint8_t physicalKeys[SDL_NUM_SCANCODES] = {};
     int keyThisFrame = 0;
     int charThisFrame = 0;
     int wheelThisFrame = 0;

@@ -513,6 +513,39 @@ TEST_F(HgeDummyVideo, AKeyIsUpOnceItsReleaseIsHandedOutHoweverManyRepeatsCameBef
         EXPECT_EQ(PlayKeyScript(*hge, c.script, c.frames.size()), c.frames) << c.name;
 }
 
+// The two control keys (and the two shift keys) share one virtual key: letting one go while the
+// other is held leaves it held, with or without the held one's auto-repeats.
+TEST_F(HgeDummyVideo, ASharedVirtualKeyStaysHeldUntilTheLastOfItsKeysIsLetGo)
+{
+    struct Pair {
+        SDL_Scancode first;
+        SDL_Keycode firstKey;
+        SDL_Scancode second;
+        SDL_Keycode secondKey;
+        int virtualKey;
+    };
+    const Pair pairs[] = {{SDL_SCANCODE_LCTRL, SDLK_LCTRL, SDL_SCANCODE_RCTRL, SDLK_RCTRL, 0x11},
+                          {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0x10}};
+    for (const Pair& pair : pairs) {
+        hgetest::InjectKey(pair.first, pair.firstKey, true);
+        hgetest::InjectKey(pair.second, pair.secondKey, true);
+        ASSERT_FALSE(hgetest::StepFrame());
+        ASSERT_FALSE(hgetest::StepFrame());
+        EXPECT_TRUE(hge->Input_GetKeyState(pair.virtualKey));
+
+        hgetest::InjectKey(pair.first, pair.firstKey, false);
+        ASSERT_FALSE(hgetest::StepFrame());
+        EXPECT_TRUE(hge->Input_GetKeyState(pair.virtualKey)) << "one of the two is still down";
+        hgetest::InjectKey(pair.second, pair.secondKey, true, true);
+        ASSERT_FALSE(hgetest::StepFrame());
+        EXPECT_TRUE(hge->Input_GetKeyState(pair.virtualKey));
+
+        hgetest::InjectKey(pair.second, pair.secondKey, false);
+        ASSERT_FALSE(hgetest::StepFrame());
+        EXPECT_FALSE(hge->Input_GetKeyState(pair.virtualKey)) << "both are up";
+    }
+}
+
 TEST_F(HgeDummyVideo, MouseButtonsAndPosition)
 {
     hgetest::InjectMouseMove(120, 45);
