@@ -423,9 +423,10 @@ TEST_F(HgeGraphicsDummyVideo, QuadsFarOffTheTargetKeepTheirOwnPixelsOnIt)
                                       {-n, top(-n) + 10}};
         return coloured(corners);
     };
-    // A line 2 pixels high from (50, 100) along (3, 1) for `steps` steps: it leaves the screen at its right edge.
+    // A line 2 pixels high from (51, 100) along (3, 1) for `steps` steps: it leaves the screen at its
+    // right edge, between two rows.
     const auto line = [&coloured](double steps) {
-        const double corners[4][2] = {{50, 100}, {50 + 3 * steps, 100 + steps}, {50 + 3 * steps, 102 + steps}, {50, 102}};
+        const double corners[4][2] = {{51, 100}, {51 + 3 * steps, 100 + steps}, {51 + 3 * steps, 102 + steps}, {51, 102}};
         return coloured(corners);
     };
     const struct {
