@@ -39,8 +39,9 @@ constexpr float kCoordinateLimit = 1073741824.0f;
 constexpr int64_t kBand = 8192;
 /// How far (pixels) along an edge a cut or split corner may move to lie exactly on the edge.
 constexpr int64_t kSnapWindow = 1024;
-/// The largest temporary picture (pixels) a rectangle reaching past the target may cost.
-constexpr int64_t kMaxCopyPixels = int64_t{1} << 22;
+/// The largest temporary picture (pixels, 64 MB) a rectangle reaching past the target may cost: a
+/// 2048 x 2048 picture drawn at twice its size; beyond, SDL spends seconds or fails to allocate it.
+constexpr int64_t kMaxCopyPixels = int64_t{1} << 24;
 /// SDL's largest scaled copy, a side.
 constexpr int64_t kMaxCopySide = 65535;
 /// Bounds on the splitting of one quad.
