@@ -44,6 +44,8 @@ constexpr int64_t kSnapWindow = 1024;
 constexpr int64_t kMaxCopyPixels = int64_t{1} << 24;
 /// SDL's largest scaled copy, a side.
 constexpr int64_t kMaxCopySide = 65535;
+/// Within this many pixels (corners and target) no edge function or area can overflow.
+constexpr int64_t kNear = 4096;
 /// Bounds on the splitting of one quad.
 constexpr int kMaxDepth = 40;
 constexpr size_t kMaxPieces = 8192;
@@ -538,23 +540,30 @@ void DrawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Ve
             return;
         corners[i] = Fixed{x * 2, y * 2};
     }
-    SourceTriangle sources[2];
+    // Corners and target within 4096 pixels keep every edge function and area below 2^29: only
+    // the texel sums need looking at, in 64 bits.
+    bool near = target.width <= kNear && target.height <= kNear;
+    for (const Fixed& corner : corners)
+        near = near && std::llabs(corner.x) <= 2 * kNear && std::llabs(corner.y) <= 2 * kNear;
+    int64_t texels[2][3][2];
     int rotations[2];
     bool fits = !MayBeCopied(v) || CopyFits(v, scaleX, scaleY, target);
-    for (int t = 0; t < 2; ++t) {
-        SourceTriangle& source = sources[t];
-        int64_t texels[3][2];
-        SdlTexels(v[kTriangles[t][0]], v[kTriangles[t][1]], v[kTriangles[t][2]], textureWidth, textureHeight, texels);
-        for (int i = 0; i < 3; ++i) {
-            const SDL_Vertex& vertex = v[kTriangles[t][i]];
-            source.d[i] = corners[kTriangles[t][i]];
-            source.at[i] = Attributes{{static_cast<long double>(texels[i][0]), static_cast<long double>(texels[i][1]),
-                                       static_cast<long double>(vertex.color.r), static_cast<long double>(vertex.color.g),
-                                       static_cast<long double>(vertex.color.b), static_cast<long double>(vertex.color.a)}};
+    for (int t = 0; t < 2 && fits; ++t) {
+        const int* corner = kTriangles[t];
+        SdlTexels(v[corner[0]], v[corner[1]], v[corner[2]], textureWidth, textureHeight, texels[t]);
+        const Fixed d[3] = {corners[corner[0]], corners[corner[1]], corners[corner[2]]};
+        if (near) {
+            const int64_t area = std::llabs(static_cast<int64_t>(Cross(d[0], d[1], d[2].x, d[2].y)));
+            rotations[t] = -1;
+            for (int rotation = 0; rotation < 3 && rotations[t] < 0; ++rotation) {
+                const int64_t(&last)[2] = texels[t][(rotation + 2) % 3];
+                if (std::max(std::llabs(last[0]), std::llabs(last[1])) * area <= INT32_MAX)
+                    rotations[t] = rotation;
+            }
+        } else {
+            rotations[t] = FittingRotation(d, texels[t], target);
         }
-        source.area = Cross(source.d[0], source.d[1], source.d[2].x, source.d[2].y);
-        rotations[t] = FittingRotation(source.d, texels, target);
-        fits = fits && rotations[t] >= 0;
+        fits = rotations[t] >= 0;
     }
     if (fits) {
         // Each triangle in an order whose last corner keeps SDL's texel sums within 32 bits; the
@@ -565,6 +574,19 @@ void DrawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Ve
                 indices[t * 3 + i] = kTriangles[t][(rotations[t] + i) % 3];
         SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
         return;
+    }
+    SourceTriangle sources[2];
+    for (int t = 0; t < 2; ++t) {
+        int64_t texel[3][2];
+        SdlTexels(v[kTriangles[t][0]], v[kTriangles[t][1]], v[kTriangles[t][2]], textureWidth, textureHeight, texel);
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Vertex& vertex = v[kTriangles[t][i]];
+            sources[t].d[i] = corners[kTriangles[t][i]];
+            sources[t].at[i] = Attributes{{static_cast<long double>(texel[i][0]), static_cast<long double>(texel[i][1]),
+                                           static_cast<long double>(vertex.color.r), static_cast<long double>(vertex.color.g),
+                                           static_cast<long double>(vertex.color.b), static_cast<long double>(vertex.color.a)}};
+        }
+        sources[t].area = Cross(sources[t].d[0], sources[t].d[1], sources[t].d[2].x, sources[t].d[2].y);
     }
     const Fixed low{-kBand * 2, -kBand * 2};
     const Fixed high{(target.width + kBand) * 2, (target.height + kBand) * 2};
