@@ -3,6 +3,7 @@
 
 #include "platform/hge/DdsDecoder.h"
 #include "platform/hge/HgeState.h"
+#include "platform/hge/QuadGeometry.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -148,115 +149,6 @@ bool FitTextureCoordinates(SDL_Vertex (&v)[4])
     return ClipEdges(v[0], v[1], v[3], v[2], u) && ClipEdges(v[0], v[3], v[1], v[2], w);
 }
 
-// SDL's software rasteriser (the dummy and offscreen drivers', and a machine's without a GPU driver)
-// keeps pixel positions, edge sums and a triangle's area times a texel coordinate in 32-bit
-// integers. A triangle with corners some ten thousand pixels apart, or a large one over a large
-// texture, overflows them: the rasteriser then reads texels far outside the texture and crashes
-// when the frame is presented. Such triangles are cut to the target (and, while still too large
-// for their texture, halved); every other quad goes to SDL as it is, so it draws as it always did.
-
-/// How far (in the quad's units) past the target a corner may lie for the quad to go uncut.
-constexpr float kUnclippedBand = 2048.0f;
-/// The largest fixed-point area times texel coordinate a triangle may reach: 2^31 less some room
-/// for the rounding of its corners to whole pixels (a quad over the whole screen with a texture of
-/// 1024 texels stays below it).
-constexpr double kMaxAreaTimesTexel = 2.1e9;
-/// How often a triangle is halved at most: 4096 pieces.
-constexpr int kMaxHalvings = 12;
-
-/// What a triangle needs of the rasteriser: whether its area times the texture's side fits.
-/// The rasteriser's area is twice the triangle's in fixed point of one bit: 8 x the pixel area.
-bool AreaFits(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double scale, int textureSide)
-{
-    const double ax = a.position.x;
-    const double ay = a.position.y;
-    const double twiceArea =
-        std::fabs((b.position.x - ax) * (c.position.y - ay) - (b.position.y - ay) * (c.position.x - ax));
-    return twiceArea * scale * 4.0 * textureSide <= kMaxAreaTimesTexel;
-}
-
-/// The part of a triangle inside [0, width] x [0, height] as a convex polygon (position, colour and
-/// texture coordinates interpolated along the cut edges, as SDL interpolates them over the
-/// triangle); its corner count, 0 when nothing is inside.
-int ClipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float width, float height,
-                 SDL_Vertex (&polygon)[9])
-{
-    SDL_Vertex buffer[9];
-    polygon[0] = a;
-    polygon[1] = b;
-    polygon[2] = c;
-    int count = 3;
-    // Each edge of the rectangle as (axis, limit, keep the side below the limit).
-    const struct {
-        bool alongX;
-        float limit;
-        bool below;
-    } edges[] = {{true, 0.0f, false}, {true, width, true}, {false, 0.0f, false}, {false, height, true}};
-    for (const auto& edge : edges) {
-        const auto distance = [&edge](const SDL_Vertex& v) {
-            const float value = edge.alongX ? v.position.x : v.position.y;
-            return edge.below ? edge.limit - value : value - edge.limit;
-        };
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            const SDL_Vertex& from = polygon[i];
-            const SDL_Vertex& to = polygon[(i + 1) % count];
-            const float d0 = distance(from);
-            const float d1 = distance(to);
-            if (d0 >= 0.0f)
-                buffer[kept++] = from;
-            if ((d0 >= 0.0f) != (d1 >= 0.0f)) {
-                SDL_Vertex cut = Lerp(from, to, d0 / (d0 - d1));
-                // Exactly on the edge, whatever the rounding of the interpolation.
-                (edge.alongX ? cut.position.x : cut.position.y) = edge.limit;
-                buffer[kept++] = cut;
-            }
-        }
-        count = kept;
-        std::copy(buffer, buffer + count, polygon);
-        if (count == 0)
-            return 0;
-    }
-    return count;
-}
-
-/// Triangles for one SDL_RenderGeometry call.
-struct TriangleList {
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-
-    /// Adds the triangle, halved at its longest edge while its area is too large for the texture.
-    void Add(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double scale, int textureSide,
-             int halvings = kMaxHalvings)
-    {
-        if (halvings == 0 || AreaFits(a, b, c, scale, textureSide)) {
-            const int first = static_cast<int>(vertices.size());
-            vertices.insert(vertices.end(), {a, b, c});
-            indices.insert(indices.end(), {first, first + 1, first + 2});
-            return;
-        }
-        const auto length = [](const SDL_Vertex& p, const SDL_Vertex& q) {
-            return std::hypot(p.position.x - q.position.x, p.position.y - q.position.y);
-        };
-        const float ab = length(a, b);
-        const float bc = length(b, c);
-        const float ca = length(c, a);
-        if (ab >= bc && ab >= ca) {
-            const SDL_Vertex middle = Lerp(a, b, 0.5f);
-            Add(a, middle, c, scale, textureSide, halvings - 1);
-            Add(middle, b, c, scale, textureSide, halvings - 1);
-        } else if (bc >= ca) {
-            const SDL_Vertex middle = Lerp(b, c, 0.5f);
-            Add(a, b, middle, scale, textureSide, halvings - 1);
-            Add(a, middle, c, scale, textureSide, halvings - 1);
-        } else {
-            const SDL_Vertex middle = Lerp(c, a, 0.5f);
-            Add(a, b, middle, scale, textureSide, halvings - 1);
-            Add(middle, b, c, scale, textureSide, halvings - 1);
-        }
-    }
-};
-
 /// The drawing surface's size in the units quads are given in: the render target's, or the screen's
 /// (the renderer's logical size).
 void SceneSize(State& state, float& width, float& height)
@@ -272,49 +164,13 @@ void SceneSize(State& state, float& width, float& height)
     }
 }
 
-/// Draws a quad as the triangles (0, 1, 2) and (0, 2, 3), cut to the target and halved where the
-/// rasteriser could not take them whole. A quad with a corner that is not a finite number draws
-/// nothing.
-void DrawQuadGeometry(State& state, SDL_Texture* texture, const SDL_Vertex (&v)[4])
+/// Draws a quad on the scene's target (see QuadGeometry.h).
+void DrawQuad(State& state, SDL_Texture* texture, const SDL_Vertex (&v)[4])
 {
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     float width = 0;
     float height = 0;
     SceneSize(state, width, height);
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(state.renderer, &scaleX, &scaleY);
-    const double scale = static_cast<double>(scaleX) * scaleY;
-    int textureWidth = 1;
-    int textureHeight = 1;
-    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
-    const int textureSide = std::max(textureWidth, textureHeight);
-
-    bool whole = AreaFits(v[0], v[1], v[2], scale, textureSide) && AreaFits(v[0], v[2], v[3], scale, textureSide);
-    for (const SDL_Vertex& vertex : v) {
-        if (!std::isfinite(vertex.position.x) || !std::isfinite(vertex.position.y))
-            return;
-        whole = whole && vertex.position.x >= -kUnclippedBand && vertex.position.x <= width + kUnclippedBand &&
-                vertex.position.y >= -kUnclippedBand && vertex.position.y <= height + kUnclippedBand;
-    }
-    if (whole) {
-        SDL_RenderGeometry(state.renderer, texture, v, 4, kIndices, 6);
-        return;
-    }
-    // Each triangle is cut on its own: its colours and texture coordinates are its own plane,
-    // which a cut along the quad's outline would mix between the two.
-    TriangleList list;
-    for (int triangle = 0; triangle < 2; ++triangle) {
-        SDL_Vertex polygon[9];
-        const int corners = ClipTriangle(v[kIndices[triangle * 3]], v[kIndices[triangle * 3 + 1]],
-                                         v[kIndices[triangle * 3 + 2]], width, height, polygon);
-        // A fan over the convex polygon.
-        for (int i = 1; i + 1 < corners; ++i)
-            list.Add(polygon[0], polygon[i], polygon[i + 1], scale, textureSide);
-    }
-    if (!list.indices.empty())
-        SDL_RenderGeometry(state.renderer, texture, list.vertices.data(), static_cast<int>(list.vertices.size()),
-                           list.indices.data(), static_cast<int>(list.indices.size()));
+    DrawQuadGeometry(state.renderer, texture, v, width, height);
 }
 
 HTEXTURE AddTexture(State& state, int width, int height, std::vector<uint32_t> pixels)
@@ -490,7 +346,7 @@ void HGE::Gfx_RenderQuad(const hgeQuad* quad)
     SDL_SetTextureBlendMode(texture, mode);
     SDL_Texture* silhouette = (entry && (quad->blend & BLEND_COLORADD)) ? SilhouetteTexture(state, *entry) : nullptr;
     if (!silhouette) {
-        DrawQuadGeometry(state, texture, vertices);
+        DrawQuad(state, texture, vertices);
         return;
     }
     // Colour add: the texture with white vertices (alpha kept), then the vertex colour masked by the
@@ -500,9 +356,9 @@ void HGE::Gfx_RenderQuad(const hgeQuad* quad)
         white[i] = vertices[i];
         white[i].color = SDL_Color{255, 255, 255, vertices[i].color.a};
     }
-    DrawQuadGeometry(state, texture, white);
+    DrawQuad(state, texture, white);
     SDL_SetTextureBlendMode(silhouette, SDL_BLENDMODE_ADD);
-    DrawQuadGeometry(state, silhouette, vertices);
+    DrawQuad(state, silhouette, vertices);
 }
 
 HTARGET HGE::Target_Create(int width, int height, bool zbuffer)

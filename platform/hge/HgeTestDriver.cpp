@@ -90,6 +90,19 @@ bool SaveLastFrame(const std::string& path)
     return saved;
 }
 
+bool SetWindowSize(int width, int height)
+{
+    State& state = GetState();
+    if (!state.window)
+        return false;
+    SDL_SetWindowSize(state.window, width, height);
+    // The renderer takes the new size from the window's event, which SDL handles as it queues it.
+    SDL_PumpEvents();
+    int outputWidth = 0, outputHeight = 0;
+    return SDL_GetRendererOutputSize(state.renderer, &outputWidth, &outputHeight) == 0 && outputWidth == width &&
+           outputHeight == height;
+}
+
 void SetQuadRecording(bool on)
 {
     State& state = GetState();

@@ -27,6 +27,10 @@ void SetFrameCapture(bool on);
 /// Saves the last captured frame as a PNG file. False when there is none or writing fails.
 [[nodiscard]] bool SaveLastFrame(const std::string& path);
 
+/// Resizes the window; the layout keeps its size and is scaled to the window as the renderer's
+/// logical size does (1000 x 750 shows an 800 x 600 layout at 1.25). False without a window.
+[[nodiscard]] bool SetWindowSize(int width, int height);
+
 /// Keeps a copy of every quad handed to Gfx_RenderQuad from now on, in call order; switching it on
 /// forgets the quads kept before. The drawing benchmarks replay a frame's quads through the same
 /// call to measure the drawing alone.

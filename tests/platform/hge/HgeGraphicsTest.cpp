@@ -4,10 +4,13 @@
 #include "tests/platform/hge/HgeTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -240,6 +243,262 @@ TEST_F(HgeGraphicsDummyVideo, QuadsReachingFarPastTheTargetShowTheirPartOnIt)
     ExpectColor(FramePixel(101, 101), 0, 255, 0);
     ExpectColor(FramePixel(114, 114), 0, 255, 0);
     hge->Target_Free(target);
+}
+
+// A picture whose texels all differ from their neighbours, so that a texel read from the wrong
+// place shows.
+std::vector<uint32_t> PatternPixels(int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] =
+                0xFF000000u | ((x * 37 + y * 11) & 255) << 16 | ((x * 5 + y * 71) & 255) << 8 | ((x ^ y) & 255);
+    return pixels;
+}
+
+// A quad that SDL draws correctly reaches it unchanged: a whole-screen background over a large
+// texture shows the very pixels SDL's own geometry call draws, also with the layout scaled to a
+// larger window.
+TEST_F(HgeGraphicsDummyVideo, BackgroundsDrawAsSdlDrawsThem)
+{
+    const struct {
+        int textureWidth, textureHeight, windowWidth, windowHeight;
+    } cases[] = {{2048, 2048, 800, 600}, {2048, 2048, 1000, 750}, {800, 600, 1000, 750}, {1024, 1024, 960, 720}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.textureWidth << "x" << c.textureHeight << " texture, window "
+                                          << c.windowWidth << "x" << c.windowHeight);
+        ASSERT_TRUE(hgetest::SetWindowSize(c.windowWidth, c.windowHeight));
+        const std::vector<uint32_t> pattern = PatternPixels(c.textureWidth, c.textureHeight);
+        const HTEXTURE texture = hge->Texture_Create(c.textureWidth, c.textureHeight);
+        uint32_t* pixels = hge->Texture_Lock(texture, false);
+        ASSERT_NE(pixels, nullptr);
+        std::copy(pattern.begin(), pattern.end(), pixels);
+        hge->Texture_Unlock(texture);
+        const hgeQuad quad = MakeQuad(0, 0, 800, 600, texture, 0xFFFFFFFF, BLEND_ALPHABLEND);
+        DrawFrame(hge, 0xFF102030, {quad});
+        int width = 0, height = 0;
+        const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+        ASSERT_EQ(width, c.windowWidth);
+        ASSERT_EQ(height, c.windowHeight);
+
+        // The same quad through SDL's software renderer directly.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        SDL_RenderSetLogicalSize(renderer, 800, 600);
+        SDL_Texture* direct = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                c.textureWidth, c.textureHeight);
+        SDL_UpdateTexture(direct, nullptr, pattern.data(), c.textureWidth * 4);
+        SDL_SetTextureScaleMode(direct, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(direct, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x30, 0xFF);
+        SDL_RenderClear(renderer);
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i)
+            vertices[i] = SDL_Vertex{{quad.v[i].x, quad.v[i].y}, {255, 255, 255, 255}, {quad.v[i].tx, quad.v[i].ty}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer, direct, vertices, 4, indices, 6);
+        SDL_RenderFlush(renderer);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t expected = static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+                differing += (frame[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != (expected & 0xFFFFFF);
+            }
+        EXPECT_EQ(differing, 0);
+        SDL_DestroyTexture(direct);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        hge->Texture_Free(texture);
+    }
+}
+
+// The pixels a quad covers by its own geometry, computed apart from the graphics layer: a pixel is
+// the quad's when its centre lies inside the triangle (0, 1, 2) or (0, 2, 3), and its colour is
+// the corner colours interpolated over that triangle.
+class QuadGeometry
+{
+public:
+    explicit QuadGeometry(const hgeQuad& quad) : m_quad(quad) {}
+
+    enum Cover { Outside, Inside, OnEdge };
+
+    /// Whether the centre of pixel (x, y) lies inside; its colour when it does.
+    Cover At(int x, int y, double (&colour)[3]) const
+    {
+        const double px = x + 0.5;
+        const double py = y + 0.5;
+        static const int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        bool onEdge = false;
+        for (const auto& triangle : kTriangles) {
+            const hgeVertex* v[3] = {&m_quad.v[triangle[0]], &m_quad.v[triangle[1]], &m_quad.v[triangle[2]]};
+            const double area = Cross(*v[0], *v[1], v[2]->x, v[2]->y);
+            double weights[3];
+            bool inside = area != 0;
+            for (int i = 0; i < 3; ++i) {
+                weights[i] = Cross(*v[(i + 1) % 3], *v[(i + 2) % 3], px, py) / area;
+                inside = inside && weights[i] >= 0;
+                // Exactly on one of the quad's own edges (not the diagonal): either way is right.
+                const bool diagonal = (i == 1 && triangle[2] == 2) || (i == 2 && triangle[1] == 2);
+                onEdge = onEdge || (weights[i] == 0 && !diagonal && area != 0 && weights[(i + 1) % 3] >= 0 &&
+                                    weights[(i + 2) % 3] >= 0);
+            }
+            if (!inside)
+                continue;
+            if (onEdge)
+                return OnEdge;
+            for (int channel = 0; channel < 3; ++channel) {
+                colour[channel] = 0;
+                for (int i = 0; i < 3; ++i)
+                    colour[channel] += weights[i] * ((v[i]->col >> (16 - 8 * channel)) & 255);
+            }
+            return Inside;
+        }
+        return onEdge ? OnEdge : Outside;
+    }
+
+private:
+    static double Cross(const hgeVertex& a, const hgeVertex& b, double x, double y)
+    {
+        return (static_cast<double>(b.x) - a.x) * (y - a.y) - (static_cast<double>(b.y) - a.y) * (x - a.x);
+    }
+
+    hgeQuad m_quad;
+};
+
+// Pixels of the last frame that are not what the quad's own geometry gives over `background`
+// (pixels whose centres lie exactly on an edge are left out); also the set of covered pixels.
+int PixelsOffTheGeometry(const hgeQuad& quad, uint32_t background, std::vector<bool>& covered)
+{
+    int width = 0, height = 0;
+    const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+    const QuadGeometry geometry(quad);
+    covered.assign(frame.size(), false);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = frame[static_cast<size_t>(y) * width + x];
+            double colour[3];
+            const QuadGeometry::Cover cover = geometry.At(x, y, colour);
+            covered[static_cast<size_t>(y) * width + x] = cover == QuadGeometry::Inside;
+            if (cover == QuadGeometry::OnEdge)
+                continue;
+            if (cover == QuadGeometry::Outside) {
+                wrong += (pixel & 0xFFFFFF) != (background & 0xFFFFFF);
+                continue;
+            }
+            for (int channel = 0; channel < 3; ++channel)
+                if (std::fabs(((pixel >> (16 - 8 * channel)) & 255) - colour[channel]) > 2) {
+                    ++wrong;
+                    break;
+                }
+        }
+    return wrong;
+}
+
+// A thin quad across the screen with its corners far off it, on the screen or on a render
+// target: wherever its ends lie, the pixels on the target are its own (its edges, its colours
+// blended from red at one end to blue at the other), and the same ones while the ends move along
+// the same edges. Ends whose corners lie beyond any pixel's reach draw nothing.
+TEST_F(HgeGraphicsDummyVideo, QuadsFarOffTheTargetKeepTheirOwnPixelsOnIt)
+{
+    const HTEXTURE white = SolidTexture(4, 4, 0xFFFFFFFF);
+    constexpr uint32_t kBackground = 0xFF00FF00;
+    // Colours run along the quad: corners 0 and 3 at one end, 1 and 2 at the other.
+    const auto coloured = [white](const double (&corners)[4][2]) {
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, white, 0xFFFF0000, BLEND_ALPHABLEND);
+        for (int i = 0; i < 4; ++i) {
+            quad.v[i].x = static_cast<float>(corners[i][0]);
+            quad.v[i].y = static_cast<float>(corners[i][1]);
+        }
+        quad.v[1].col = quad.v[2].col = 0xFF0000FF;
+        return quad;
+    };
+    // A sliver 10 pixels high on the line y = 300 + (x - 401) / 2, from x = -n to x = 800 + n.
+    const auto sliver = [&coloured](double n) {
+        const auto top = [](double x) { return 300 + (x - 401) / 2; };
+        const double corners[4][2] = {{-n, top(-n)}, {800 + n, top(800 + n)}, {800 + n, top(800 + n) + 10},
+                                      {-n, top(-n) + 10}};
+        return coloured(corners);
+    };
+    // A line 2 pixels high from (51, 100) along (3, 1) for `steps` steps: it leaves the screen at its
+    // right edge, between two rows.
+    const auto line = [&coloured](double steps) {
+        const double corners[4][2] = {{51, 100}, {51 + 3 * steps, 100 + steps}, {51 + 3 * steps, 102 + steps}, {51, 102}};
+        return coloured(corners);
+    };
+    const struct {
+        const char* family;
+        double end;
+        hgeQuad quad;
+    } cases[] = {
+        {"sliver", 2047, sliver(2047)},        {"sliver", 2049, sliver(2049)},
+        {"sliver", 20001, sliver(20001)},      {"sliver", 1000001, sliver(1000001)},
+        {"line", 632, line(632)},              {"line", 1897, line(1897)},
+        {"line", 316228, line(316228)},        {"line", 3162278, line(3162278)},
+    };
+    std::vector<bool> first[2];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.family << " to " << c.end);
+        DrawFrame(hge, kBackground, {c.quad});
+        std::vector<bool> covered;
+        EXPECT_EQ(PixelsOffTheGeometry(c.quad, kBackground, covered), 0);
+        std::vector<bool>& same = first[c.family[0] == 'l'];
+        if (same.empty())
+            same = covered;
+        EXPECT_TRUE(covered == same) << "the pixels on the screen moved";
+        EXPECT_GT(std::count(covered.begin(), covered.end(), true), 1000);
+    }
+
+    // The same on a render target (cut at its own size, drawn at its own scale).
+    const HTARGET target = hge->Target_Create(256, 128, false);
+    ASSERT_NE(target, 0u);
+    for (double end : {2047.0, 1000001.0}) {
+        SCOPED_TRACE(::testing::Message() << "on the target, sliver to " << end);
+        hgeQuad quad = sliver(end);
+        for (hgeVertex& v : quad.v)
+            v.y -= 150; // through the target's middle
+        ASSERT_TRUE(hge->Gfx_BeginScene(target));
+        hge->Gfx_Clear(kBackground);
+        hge->Gfx_RenderQuad(&quad);
+        hge->Gfx_EndScene();
+        hgeQuad shown = MakeQuad(0, 0, 256, 128, hge->Target_GetTexture(target), 0xFFFFFFFF, BLEND_ALPHABLEND);
+        DrawFrame(hge, 0xFF000000, {shown});
+        hgeQuad expected = quad;
+        std::vector<bool> covered;
+        int width = 0, height = 0;
+        const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+        const QuadGeometry geometry(expected);
+        int wrong = 0, inside = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 256; ++x) {
+                double colour[3];
+                const QuadGeometry::Cover cover = geometry.At(x, y, colour);
+                const uint32_t pixel = frame[static_cast<size_t>(y) * width + x];
+                inside += cover == QuadGeometry::Inside;
+                if (cover == QuadGeometry::Outside)
+                    wrong += (pixel & 0xFFFFFF) != (kBackground & 0xFFFFFF);
+                else if (cover == QuadGeometry::Inside)
+                    wrong += std::fabs(((pixel >> 16) & 255) - colour[0]) > 2 || std::fabs((pixel & 255) - colour[2]) > 2;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(inside, 500);
+    }
+    hge->Target_Free(target);
+
+    // Corners beyond the reach of any pixel (2^30 and more): nothing, as for corners that are no numbers.
+    for (double far : {2e9, 1e10, 1e12, 1e30}) {
+        SCOPED_TRACE(::testing::Message() << "corners at " << far);
+        const double corners[4][2] = {{400, 300 - far}, {400 + far, 300}, {400, 300 + far}, {400 - far, 300}};
+        DrawFrame(hge, kBackground, {coloured(corners), line(far)});
+        int width = 0, height = 0;
+        const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+        EXPECT_EQ(std::count_if(frame.begin(), frame.end(),
+                                [](uint32_t pixel) { return (pixel & 0xFFFFFF) != (kBackground & 0xFFFFFF); }),
+                  0);
+    }
 }
 
 TEST_F(HgeGraphicsDummyVideo, LockModifyUnlockRoundTrip)
