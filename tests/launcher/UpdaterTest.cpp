@@ -323,9 +323,12 @@ TEST_F(UpdaterTest, SlowTransferReportsProgressAndStopsWhenClosing)
     ASSERT_EQ(updater.CheckForUpdates(), launcher::UpdateCheckResult::Checked);
     const int stepsBefore = progress.messageSteps;
     ASSERT_TRUE(updater.Update());
-    // The big file alone comes in many pieces, each reported.
-    EXPECT_GT(progress.messageSteps - stepsBefore, 150001 / 8192);
-    EXPECT_EQ(progress.currentMaximum, static_cast<int64_t>(fs::file_size(m_server + "data/textures/big.png.z")));
+    // The big file alone comes in many pieces, each reported. However the server's pieces bunch
+    // up on a busy machine, the transfer hands over at most 16 KiB (curl's largest write) at a time.
+    const auto packedSize = static_cast<int64_t>(fs::file_size(m_server + "data/textures/big.png.z"));
+    constexpr int64_t kLargestWrite = 16384;
+    EXPECT_GE(progress.messageSteps - stepsBefore, (packedSize + kLargestWrite - 1) / kLargestWrite);
+    EXPECT_EQ(progress.currentMaximum, packedSize);
     EXPECT_EQ(ReadTextFile(m_old + "data/textures/big.png"), ReadTextFile(m_new + "data/textures/big.png"));
 }
 
