@@ -253,7 +253,9 @@ void BattleGame::UpdateCursor()
     {
         if (onCell)
         {
-            onCell->GetHintText(unitHint, attackText);
+            // The attack text is the hint's extra line: the header's format ends with it, so it
+            // starts a line of its own below the header.
+            onCell->GetHintText(unitHint, attackText.empty() ? attackText : "\n" + attackText);
             if (onCell->IsOwn() && attackText.empty() && mouse)
             {
                 if (onCell == selected)

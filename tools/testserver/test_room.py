@@ -213,6 +213,32 @@ class RoomRules(RoomFixture):
         self.client.send(107, bytes([1, 10]))
         self.assertIn("out of range", self.world.check()[-1])
 
+    def test_every_way_back_to_the_lobby_brings_the_game_list(self):
+        # The lobby a client comes back to lists the games anew: nothing else would fill its list.
+        # A game opened meanwhile is listed too.
+        self.world.games.append(dict(self.world._game(len(self.world.games)), title="Opened meanwhile"))
+        listed = message(102, gm.encode_game_list(self.world.games))
+        guest = RoomClient(self.world, self.everyone)
+        guest.enter()
+        self.world.trade_partner = "Carla"
+        join = struct.pack("<Q", self.game_id) + gm.put_string("")
+        kick = gm.put_string(guest.session.player["name"]) + b"\x00"
+        cases = [
+            ("a kicked guest", guest, lambda: (guest.send(104, join), self.client.send(106, kick))),
+            ("a guest whose creator left", guest, lambda: (guest.send(104, join), self.client.send(201))),
+            ("the creator who left his room", self.client,
+             lambda: (self.client.create(), self.client.send(201))),
+            ("back from the shop", self.client, lambda: self.client.send(51, struct.pack("<H", wm.LEAVE_SHOP_AREA))),
+            ("another area", self.client, lambda: self.client.send(51, struct.pack("<H", 2))),
+            ("a trade cancelled", self.client, lambda: (self.client.send(77), self.client.send(80))),
+        ]
+        for name, who, act in cases:
+            with self.subTest(name):
+                act()
+                self.assertEqual(ids(who.sent), [51, 55, 102])
+                self.assertEqual(who.sent[2], listed)
+        self.assertEqual(self.world.check(), [])
+
     def test_kick_ban_and_another_clients_requests(self):
         guest = RoomClient(self.world, self.everyone)
         guest.enter()
@@ -227,7 +253,7 @@ class RoomRules(RoomFixture):
         self.assertEqual(len(self.world.check()), 2)
 
         self.client.send(106, gm.put_string(guest.session.player["name"]) + b"\x01")
-        self.assertEqual(ids(guest.sent), [51, 55], "a kicked client is back in the lobby")
+        self.assertEqual(ids(guest.sent), [51, 55, 102], "a kicked client is back in the lobby")
         self.assertNotIn(6, occupied(parse_room(self.client.sent[0])[3]))
         guest.send(104, struct.pack("<Q", self.game_id) + gm.put_string(""))
         self.assertIn("no place", self.world.check()[-1], "a banned player does not come back")
@@ -245,7 +271,7 @@ class RoomRules(RoomFixture):
         self.assertEqual(self.advance(5000), [], "the scripted players stay behind")
 
     def test_leaving_goes_back_to_the_lobby_and_closes_the_creators_room(self):
-        self.assertEqual(ids(self.client.send(201)), [51, 55])
+        self.assertEqual(ids(self.client.send(201)), [51, 55, 102])
         self.assertEqual(self.rooms.rooms, [])
         self.assertEqual(self.advance(5000), [])
         self.assertEqual(self.world.check(), [])

@@ -109,7 +109,7 @@ class WorldShop(unittest.TestCase):
         self.assertEqual(world.shop.free_places, 3)
         self.assertEqual(answer[0][2:], world.player_data(client.session))
         lobby = client.send(51, struct.pack("<H", wm.LEAVE_SHOP_AREA))
-        self.assertEqual(ids(lobby), [51, 55])
+        self.assertEqual(ids(lobby), [51, 55, 102])
         self.assertEqual(world.check([17, 15, 21, 22, 22, 51]), [])
 
     def test_a_cart_beyond_the_money_or_cut_short_is_a_problem(self):

@@ -132,10 +132,10 @@ class WorldAnswers(unittest.TestCase):
         self.assertEqual(first.sent[0][2:], gm.encode_online_player(world._online_entry(second.session.player)))
         self.assertEqual(struct.unpack_from("<HH", joined[1], 2), (1, 2))
         moved = second.send(51, struct.pack("<H", 3))
-        self.assertEqual(ids(moved), [51, 55])
+        self.assertEqual(ids(moved), [51, 55, 102])
         self.assertEqual(first.sent, [gm.encode_server_message(53, {"name": "tester2"})])
         self.assertEqual(struct.unpack_from("<HH", moved[0], 2), (3, 1))
-        self.assertEqual(ids(second.send(51, struct.pack("<H", 0xFFFF))), [51, 55])
+        self.assertEqual(ids(second.send(51, struct.pack("<H", 0xFFFF))), [51, 55, 102])
         self.assertEqual(struct.unpack_from("<H", second.sent[0], 2)[0], 3)
         self.assertEqual(second.send(51, struct.pack("<H", 9)), [])
         self.assertEqual(world.check(), ["connection 2: asked for the unknown area 9"])
@@ -619,7 +619,7 @@ class WorldTradePartner(unittest.TestCase):
         self.assertEqual(ids(done), [83, 78, 85])
         self.assertEqual(self.item_ids(self.decode(done[1])["container"]), [5101, 5103, 8801, 8802, 8803])
         self.assertEqual(self.item_ids(self.decode(done[2])["container"]), [])
-        self.assertEqual(ids(client.send(80)), [51, 55])
+        self.assertEqual(ids(client.send(80)), [51, 55, 102])
         self.assertEqual(world.check(), [])
 
     def test_offers_of_foreign_ids_and_trade_messages_without_a_trade_are_problems(self):

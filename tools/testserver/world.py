@@ -322,9 +322,13 @@ class World:
                 self._send(other, message_id, values)
 
     def _enter_area(self, session):
+        """The lobby of the session's area: its players, the areas' counters and the open games.
+        Every way into a lobby comes here (the selection, an area change, the way back from the
+        shop, a room or a trade), and the client's lobby has no other source for its game list."""
         online = gm.encode_online_players([self._online_entry(p) for p in self._online(session.area)])
         self._send(session, 51, body=struct.pack("<H", session.area) + online)
         self._send_world_info(session)
+        self._send(session, 102, body=gm.encode_game_list(self.games))
 
     def _send_world_info(self, session):
         areas = [{"area": a, "players": len(self._online(a)), "clan": 0} for a in self.areas]
@@ -405,7 +409,6 @@ class World:
         session.selected = True
         self._send(session, 16, body=self.player_data(session))
         self._enter_area(session)
-        self._send(session, 102, body=gm.encode_game_list(self.games))
         if first:
             self._announce(session)
         if self.greeting:

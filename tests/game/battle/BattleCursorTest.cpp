@@ -2,11 +2,15 @@
 
 #include "game/battle/BattleUnitView.h"
 #include "game/model/faces/UnitFaceManager.h"
+#include "tests/engine/presentation/WindowClick.h"
 #include "tests/game/battle/BattleActionsFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +124,85 @@ TEST_F(BattleCursorTest, ARunningWindowOrAPendingWalkKeepsCursorAndHint)
         (void)game.SetCursorCell(CellPoint(8, 6), false);
         EXPECT_TRUE(game.GetPathView());
     }
+}
+
+// The enemy under the rifle: the hint box beside the cursor holds the unit's header with its red
+// "(enemy)" and, on a line of its own below it, the white attack text ("Damage ..., hit chance
+// ...%"), which starts at the box's left edge, further left than the red text (which follows the
+// unit's name and a space). The hit point line at the foot is centred and starts further right.
+// Read back from the drawn frame; kept as "screenshots/battle-enemy-hint.png".
+TEST_F(BattleCursorTest, AnEnemysHintShowsTheAttackTextOnALineBelowTheHeader)
+{
+    hgetest::InjectMouseMove(150, 150);
+    (void)CaptureFrames(2);
+    ASSERT_TRUE(BattleGame::Instance().SetCursorCell(CellPoint(7, 4), true));
+    ASSERT_EQ(CursorName(), "target");
+    const IntrusivePtr<Node>& hint = ScreenManager::Instance().GetGameMouse()->GetHintNode();
+    ASSERT_TRUE(hint);
+    const std::vector<uint32_t> pixels = CaptureFrames(30);
+    ASSERT_FALSE(pixels.empty());
+
+    // The box: the hint's widest child is its backdrop; a margin keeps its blended edges out.
+    const Node* backdrop = nullptr;
+    for (const IntrusivePtr<Node>& child : ChildrenOf(hint))
+        if (!backdrop || child->GetSpriteInfo().width > backdrop->GetSpriteInfo().width)
+            backdrop = child.Get();
+    ASSERT_TRUE(backdrop);
+    const testsupport::DrawnRect box = testsupport::DrawnRectOf(*backdrop);
+    const int left = std::max(0, static_cast<int>(box.left) + 400 + 2);
+    const int top = std::max(0, static_cast<int>(box.top) + 300 + 2);
+    const int right = std::min(kFrameWidth, static_cast<int>(box.right) + 400 - 2);
+    const int bottom = std::min(kFrameHeight, static_cast<int>(box.bottom) + 300 - 2);
+    ASSERT_GT(right - left, 100);
+    ASSERT_GT(bottom - top, 30);
+
+    const auto channels = [&](int x, int y) {
+        const uint32_t p = pixels[static_cast<size_t>(y * kFrameWidth + x)];
+        return std::array<uint32_t, 3>{p >> 16 & 0xFFu, p >> 8 & 0xFFu, p & 0xFFu};
+    };
+    // The relation's red (0xFFFF4422) and the attack text's white, each near its full strength.
+    const auto red = [&](int x, int y) {
+        const auto [r, g, b] = channels(x, y);
+        return r > 0xC0 && g < 0x90 && b < 0x70;
+    };
+    const auto white = [&](int x, int y) {
+        const auto [r, g, b] = channels(x, y);
+        return r > 0xC0 && g > 0xC0 && b > 0xC0;
+    };
+    int redTop = bottom;
+    int redBottom = -1;
+    int redLeft = right;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (red(x, y))
+            {
+                redTop = std::min(redTop, y);
+                redBottom = std::max(redBottom, y);
+                redLeft = std::min(redLeft, x);
+            }
+    ASSERT_GE(redBottom, redTop) << "the red \"(enemy)\" is drawn";
+
+    int whiteBeside = 0;
+    for (int y = redTop; y <= redBottom; ++y)
+        for (int x = left; x < right; ++x)
+            whiteBeside += white(x, y) ? 1 : 0;
+    EXPECT_EQ(whiteBeside, 0) << "nothing white stands on the header's line";
+
+    // The attack line: white glyphs below the header's line, some of them left of the red text.
+    int attackTop = bottom;
+    int attackPixels = 0;
+    for (int y = redBottom + 1; y < bottom; ++y)
+        for (int x = left; x < redLeft; ++x)
+            if (white(x, y))
+            {
+                attackTop = std::min(attackTop, y);
+                ++attackPixels;
+            }
+    EXPECT_GT(attackPixels, 10) << "the attack text starts at the box's left edge, below the header";
+    EXPECT_LT(attackTop - redBottom, redBottom - redTop + 10) << "on the line right below the header";
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-enemy-hint.png"));
 }
 
 // Figures stop walking 500 ms after the last step of any figure; then the own walk is over.
