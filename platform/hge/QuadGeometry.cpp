@@ -46,8 +46,10 @@ constexpr int64_t kMaxCopyPixels = int64_t{1} << 24;
 constexpr int64_t kMaxCopySide = 65535;
 /// Within this many pixels (corners and target) no edge function or area can overflow.
 constexpr int64_t kNear = 4096;
-/// Bounds on the splitting of one quad.
-constexpr int kMaxDepth = 40;
+/// Bounds on the splitting of one quad, as a guard only: each split cuts a piece's longest edge
+/// within its middle half, taking at least a quarter off its area, so pieces within the band fit
+/// SDL's arithmetic long before 64 splits, and a quad's pieces on a target of 4096 x 4096 number a few thousand at most.
+constexpr int kMaxDepth = 64;
 constexpr size_t kMaxPieces = 8192;
 
 bool FitsInt32(Wide value)
@@ -296,6 +298,48 @@ bool SnapToEdge(Fixed a, Fixed b, long double px, long double py, Accept accept,
     return bestDeviation >= 0;
 }
 
+/// The whole pixel (in fixed point) at which a triangle is split along its edge from a to b: within
+/// the middle half of the edge, the pixel nearest the edge's line (exactly on it where the edge
+/// passes through one there), the one nearest the middle among equals. Every split then takes at
+/// least a quarter off the edge, so splitting ends long before the pieces shrink to slivers; and as
+/// the point depends only on the edge (whichever way round it is given), triangles sharing an edge
+/// split it at the same pixel. False when the edge has no whole pixel between its ends.
+bool SplitPoint(Fixed a, Fixed b, Fixed& split)
+{
+    if (b.x < a.x || (b.x == a.x && b.y < a.y))
+        std::swap(a, b);
+    const int64_t ax = a.x / 2;
+    const int64_t ay = a.y / 2;
+    const int64_t dx = b.x / 2 - ax;
+    const int64_t dy = b.y / 2 - ay;
+    // Along the edge's longer axis: positions from the start (0) to the end (`length`).
+    const bool alongX = std::llabs(dx) >= std::llabs(dy);
+    const int64_t length = std::llabs(alongX ? dx : dy);
+    const int64_t direction = (alongX ? dx : dy) < 0 ? -1 : 1;
+    if (length < 2)
+        return false;
+    const int64_t low = std::max<int64_t>(1, length / 4);
+    const int64_t high = std::min<int64_t>(length - 1, length - length / 4);
+    Wide bestDeviation = -1;
+    int64_t bestDistance = 0;
+    for (int64_t step = low; step <= high; ++step) {
+        const int64_t major = step * direction;
+        const int64_t minor = RoundDivide(Wide(major) * (alongX ? dy : dx), alongX ? dx : dy);
+        const int64_t cx = alongX ? major : minor;
+        const int64_t cy = alongX ? minor : major;
+        Wide deviation = Wide(dx) * cy - Wide(dy) * cx;
+        if (deviation < 0)
+            deviation = -deviation;
+        const int64_t distance = std::llabs(2 * step - length);
+        if (bestDeviation < 0 || deviation < bestDeviation || (deviation == bestDeviation && distance < bestDistance)) {
+            bestDeviation = deviation;
+            bestDistance = distance;
+            split = Fixed{(ax + cx) * 2, (ay + cy) * 2};
+        }
+    }
+    return bestDeviation >= 0;
+}
+
 /// Whether the polygon turns one way only (straight corners allowed).
 bool IsConvex(const std::vector<Fixed>& polygon)
 {
@@ -447,8 +491,7 @@ public:
         const Fixed& to = d[(longest + 1) % 3];
         const Fixed& opposite = d[(longest + 2) % 3];
         Fixed middle;
-        if (!SnapToEdge(from, to, (static_cast<long double>(from.x) + to.x) / 2,
-                        (static_cast<long double>(from.y) + to.y) / 2, [](int64_t, int64_t) { return true; }, middle))
+        if (!SplitPoint(from, to, middle))
             return;
         Add(source, from, middle, opposite, depth + 1);
         Add(source, middle, to, opposite, depth + 1);

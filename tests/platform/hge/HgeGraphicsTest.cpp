@@ -501,6 +501,71 @@ TEST_F(HgeGraphicsDummyVideo, QuadsFarOffTheTargetKeepTheirOwnPixelsOnIt)
     }
 }
 
+// Turned and mirrored pictures from the far cell of a large texture, a whole screen's size: too
+// large for SDL's texel sums in one piece, so the layer splits them. Every part of them shows, with
+// their own outline; a split point may lie a fraction of a pixel off its edge, which moves a stray
+// pixel or two along that edge (at most one in 10,000 of the picture's).
+TEST_F(HgeGraphicsDummyVideo, SplitPicturesShowWhole)
+{
+    const HTEXTURE white = SolidTexture(2048, 2048, 0xFFFFFFFF);
+    constexpr uint32_t kBackground = 0xFF000000;
+    // Corners in the order a sprite gives them, showing the lower right quarter of the texture.
+    const auto picture = [white](const double (&corners)[4][2]) {
+        static const float kCell[4][2] = {{0.5f, 0.5f}, {1, 0.5f}, {1, 1}, {0.5f, 1}};
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, white, 0xFFFFFFFF, BLEND_ALPHABLEND);
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]), 0.5f,
+                                  0xFFFFFFFFu, kCell[i][0], kCell[i][1]};
+        return quad;
+    };
+    // A square of `side` around (x, y) turned by `angle`, mirrored or not, its corners on whole pixels.
+    const auto square = [&picture](double side, double angle, bool mirrored, double x, double y) {
+        static const double kUnit[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        double corners[4][2];
+        for (int i = 0; i < 4; ++i) {
+            const double u = kUnit[i][0] * side / 2 * (mirrored ? -1 : 1);
+            const double v = kUnit[i][1] * side / 2;
+            corners[i][0] = std::trunc(x + u * std::cos(angle) - v * std::sin(angle));
+            corners[i][1] = std::trunc(y + u * std::sin(angle) + v * std::cos(angle));
+        }
+        return picture(corners);
+    };
+    const auto given = [white](const float (&corners)[4][4]) {
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, white, 0xFFFFFFFF, BLEND_ALPHABLEND);
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu, corners[i][2], corners[i][3]};
+        return quad;
+    };
+    const struct {
+        const char* name;
+        hgeQuad quad;
+    } cases[] = {
+        {"the lower left quarter, turned and far off the screen in part",
+         given({{842.625f, -78.539f, 0, 0.5f}, {409.655f, 644.285f, 0.5f, 0.5f}, {-313.169f, 211.314f, 0.5f, 1},
+                {119.801f, -511.510f, 0, 1}})},
+        {"1081 mirrored at 9.59 rad", square(1081, 9.5901, true, 489, 227)},
+        {"1046 mirrored at 118.77 rad", square(1046, 118.77, true, 333, 319)},
+        {"1100 at 129.835 rad", square(1100, 129.835, false, 328, 154)},
+        {"600 straight", square(600, 0, false, 400, 300)},
+        {"800 mirrored at a right angle", square(800, M_PI / 2, true, 300, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFrame(hge, kBackground, {c.quad});
+        // SDL puts a corner on the whole pixel its position truncates to.
+        hgeQuad placed = c.quad;
+        for (hgeVertex& v : placed.v) {
+            v.x = std::trunc(v.x);
+            v.y = std::trunc(v.y);
+        }
+        std::vector<bool> covered;
+        const int wrong = PixelsOffTheGeometry(placed, kBackground, covered);
+        const auto inside = std::count(covered.begin(), covered.end(), true);
+        EXPECT_GT(inside, 250000);
+        EXPECT_LE(wrong, inside / 10000);
+    }
+}
+
 TEST_F(HgeGraphicsDummyVideo, LockModifyUnlockRoundTrip)
 {
     const HTEXTURE texture = hge->Texture_Create(4, 2);
@@ -619,3 +684,4 @@ TEST_F(HgeGraphicsDummyVideo, LoadsPngBmpAndTgaAtTheirOwnSize)
 }
 
 } // namespace
+
