@@ -206,6 +206,64 @@ bool CopyFits(const SDL_Vertex (&v)[4], float scaleX, float scaleY, const Target
     return inside || outside || (w <= kMaxCopySide && h <= kMaxCopySide && w * h <= kMaxCopyPixels);
 }
 
+/// A position in whole steps of `step` (a power of two) that SDL turns into `pixel` at this scale:
+/// sums and differences of such positions are exact in float, so SDL's width of a rectangle between
+/// two of them is the difference the caller chose.
+float StepPosition(int64_t pixel, float scale, float step)
+{
+    float position = static_cast<float>(std::round(static_cast<double>(pixel) / scale / step) * step);
+    for (int i = 0; i < 64; ++i) {
+        const int64_t reached = static_cast<int>(position * scale);
+        if (reached == pixel)
+            break;
+        position += reached < pixel ? step : -step;
+    }
+    return position;
+}
+
+/// A rectangle of one colour over a one-texel texture (an untextured quad) that reaches past the
+/// target, cut to the pixels of it that SDL's scaled copy puts on the target. SDL would scale the
+/// whole rectangle into a temporary picture first (a battle's ground: 4.5 million pixels at scale 1,
+/// 14.6 million at 1.8, on a window of 480,000); cut, it scales straight onto the target, at the
+/// cost of a fill of its visible part, and draws the same pixels. Only rectangles whose corner 0 is
+/// their top left and corner 2 their bottom right: SDL copies from corner 0 with the size up to
+/// corner 2, x = (int)(x0 x scale) and width = (int)((x2 - x0) x scale) (so also for y). False when
+/// the quad is not such a rectangle or lies wholly on the target; `empty` when nothing of it is on
+/// the target.
+bool CutCopyToTarget(const SDL_Vertex (&v)[4], float scaleX, float scaleY, int64_t targetWidth, int64_t targetHeight,
+                     SDL_Vertex (&cut)[4], bool& empty)
+{
+    if (!MayBeCopied(v) || !(v[0].position.x < v[2].position.x) || !(v[0].position.y < v[2].position.y))
+        return false;
+    int64_t x = 0, y = 0, w = 0, h = 0;
+    if (!ToPixel(v[0].position.x, scaleX, x) || !ToPixel(v[0].position.y, scaleY, y) ||
+        !ToPixel(v[2].position.x - v[0].position.x, scaleX, w) || !ToPixel(v[2].position.y - v[0].position.y, scaleY, h))
+        return false;
+    if (x >= 0 && y >= 0 && x + w <= targetWidth && y + h <= targetHeight)
+        return false;
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min(x + w, targetWidth);
+    const int64_t bottom = std::min(y + h, targetHeight);
+    empty = left >= right || top >= bottom;
+    if (empty)
+        return true;
+    // Steps of at most a quarter pixel, so that a position for every pixel exists.
+    const auto step = [](float scale) { return std::ldexp(1.0f, -std::max(0, std::ilogb(scale) + 3)); };
+    const float stepX = step(scaleX);
+    const float stepY = step(scaleY);
+    const float x0 = StepPosition(left, scaleX, stepX);
+    const float y0 = StepPosition(top, scaleY, stepY);
+    const float x1 = x0 + StepPosition(right - left, scaleX, stepX);
+    const float y1 = y0 + StepPosition(bottom - top, scaleY, stepY);
+    for (int i = 0; i < 4; ++i) {
+        cut[i] = v[i];
+        cut[i].position.x = v[i].position.x == v[0].position.x ? x0 : x1;
+        cut[i].position.y = v[i].position.y == v[0].position.y ? y0 : y1;
+    }
+    return true;
+}
+
 /// Texel point and colour of a point, as reals.
 struct Attributes {
     long double value[6] = {};
@@ -572,6 +630,18 @@ void DrawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Ve
     int textureWidth = 1;
     int textureHeight = 1;
     SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const int64_t visibleWidth = static_cast<int64_t>(std::ceil(width * scaleX));
+    const int64_t visibleHeight = static_cast<int64_t>(std::ceil(height * scaleY));
+    if (textureWidth == 1 && textureHeight == 1) {
+        SDL_Vertex cut[4];
+        bool empty = false;
+        if (CutCopyToTarget(v, scaleX, scaleY, visibleWidth, visibleHeight, cut, empty)) {
+            static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+            if (!empty)
+                SDL_RenderGeometry(renderer, texture, cut, 4, kIndices, 6);
+            return;
+        }
+    }
     // One pixel more than the drawable area: SDL's clipping to the viewport rounds its own way.
     const Target target{static_cast<int64_t>(std::ceil(width * scaleX)) + 1,
                         static_cast<int64_t>(std::ceil(height * scaleY)) + 1};

@@ -257,6 +257,65 @@ std::vector<uint32_t> PatternPixels(int width, int height)
     return pixels;
 }
 
+// The frame SDL's software renderer draws for the quad on its own, in a window of this size showing
+// an 800 x 600 layout: `texels` is the quad's texture (white vertex colours), or none for an
+// untextured quad in its vertex colour.
+std::vector<uint32_t> DrawnBySdl(int width, int height, const hgeQuad& quad, const std::vector<uint32_t>& texels,
+                                 int textureWidth, int textureHeight, uint32_t background)
+{
+    std::vector<uint32_t> drawn;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        ADD_FAILURE() << "no software renderer";
+        SDL_FreeSurface(surface);
+        return drawn;
+    }
+    SDL_RenderSetLogicalSize(renderer, 800, 600);
+    const uint32_t white = 0xFFFFFFFF;
+    const bool textured = !texels.empty();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             textured ? textureWidth : 1, textured ? textureHeight : 1);
+    SDL_UpdateTexture(texture, nullptr, textured ? texels.data() : &white, (textured ? textureWidth : 1) * 4);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, (background >> 16) & 255, (background >> 8) & 255, background & 255, 255);
+    SDL_RenderClear(renderer);
+    static const SDL_FPoint kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t col = quad.v[i].col;
+        vertices[i] = SDL_Vertex{{quad.v[i].x, quad.v[i].y},
+                                 {static_cast<Uint8>(col >> 16), static_cast<Uint8>(col >> 8), static_cast<Uint8>(col),
+                                  static_cast<Uint8>(col >> 24)},
+                                 textured ? SDL_FPoint{quad.v[i].tx, quad.v[i].ty} : kWhole[i]};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
+    SDL_RenderFlush(renderer);
+    drawn.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            drawn[static_cast<size_t>(y) * width + x] = static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return drawn;
+}
+
+// Pixels of the last frame whose colour differs from `expected`'s.
+int PixelsDiffering(const std::vector<uint32_t>& expected)
+{
+    int width = 0, height = 0;
+    const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+    if (frame.size() != expected.size())
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        differing += (frame[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+    return differing;
+}
+
 // A quad that SDL draws correctly reaches it unchanged: a whole-screen background over a large
 // texture shows the very pixels SDL's own geometry call draws, also with the layout scaled to a
 // larger window.
@@ -278,40 +337,48 @@ TEST_F(HgeGraphicsDummyVideo, BackgroundsDrawAsSdlDrawsThem)
         const hgeQuad quad = MakeQuad(0, 0, 800, 600, texture, 0xFFFFFFFF, BLEND_ALPHABLEND);
         DrawFrame(hge, 0xFF102030, {quad});
         int width = 0, height = 0;
-        const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+        (void)hgetest::LastFrame(width, height);
         ASSERT_EQ(width, c.windowWidth);
         ASSERT_EQ(height, c.windowHeight);
-
-        // The same quad through SDL's software renderer directly.
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr);
-        SDL_RenderSetLogicalSize(renderer, 800, 600);
-        SDL_Texture* direct = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                c.textureWidth, c.textureHeight);
-        SDL_UpdateTexture(direct, nullptr, pattern.data(), c.textureWidth * 4);
-        SDL_SetTextureScaleMode(direct, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(direct, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x30, 0xFF);
-        SDL_RenderClear(renderer);
-        SDL_Vertex vertices[4];
-        for (int i = 0; i < 4; ++i)
-            vertices[i] = SDL_Vertex{{quad.v[i].x, quad.v[i].y}, {255, 255, 255, 255}, {quad.v[i].tx, quad.v[i].ty}};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer, direct, vertices, 4, indices, 6);
-        SDL_RenderFlush(renderer);
-        int differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint32_t expected = static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
-                differing += (frame[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != (expected & 0xFFFFFF);
-            }
-        EXPECT_EQ(differing, 0);
-        SDL_DestroyTexture(direct);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
+        EXPECT_EQ(PixelsDiffering(DrawnBySdl(width, height, quad, pattern, c.textureWidth, c.textureHeight, 0xFF102030)),
+                  0);
         hge->Texture_Free(texture);
+    }
+}
+
+// An untextured rectangle larger than the screen (a battle's ground, 3000 x 1500 in one colour)
+// shows the very pixels SDL's own geometry call draws for it, wherever it lies (its middle on the
+// screen, or one of its edges) and at whatever size the window shows the layout; also one too large
+// for the temporary picture SDL scales it into.
+TEST_F(HgeGraphicsDummyVideo, LargeOneColourRectanglesDrawAsSdlDrawsThem)
+{
+    constexpr uint32_t kBackground = 0xFF000000;
+    constexpr uint32_t kGround = 0xFF6E6E6A;
+    // Window 800 x 600 shows the layout at scale 1, 1440 x 1080 at 1.8, 1023 x 767 at 1.27875 with
+    // bands beside it.
+    const struct {
+        const char* name;
+        float x, y, w, h;
+        int windowWidth, windowHeight;
+    } cases[] = {
+        {"middle", -1100.37f, -450.71f, 3000, 1500, 800, 600},
+        {"middle", -1100.37f, -450.71f, 3000, 1500, 1440, 1080},
+        {"left edge", 100.37f, -450.55f, 3000, 1500, 1440, 1080},
+        {"left edge", 100.37f, -450.55f, 3000, 1500, 1023, 767},
+        {"right edge", -2300.61f, -450.45f, 3000, 1500, 800, 600},
+        {"right edge", -2300.61f, -450.45f, 3000, 1500, 1440, 1080},
+        {"top edge", -1100.5f, 80.45f, 3000, 1500, 1023, 767},
+        {"top edge", -1100.5f, 80.45f, 3000, 1500, 1440, 1080},
+        {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 800, 600},
+        {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 1440, 1080},
+        {"a corner of 4200 x 4100", -3899.7f, -3799.6f, 4200.4f, 4100.35f, 800, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", window " << c.windowWidth << "x" << c.windowHeight);
+        ASSERT_TRUE(hgetest::SetWindowSize(c.windowWidth, c.windowHeight));
+        const hgeQuad quad = MakeQuad(c.x, c.y, c.w, c.h, 0, kGround, BLEND_ALPHABLEND);
+        DrawFrame(hge, kBackground, {quad});
+        EXPECT_EQ(PixelsDiffering(DrawnBySdl(c.windowWidth, c.windowHeight, quad, {}, 0, 0, kBackground)), 0);
     }
 }
 
