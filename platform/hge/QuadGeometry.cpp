@@ -48,7 +48,8 @@ constexpr int64_t kMaxCopySide = 65535;
 constexpr int64_t kNear = 4096;
 /// Bounds on the splitting of one quad, as a guard only: each split cuts a piece's longest edge
 /// within its middle half, taking at least a quarter off its area, so pieces within the band fit
-/// SDL's arithmetic long before 64 splits, and a quad's pieces on a target of 4096 x 4096 number a few thousand at most.
+/// SDL's arithmetic long before 64 splits, and a quad's pieces on a target of 4096 x 4096 number a
+/// few thousand at most.
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxPieces = 8192;
 
@@ -237,7 +238,8 @@ bool CutCopyToTarget(const SDL_Vertex (&v)[4], float scaleX, float scaleY, int64
         return false;
     int64_t x = 0, y = 0, w = 0, h = 0;
     if (!ToPixel(v[0].position.x, scaleX, x) || !ToPixel(v[0].position.y, scaleY, y) ||
-        !ToPixel(v[2].position.x - v[0].position.x, scaleX, w) || !ToPixel(v[2].position.y - v[0].position.y, scaleY, h))
+        !ToPixel(v[2].position.x - v[0].position.x, scaleX, w) ||
+        !ToPixel(v[2].position.y - v[0].position.y, scaleY, h))
         return false;
     if (x >= 0 && y >= 0 && x + w <= targetWidth && y + h <= targetHeight)
         return false;

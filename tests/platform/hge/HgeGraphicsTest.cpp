@@ -296,7 +296,8 @@ std::vector<uint32_t> DrawnBySdl(int width, int height, const hgeQuad& quad, con
     drawn.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            drawn[static_cast<size_t>(y) * width + x] = static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+            drawn[static_cast<size_t>(y) * width + x] =
+                static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
@@ -340,8 +341,9 @@ TEST_F(HgeGraphicsDummyVideo, BackgroundsDrawAsSdlDrawsThem)
         (void)hgetest::LastFrame(width, height);
         ASSERT_EQ(width, c.windowWidth);
         ASSERT_EQ(height, c.windowHeight);
-        EXPECT_EQ(PixelsDiffering(DrawnBySdl(width, height, quad, pattern, c.textureWidth, c.textureHeight, 0xFF102030)),
-                  0);
+        const std::vector<uint32_t> expected =
+            DrawnBySdl(width, height, quad, pattern, c.textureWidth, c.textureHeight, 0xFF102030);
+        EXPECT_EQ(PixelsDiffering(expected), 0);
         hge->Texture_Free(texture);
     }
 }
@@ -367,10 +369,12 @@ TEST_F(HgeGraphicsDummyVideo, LargeOneColourRectanglesDrawAsSdlDrawsThem)
         {"left edge", 100.37f, -450.55f, 3000, 1500, 1023, 767},
         {"right edge", -2300.61f, -450.45f, 3000, 1500, 800, 600},
         {"right edge", -2300.61f, -450.45f, 3000, 1500, 1440, 1080},
+        {"right edge", -2300.61f, -450.45f, 3000, 1500, 1023, 767},
         {"top edge", -1100.5f, 80.45f, 3000, 1500, 1023, 767},
         {"top edge", -1100.5f, 80.45f, 3000, 1500, 1440, 1080},
         {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 800, 600},
         {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 1440, 1080},
+        {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 1023, 767},
         {"a corner of 4200 x 4100", -3899.7f, -3799.6f, 4200.4f, 4100.35f, 800, 600},
     };
     for (const auto& c : cases) {
