@@ -46,8 +46,11 @@ constexpr int64_t kMaxCopyPixels = int64_t{1} << 24;
 constexpr int64_t kMaxCopySide = 65535;
 /// Within this many pixels (corners and target) no edge function or area can overflow.
 constexpr int64_t kNear = 4096;
-/// Bounds on the splitting of one quad.
-constexpr int kMaxDepth = 40;
+/// Bounds on the splitting of one quad, as a guard only: each split cuts a piece's longest edge
+/// within its middle half, taking at least a quarter off its area, so pieces within the band fit
+/// SDL's arithmetic long before 64 splits, and a quad's pieces on a target of 4096 x 4096 number a
+/// few thousand at most.
+constexpr int kMaxDepth = 64;
 constexpr size_t kMaxPieces = 8192;
 
 bool FitsInt32(Wide value)
@@ -204,6 +207,65 @@ bool CopyFits(const SDL_Vertex (&v)[4], float scaleX, float scaleY, const Target
     return inside || outside || (w <= kMaxCopySide && h <= kMaxCopySide && w * h <= kMaxCopyPixels);
 }
 
+/// A position in whole steps of `step` (a power of two) that SDL turns into `pixel` at this scale:
+/// sums and differences of such positions are exact in float, so SDL's width of a rectangle between
+/// two of them is the difference the caller chose.
+float StepPosition(int64_t pixel, float scale, float step)
+{
+    float position = static_cast<float>(std::round(static_cast<double>(pixel) / scale / step) * step);
+    for (int i = 0; i < 64; ++i) {
+        const int64_t reached = static_cast<int>(position * scale);
+        if (reached == pixel)
+            break;
+        position += reached < pixel ? step : -step;
+    }
+    return position;
+}
+
+/// A rectangle of one colour over a one-texel texture (an untextured quad) that reaches past the
+/// target, cut to the pixels of it that SDL's scaled copy puts on the target. SDL would scale the
+/// whole rectangle into a temporary picture first (a battle's ground: 4.5 million pixels at scale 1,
+/// 14.6 million at 1.8, on a window of 480,000); cut, it scales straight onto the target, at the
+/// cost of a fill of its visible part, and draws the same pixels. Only rectangles whose corner 0 is
+/// their top left and corner 2 their bottom right: SDL copies from corner 0 with the size up to
+/// corner 2, x = (int)(x0 x scale) and width = (int)((x2 - x0) x scale) (so also for y). False when
+/// the quad is not such a rectangle or lies wholly on the target; `empty` when nothing of it is on
+/// the target.
+bool CutCopyToTarget(const SDL_Vertex (&v)[4], float scaleX, float scaleY, int64_t targetWidth, int64_t targetHeight,
+                     SDL_Vertex (&cut)[4], bool& empty)
+{
+    if (!MayBeCopied(v) || !(v[0].position.x < v[2].position.x) || !(v[0].position.y < v[2].position.y))
+        return false;
+    int64_t x = 0, y = 0, w = 0, h = 0;
+    if (!ToPixel(v[0].position.x, scaleX, x) || !ToPixel(v[0].position.y, scaleY, y) ||
+        !ToPixel(v[2].position.x - v[0].position.x, scaleX, w) ||
+        !ToPixel(v[2].position.y - v[0].position.y, scaleY, h))
+        return false;
+    if (x >= 0 && y >= 0 && x + w <= targetWidth && y + h <= targetHeight)
+        return false;
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min(x + w, targetWidth);
+    const int64_t bottom = std::min(y + h, targetHeight);
+    empty = left >= right || top >= bottom;
+    if (empty)
+        return true;
+    // Steps of at most a quarter pixel, so that a position for every pixel exists.
+    const auto step = [](float scale) { return std::ldexp(1.0f, -std::max(0, std::ilogb(scale) + 3)); };
+    const float stepX = step(scaleX);
+    const float stepY = step(scaleY);
+    const float x0 = StepPosition(left, scaleX, stepX);
+    const float y0 = StepPosition(top, scaleY, stepY);
+    const float x1 = x0 + StepPosition(right - left, scaleX, stepX);
+    const float y1 = y0 + StepPosition(bottom - top, scaleY, stepY);
+    for (int i = 0; i < 4; ++i) {
+        cut[i] = v[i];
+        cut[i].position.x = v[i].position.x == v[0].position.x ? x0 : x1;
+        cut[i].position.y = v[i].position.y == v[0].position.y ? y0 : y1;
+    }
+    return true;
+}
+
 /// Texel point and colour of a point, as reals.
 struct Attributes {
     long double value[6] = {};
@@ -291,6 +353,48 @@ bool SnapToEdge(Fixed a, Fixed b, long double px, long double py, Accept accept,
         if (bestDeviation < 0 || deviation < bestDeviation) {
             bestDeviation = deviation;
             snapped = Fixed{cx * 2, cy * 2};
+        }
+    }
+    return bestDeviation >= 0;
+}
+
+/// The whole pixel (in fixed point) at which a triangle is split along its edge from a to b: within
+/// the middle half of the edge, the pixel nearest the edge's line (exactly on it where the edge
+/// passes through one there), the one nearest the middle among equals. Every split then takes at
+/// least a quarter off the edge, so splitting ends long before the pieces shrink to slivers; and as
+/// the point depends only on the edge (whichever way round it is given), triangles sharing an edge
+/// split it at the same pixel. False when the edge has no whole pixel between its ends.
+bool SplitPoint(Fixed a, Fixed b, Fixed& split)
+{
+    if (b.x < a.x || (b.x == a.x && b.y < a.y))
+        std::swap(a, b);
+    const int64_t ax = a.x / 2;
+    const int64_t ay = a.y / 2;
+    const int64_t dx = b.x / 2 - ax;
+    const int64_t dy = b.y / 2 - ay;
+    // Along the edge's longer axis: positions from the start (0) to the end (`length`).
+    const bool alongX = std::llabs(dx) >= std::llabs(dy);
+    const int64_t length = std::llabs(alongX ? dx : dy);
+    const int64_t direction = (alongX ? dx : dy) < 0 ? -1 : 1;
+    if (length < 2)
+        return false;
+    const int64_t low = std::max<int64_t>(1, length / 4);
+    const int64_t high = std::min<int64_t>(length - 1, length - length / 4);
+    Wide bestDeviation = -1;
+    int64_t bestDistance = 0;
+    for (int64_t step = low; step <= high; ++step) {
+        const int64_t major = step * direction;
+        const int64_t minor = RoundDivide(Wide(major) * (alongX ? dy : dx), alongX ? dx : dy);
+        const int64_t cx = alongX ? major : minor;
+        const int64_t cy = alongX ? minor : major;
+        Wide deviation = Wide(dx) * cy - Wide(dy) * cx;
+        if (deviation < 0)
+            deviation = -deviation;
+        const int64_t distance = std::llabs(2 * step - length);
+        if (bestDeviation < 0 || deviation < bestDeviation || (deviation == bestDeviation && distance < bestDistance)) {
+            bestDeviation = deviation;
+            bestDistance = distance;
+            split = Fixed{(ax + cx) * 2, (ay + cy) * 2};
         }
     }
     return bestDeviation >= 0;
@@ -447,8 +551,7 @@ public:
         const Fixed& to = d[(longest + 1) % 3];
         const Fixed& opposite = d[(longest + 2) % 3];
         Fixed middle;
-        if (!SnapToEdge(from, to, (static_cast<long double>(from.x) + to.x) / 2,
-                        (static_cast<long double>(from.y) + to.y) / 2, [](int64_t, int64_t) { return true; }, middle))
+        if (!SplitPoint(from, to, middle))
             return;
         Add(source, from, middle, opposite, depth + 1);
         Add(source, middle, to, opposite, depth + 1);
@@ -529,6 +632,18 @@ void DrawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Ve
     int textureWidth = 1;
     int textureHeight = 1;
     SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const int64_t visibleWidth = static_cast<int64_t>(std::ceil(width * scaleX));
+    const int64_t visibleHeight = static_cast<int64_t>(std::ceil(height * scaleY));
+    if (textureWidth == 1 && textureHeight == 1) {
+        SDL_Vertex cut[4];
+        bool empty = false;
+        if (CutCopyToTarget(v, scaleX, scaleY, visibleWidth, visibleHeight, cut, empty)) {
+            static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+            if (!empty)
+                SDL_RenderGeometry(renderer, texture, cut, 4, kIndices, 6);
+            return;
+        }
+    }
     // One pixel more than the drawable area: SDL's clipping to the viewport rounds its own way.
     const Target target{static_cast<int64_t>(std::ceil(width * scaleX)) + 1,
                         static_cast<int64_t>(std::ceil(height * scaleY)) + 1};

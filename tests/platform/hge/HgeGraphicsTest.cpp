@@ -257,6 +257,66 @@ std::vector<uint32_t> PatternPixels(int width, int height)
     return pixels;
 }
 
+// The frame SDL's software renderer draws for the quad on its own, in a window of this size showing
+// an 800 x 600 layout: `texels` is the quad's texture (white vertex colours), or none for an
+// untextured quad in its vertex colour.
+std::vector<uint32_t> DrawnBySdl(int width, int height, const hgeQuad& quad, const std::vector<uint32_t>& texels,
+                                 int textureWidth, int textureHeight, uint32_t background)
+{
+    std::vector<uint32_t> drawn;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        ADD_FAILURE() << "no software renderer";
+        SDL_FreeSurface(surface);
+        return drawn;
+    }
+    SDL_RenderSetLogicalSize(renderer, 800, 600);
+    const uint32_t white = 0xFFFFFFFF;
+    const bool textured = !texels.empty();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             textured ? textureWidth : 1, textured ? textureHeight : 1);
+    SDL_UpdateTexture(texture, nullptr, textured ? texels.data() : &white, (textured ? textureWidth : 1) * 4);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, (background >> 16) & 255, (background >> 8) & 255, background & 255, 255);
+    SDL_RenderClear(renderer);
+    static const SDL_FPoint kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t col = quad.v[i].col;
+        vertices[i] = SDL_Vertex{{quad.v[i].x, quad.v[i].y},
+                                 {static_cast<Uint8>(col >> 16), static_cast<Uint8>(col >> 8), static_cast<Uint8>(col),
+                                  static_cast<Uint8>(col >> 24)},
+                                 textured ? SDL_FPoint{quad.v[i].tx, quad.v[i].ty} : kWhole[i]};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
+    SDL_RenderFlush(renderer);
+    drawn.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            drawn[static_cast<size_t>(y) * width + x] =
+                static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return drawn;
+}
+
+// Pixels of the last frame whose colour differs from `expected`'s.
+int PixelsDiffering(const std::vector<uint32_t>& expected)
+{
+    int width = 0, height = 0;
+    const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+    if (frame.size() != expected.size())
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        differing += (frame[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+    return differing;
+}
+
 // A quad that SDL draws correctly reaches it unchanged: a whole-screen background over a large
 // texture shows the very pixels SDL's own geometry call draws, also with the layout scaled to a
 // larger window.
@@ -278,40 +338,51 @@ TEST_F(HgeGraphicsDummyVideo, BackgroundsDrawAsSdlDrawsThem)
         const hgeQuad quad = MakeQuad(0, 0, 800, 600, texture, 0xFFFFFFFF, BLEND_ALPHABLEND);
         DrawFrame(hge, 0xFF102030, {quad});
         int width = 0, height = 0;
-        const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+        (void)hgetest::LastFrame(width, height);
         ASSERT_EQ(width, c.windowWidth);
         ASSERT_EQ(height, c.windowHeight);
-
-        // The same quad through SDL's software renderer directly.
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr);
-        SDL_RenderSetLogicalSize(renderer, 800, 600);
-        SDL_Texture* direct = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                c.textureWidth, c.textureHeight);
-        SDL_UpdateTexture(direct, nullptr, pattern.data(), c.textureWidth * 4);
-        SDL_SetTextureScaleMode(direct, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(direct, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x30, 0xFF);
-        SDL_RenderClear(renderer);
-        SDL_Vertex vertices[4];
-        for (int i = 0; i < 4; ++i)
-            vertices[i] = SDL_Vertex{{quad.v[i].x, quad.v[i].y}, {255, 255, 255, 255}, {quad.v[i].tx, quad.v[i].ty}};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer, direct, vertices, 4, indices, 6);
-        SDL_RenderFlush(renderer);
-        int differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint32_t expected = static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
-                differing += (frame[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != (expected & 0xFFFFFF);
-            }
-        EXPECT_EQ(differing, 0);
-        SDL_DestroyTexture(direct);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
+        const std::vector<uint32_t> expected =
+            DrawnBySdl(width, height, quad, pattern, c.textureWidth, c.textureHeight, 0xFF102030);
+        EXPECT_EQ(PixelsDiffering(expected), 0);
         hge->Texture_Free(texture);
+    }
+}
+
+// An untextured rectangle larger than the screen (a battle's ground, 3000 x 1500 in one colour)
+// shows the very pixels SDL's own geometry call draws for it, wherever it lies (its middle on the
+// screen, or one of its edges) and at whatever size the window shows the layout; also one too large
+// for the temporary picture SDL scales it into.
+TEST_F(HgeGraphicsDummyVideo, LargeOneColourRectanglesDrawAsSdlDrawsThem)
+{
+    constexpr uint32_t kBackground = 0xFF000000;
+    constexpr uint32_t kGround = 0xFF6E6E6A;
+    // Window 800 x 600 shows the layout at scale 1, 1440 x 1080 at 1.8, 1023 x 767 at 1.27875 with
+    // bands beside it.
+    const struct {
+        const char* name;
+        float x, y, w, h;
+        int windowWidth, windowHeight;
+    } cases[] = {
+        {"middle", -1100.37f, -450.71f, 3000, 1500, 800, 600},
+        {"middle", -1100.37f, -450.71f, 3000, 1500, 1440, 1080},
+        {"left edge", 100.37f, -450.55f, 3000, 1500, 1440, 1080},
+        {"left edge", 100.37f, -450.55f, 3000, 1500, 1023, 767},
+        {"right edge", -2300.61f, -450.45f, 3000, 1500, 800, 600},
+        {"right edge", -2300.61f, -450.45f, 3000, 1500, 1440, 1080},
+        {"right edge", -2300.61f, -450.45f, 3000, 1500, 1023, 767},
+        {"top edge", -1100.5f, 80.45f, 3000, 1500, 1023, 767},
+        {"top edge", -1100.5f, 80.45f, 3000, 1500, 1440, 1080},
+        {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 800, 600},
+        {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 1440, 1080},
+        {"bottom edge", -1100.25f, -1100.3f, 3000, 1500, 1023, 767},
+        {"a corner of 4200 x 4100", -3899.7f, -3799.6f, 4200.4f, 4100.35f, 800, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", window " << c.windowWidth << "x" << c.windowHeight);
+        ASSERT_TRUE(hgetest::SetWindowSize(c.windowWidth, c.windowHeight));
+        const hgeQuad quad = MakeQuad(c.x, c.y, c.w, c.h, 0, kGround, BLEND_ALPHABLEND);
+        DrawFrame(hge, kBackground, {quad});
+        EXPECT_EQ(PixelsDiffering(DrawnBySdl(c.windowWidth, c.windowHeight, quad, {}, 0, 0, kBackground)), 0);
     }
 }
 
@@ -501,6 +572,71 @@ TEST_F(HgeGraphicsDummyVideo, QuadsFarOffTheTargetKeepTheirOwnPixelsOnIt)
     }
 }
 
+// Turned and mirrored pictures from the far cell of a large texture, a whole screen's size: too
+// large for SDL's texel sums in one piece, so the layer splits them. Every part of them shows, with
+// their own outline; a split point may lie a fraction of a pixel off its edge, which moves a stray
+// pixel or two along that edge (at most one in 10,000 of the picture's).
+TEST_F(HgeGraphicsDummyVideo, SplitPicturesShowWhole)
+{
+    const HTEXTURE white = SolidTexture(2048, 2048, 0xFFFFFFFF);
+    constexpr uint32_t kBackground = 0xFF000000;
+    // Corners in the order a sprite gives them, showing the lower right quarter of the texture.
+    const auto picture = [white](const double (&corners)[4][2]) {
+        static const float kCell[4][2] = {{0.5f, 0.5f}, {1, 0.5f}, {1, 1}, {0.5f, 1}};
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, white, 0xFFFFFFFF, BLEND_ALPHABLEND);
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]), 0.5f,
+                                  0xFFFFFFFFu, kCell[i][0], kCell[i][1]};
+        return quad;
+    };
+    // A square of `side` around (x, y) turned by `angle`, mirrored or not, its corners on whole pixels.
+    const auto square = [&picture](double side, double angle, bool mirrored, double x, double y) {
+        static const double kUnit[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        double corners[4][2];
+        for (int i = 0; i < 4; ++i) {
+            const double u = kUnit[i][0] * side / 2 * (mirrored ? -1 : 1);
+            const double v = kUnit[i][1] * side / 2;
+            corners[i][0] = std::trunc(x + u * std::cos(angle) - v * std::sin(angle));
+            corners[i][1] = std::trunc(y + u * std::sin(angle) + v * std::cos(angle));
+        }
+        return picture(corners);
+    };
+    const auto given = [white](const float (&corners)[4][4]) {
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, white, 0xFFFFFFFF, BLEND_ALPHABLEND);
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu, corners[i][2], corners[i][3]};
+        return quad;
+    };
+    const struct {
+        const char* name;
+        hgeQuad quad;
+    } cases[] = {
+        {"the lower left quarter, turned and far off the screen in part",
+         given({{842.625f, -78.539f, 0, 0.5f}, {409.655f, 644.285f, 0.5f, 0.5f}, {-313.169f, 211.314f, 0.5f, 1},
+                {119.801f, -511.510f, 0, 1}})},
+        {"1081 mirrored at 9.59 rad", square(1081, 9.5901, true, 489, 227)},
+        {"1046 mirrored at 118.77 rad", square(1046, 118.77, true, 333, 319)},
+        {"1100 at 129.835 rad", square(1100, 129.835, false, 328, 154)},
+        {"600 straight", square(600, 0, false, 400, 300)},
+        {"800 mirrored at a right angle", square(800, M_PI / 2, true, 300, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFrame(hge, kBackground, {c.quad});
+        // SDL puts a corner on the whole pixel its position truncates to.
+        hgeQuad placed = c.quad;
+        for (hgeVertex& v : placed.v) {
+            v.x = std::trunc(v.x);
+            v.y = std::trunc(v.y);
+        }
+        std::vector<bool> covered;
+        const int wrong = PixelsOffTheGeometry(placed, kBackground, covered);
+        const auto inside = std::count(covered.begin(), covered.end(), true);
+        EXPECT_GT(inside, 250000);
+        EXPECT_LE(wrong, inside / 10000);
+    }
+}
+
 TEST_F(HgeGraphicsDummyVideo, LockModifyUnlockRoundTrip)
 {
     const HTEXTURE texture = hge->Texture_Create(4, 2);
@@ -619,3 +755,4 @@ TEST_F(HgeGraphicsDummyVideo, LoadsPngBmpAndTgaAtTheirOwnSize)
 }
 
 } // namespace
+
