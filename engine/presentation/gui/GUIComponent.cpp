@@ -277,7 +277,7 @@ void GUIComponent::SetCaption(const std::string& text)
         {
             layout += m_caption[i];
             width += font->GetCharWidth(static_cast<uint8_t>(m_caption[i]));
-            if (width * m_captionScale >= static_cast<float>(m_width))
+            if (width * m_captionScale >= static_cast<float>(GetTextRoom()))
                 break;
         }
     }

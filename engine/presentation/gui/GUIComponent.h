@@ -186,6 +186,11 @@ public:
     void SetHasFocus(bool focus) { m_hasFocus = focus; }
     [[nodiscard]] int GetMaxChars() const { return m_maxChars; }
     void SetMaxChars(int maxChars) { m_maxChars = maxChars; }
+    /// The room an edit box's visible text window may take; 0 gives it the width. A box whose text
+    /// must stay inside its drawn picture takes the mouse over the whole picture (its width) while
+    /// its text room leaves out the margins and the glyph that may still end the window.
+    [[nodiscard]] int GetTextWidth() const { return m_textWidth; }
+    void SetTextWidth(int width) { m_textWidth = width; }
     /// Characters an edit box accepts when typed or pasted; empty accepts any. Screens write it
     /// directly; the filter reads it.
     std::string m_allowedChars;
@@ -309,6 +314,8 @@ protected:
     bool RemoveSelectionFrom(std::string& text);
     /// The caption characters from the first visible one that the box shows.
     [[nodiscard]] std::string GetVisibleWindow() const;
+    /// The width the visible window is measured against: the text width, else the width.
+    [[nodiscard]] int GetTextRoom() const { return m_textWidth > 0 ? m_textWidth : m_width; }
 
 private:
     /// The node under which the scene node hangs: the attach node, else the parent's scene node.
@@ -353,6 +360,7 @@ private:
     bool m_visible = true;
     bool m_hasFocus = false;
     int m_maxChars = 20;
+    int m_textWidth = 0;
     std::map<std::string, IntrusivePtr<GUIEventReaction>> m_reactions;
     std::array<GUIEventHandler, GUIEventCount> m_handlers;
 

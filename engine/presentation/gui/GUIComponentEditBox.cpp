@@ -90,7 +90,7 @@ std::string GUIComponent::GetVisibleWindow() const
     {
         window += m_caption[i];
         width += font->GetCharWidth(static_cast<uint8_t>(m_caption[i]));
-        if (width * m_captionScale >= static_cast<float>(m_width))
+        if (width * m_captionScale >= static_cast<float>(GetTextRoom()))
             break;
     }
     return window;
@@ -146,7 +146,7 @@ void GUIComponent::ScrollToCaret(const std::string& text, bool keepRight)
     const IntrusivePtr<Font> font = EditFont(m_font);
     if (!font)
         return;
-    const float boxWidth = static_cast<float>(m_width);
+    const float boxWidth = static_cast<float>(GetTextRoom());
     const float scale = m_captionScale > 0.0f ? m_captionScale : 1.0f;
     const int length = Length(text);
     if (text.empty() || font->GetTextWidth(text) * scale <= boxWidth)

@@ -178,6 +178,8 @@ bool Screen::ReadComponent(GUIComponent& component, const XMLElement& element)
             component.SetHasFocus(StringToInt(text) != 0);
         } else if (name == "maxchar") {
             component.SetMaxChars(StringToInt(text));
+        } else if (name == "textwidth") {
+            component.SetTextWidth(StringToInt(text));
         } else if (name == "hint") {
             component.SetHint(language.Localize(text));
         } else if (name == "forcehint") {

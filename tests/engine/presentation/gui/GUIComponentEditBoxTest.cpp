@@ -239,6 +239,26 @@ TEST_F(GUIEditBoxTest, TypingIntoANarrowBoxKeepsTheCaretVisible)
     EXPECT_EQ(box->GetFirstVisibleChar(), 1);
 }
 
+TEST_F(GUIEditBoxTest, ATextWidthNarrowsTheWindowWhileTheWholeWidthTakesTheMouse)
+{
+    // The box takes the mouse over its 400 units; its text keeps to 40, five 8-wide letters.
+    IntrusivePtr<GUIComponent> box = MakeEditBox("", 400);
+    box->SetTextWidth(40);
+    Run(Type("abcdefgh"));
+    EXPECT_EQ(box->GetFirstVisibleChar(), 4);
+    Run(Steps{{kHome}});
+    EXPECT_EQ(box->GetFirstVisibleChar(), 0);
+    // A click near the right end of the box, far right of the text, focuses it.
+    m_root->Unfocus();
+    ASSERT_FALSE(box->HasFocus());
+    m_screen->Step(395, 100, false);
+    m_screen->Step(395, 100, true);
+    m_screen->Step(395, 100, false);
+    EXPECT_TRUE(box->HasFocus());
+    Run(Type("X"));
+    EXPECT_EQ(box->GetCaption(), "Xabcdefgh");
+}
+
 TEST_F(GUIEditBoxTest, ClickPutsTheCaretBeforeTheCharacterUnderTheMouse)
 {
     IntrusivePtr<GUIComponent> box = MakeEditBox("abcdef");

@@ -196,59 +196,148 @@ protected:
         for (GUIComponent* component : shown)
             component->SetVisible(false);
     }
+
+    /// Loads every layout of the data set in both languages and hands each of its edit boxes, with
+    /// the other edit boxes of its screen, to `check`, the captions that screens write in code set
+    /// first.
+    template <typename Check>
+    void ForEachShippedEditBox(Check check)
+    {
+        ASSERT_TRUE(testsupport::EnterProgramFolder());
+        std::vector<std::string> layouts;
+        for (const auto& entry : std::filesystem::directory_iterator("data/gui"))
+            if (entry.path().extension() == ".xml")
+                layouts.push_back(entry.path().filename().string());
+        std::sort(layouts.begin(), layouts.end());
+
+        for (const char* language : {"English", "Russian"})
+        {
+            SCOPED_TRACE(language);
+            ASSERT_TRUE(LanguageManager::Instance().LoadLanguage(language));
+            int boxes = 0;
+            for (const std::string& name : layouts)
+            {
+                SCOPED_TRACE(name);
+                const IntrusivePtr<TestScreen> screen = Load(name);
+                ASSERT_TRUE(screen);
+                std::vector<IntrusivePtr<GUIComponent>> editBoxes;
+                CollectEditBoxes(screen->GetRootComponent(), editBoxes);
+                if (editBoxes.empty())
+                    continue;
+                ScreenManager::Instance().AddScreen(screen, 0);
+                for (const IntrusivePtr<GUIComponent>& box : editBoxes)
+                {
+                    int leftInset = kLeftInset;
+                    for (const CodeCaption& caption : kCodeCaptions)
+                        if (name == caption.layout && box->GetName() == caption.editBox)
+                        {
+                            const IntrusivePtr<GUIComponent> component = screen->FindComponent(caption.component);
+                            ASSERT_TRUE(component) << caption.component;
+                            component->SetCaption(LanguageManager::Instance().GetText(caption.textKey));
+                            leftInset = caption.leftInset;
+                        }
+                    check(*screen, *box, leftInset, editBoxes);
+                    ++boxes;
+                }
+                // The closing animation runs on the clock: long frames end it in a few.
+                ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(screen));
+                for (int frame = 0; frame < 20 && ScreenManager::Instance().FindScreen(screen->GetName()); ++frame)
+                {
+                    s_ticks += 100;
+                    ASSERT_FALSE(hgetest::StepFrame());
+                }
+                ASSERT_FALSE(ScreenManager::Instance().FindScreen(screen->GetName()));
+            }
+            // The lobby's four, two at login, two in team creation, the battle's, the pre-game room's,
+            // the trade's and the input message box's.
+            EXPECT_GE(boxes, 12);
+        }
+    }
+
+    /// Clicks one edit box of a loaded screen 5 pixels inside either end of the box drawn for it,
+    /// while another edit box of the screen holds the focus, and types: the text must go into the
+    /// clicked box, and show inside it.
+    void CheckClicksNearTheEnds(TestScreen& screen, GUIComponent& box,
+                                const std::vector<IntrusivePtr<GUIComponent>>& editBoxes)
+    {
+        SCOPED_TRACE(box.GetName());
+        // The focus holder: the edit box listed before this one (the lobby's chat line for its
+        // first box), none on a screen with a single edit box.
+        GUIComponent* holder = nullptr;
+        for (size_t i = 0; i < editBoxes.size(); ++i)
+            if (editBoxes[i].Get() == &box && editBoxes.size() > 1)
+                holder = editBoxes[(i + editBoxes.size() - 1) % editBoxes.size()].Get();
+        const std::vector<GUIComponent*> shown = ShowWithAncestors(box);
+        screen.GetRootComponent()->Unfocus();
+        box.SetCaption(std::string());
+        hgetest::InjectMouseMove(kParkX, kParkY);
+        const std::vector<uint32_t> reference = DrawFrames(3);
+        ASSERT_FALSE(reference.empty());
+
+        // The box is found on the frame from a point well inside it; its ends are where its colour ends.
+        const Vector3 at = box.GetWorldPosition();
+        const int seedX = static_cast<int>(at.x) + box.GetCenterOffset().first;
+        const int seedY = static_cast<int>(at.y) + box.GetCenterOffset().second;
+        ASSERT_TRUE(seedX > -400 && seedX < 400 && seedY > -300 && seedY < 300);
+        const Interior interior = FindInterior(reference, seedX + 400, seedY + 300);
+        ASSERT_TRUE(interior.left >= 0 && interior.right < kWindowWidth && interior.right - interior.left > 40)
+            << "no box drawn around " << seedX << ", " << seedY;
+        const int row = (interior.top + interior.bottom) / 2;
+
+        constexpr int kInside = 5;
+        for (const int x : {interior.left + 1 + kInside, interior.right - 1 - kInside})
+        {
+            SCOPED_TRACE(x < seedX + 400 ? "left end" : "right end");
+            box.SetCaption(std::string());
+            if (holder)
+            {
+                holder->SetCaption(std::string());
+                holder->Focus();
+            }
+            testsupport::ClickThroughWindow(x - 400, row - 300, &Frame);
+            hgetest::InjectMouseMove(kParkX, kParkY);
+            for (const char* character : {"W", "M"})
+            {
+                hgetest::InjectText(character);
+                Frame();
+            }
+            EXPECT_TRUE(box.HasFocus()) << "a click at pixel " << x << " of a box drawn from " << interior.left + 1
+                                        << " to " << interior.right - 1;
+            EXPECT_EQ(box.GetCaption(), "WM");
+            if (holder)
+                EXPECT_EQ(holder->GetCaption(), "") << "typed into " << holder->GetName();
+            const Changed text = FindChanged(reference, DrawFrames(3), interior);
+            EXPECT_GT(text.count, 20) << "no text drawn in the box";
+            if (text.count > 0)
+            {
+                EXPECT_GT(text.minX, interior.left);
+                EXPECT_LT(text.maxX, interior.right);
+            }
+        }
+
+        box.SetCaption(std::string());
+        if (holder)
+            holder->SetCaption(std::string());
+        screen.GetRootComponent()->Unfocus();
+        for (GUIComponent* component : shown)
+            component->SetVisible(false);
+    }
 };
 
 TEST_F(ShippedEditBoxes, TextStartsJustInsideEveryEditBoxAndStopsAtItsRightEdge)
 {
-    ASSERT_TRUE(testsupport::EnterProgramFolder());
-    std::vector<std::string> layouts;
-    for (const auto& entry : std::filesystem::directory_iterator("data/gui"))
-        if (entry.path().extension() == ".xml")
-            layouts.push_back(entry.path().filename().string());
-    std::sort(layouts.begin(), layouts.end());
+    ForEachShippedEditBox([this](TestScreen& screen, GUIComponent& box, int leftInset,
+                                 const std::vector<IntrusivePtr<GUIComponent>>&) { CheckEditBox(screen, box, leftInset); });
+}
 
-    for (const char* language : {"English", "Russian"})
-    {
-        SCOPED_TRACE(language);
-        ASSERT_TRUE(LanguageManager::Instance().LoadLanguage(language));
-        int boxes = 0;
-        for (const std::string& name : layouts)
-        {
-            SCOPED_TRACE(name);
-            const IntrusivePtr<TestScreen> screen = Load(name);
-            ASSERT_TRUE(screen);
-            std::vector<IntrusivePtr<GUIComponent>> editBoxes;
-            CollectEditBoxes(screen->GetRootComponent(), editBoxes);
-            if (editBoxes.empty())
-                continue;
-            ScreenManager::Instance().AddScreen(screen, 0);
-            for (const IntrusivePtr<GUIComponent>& box : editBoxes)
-            {
-                int leftInset = kLeftInset;
-                for (const CodeCaption& caption : kCodeCaptions)
-                    if (name == caption.layout && box->GetName() == caption.editBox)
-                    {
-                        const IntrusivePtr<GUIComponent> component = screen->FindComponent(caption.component);
-                        ASSERT_TRUE(component) << caption.component;
-                        component->SetCaption(LanguageManager::Instance().GetText(caption.textKey));
-                        leftInset = caption.leftInset;
-                    }
-                CheckEditBox(*screen, *box, leftInset);
-                ++boxes;
-            }
-            // The closing animation runs on the clock: long frames end it in a few.
-            ASSERT_TRUE(ScreenManager::Instance().RemoveScreen(screen));
-            for (int frame = 0; frame < 20 && ScreenManager::Instance().FindScreen(screen->GetName()); ++frame)
-            {
-                s_ticks += 100;
-                ASSERT_FALSE(hgetest::StepFrame());
-            }
-            ASSERT_FALSE(ScreenManager::Instance().FindScreen(screen->GetName()));
-        }
-        // The lobby's four, two at login, two in team creation, the battle's, the pre-game room's,
-        // the trade's and the input message box's.
-        EXPECT_GE(boxes, 12);
-    }
+// A player who clicks an edit box anywhere on its drawn box, even near its ends, types into it and
+// not into the box that held the focus before (in the lobby, the chat line, which sends on Enter).
+TEST_F(ShippedEditBoxes, AClickNearEitherEndOfEveryEditBoxTakesTheTyping)
+{
+    ForEachShippedEditBox([this](TestScreen& screen, GUIComponent& box, int,
+                                 const std::vector<IntrusivePtr<GUIComponent>>& editBoxes) {
+        CheckClicksNearTheEnds(screen, box, editBoxes);
+    });
 }
 
 } // namespace
