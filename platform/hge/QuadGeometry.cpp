@@ -301,6 +301,23 @@ int64_t RoundDivide(Wide numerator, int64_t denominator)
     return static_cast<int64_t>(twice / (Wide(denominator) * 2));
 }
 
+/// An edge in whole pixels: its start (ax, ay) and its run (dx, dy), its ends taken in one order
+/// whichever way round they are given, so that what is worked out along it is the same for both
+/// triangles that share it.
+struct PixelEdgeRun {
+    int64_t ax = 0;
+    int64_t ay = 0;
+    int64_t dx = 0;
+    int64_t dy = 0;
+};
+
+PixelEdgeRun PixelEdge(Fixed a, Fixed b)
+{
+    if (b.x < a.x || (b.x == a.x && b.y < a.y))
+        std::swap(a, b);
+    return PixelEdgeRun{a.x / 2, a.y / 2, b.x / 2 - a.x / 2, b.y / 2 - a.y / 2};
+}
+
 /// A whole pixel (in fixed point) near the point (px, py) (fixed point) of the edge from a to b that
 /// `accept` (pixel x, y) takes: a pixel exactly on the edge's line within kSnapWindow pixels along
 /// it when there is one, otherwise the pixel nearest the line within that window. Depends only on
@@ -309,12 +326,7 @@ int64_t RoundDivide(Wide numerator, int64_t denominator)
 template <class Accept>
 bool SnapToEdge(Fixed a, Fixed b, long double px, long double py, Accept accept, Fixed& snapped)
 {
-    if (b.x < a.x || (b.x == a.x && b.y < a.y))
-        std::swap(a, b);
-    const int64_t ax = a.x / 2;
-    const int64_t ay = a.y / 2;
-    const int64_t dx = b.x / 2 - ax;
-    const int64_t dy = b.y / 2 - ay;
+    const auto [ax, ay, dx, dy] = PixelEdge(a, b);
     const long double x = px / 2;
     const long double y = py / 2;
     const int64_t steps = std::gcd(std::llabs(dx), std::llabs(dy));
@@ -366,12 +378,7 @@ bool SnapToEdge(Fixed a, Fixed b, long double px, long double py, Accept accept,
 /// split it at the same pixel. False when the edge has no whole pixel between its ends.
 bool SplitPoint(Fixed a, Fixed b, Fixed& split)
 {
-    if (b.x < a.x || (b.x == a.x && b.y < a.y))
-        std::swap(a, b);
-    const int64_t ax = a.x / 2;
-    const int64_t ay = a.y / 2;
-    const int64_t dx = b.x / 2 - ax;
-    const int64_t dy = b.y / 2 - ay;
+    const auto [ax, ay, dx, dy] = PixelEdge(a, b);
     // Along the edge's longer axis: positions from the start (0) to the end (`length`).
     const bool alongX = std::llabs(dx) >= std::llabs(dy);
     const int64_t length = std::llabs(alongX ? dx : dy);

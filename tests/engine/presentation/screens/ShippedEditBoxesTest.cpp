@@ -157,24 +157,52 @@ protected:
                                                       << " px short of the box's right edge";
     }
 
+    /// An edit box shown empty and the box drawn for it, found on the frame.
+    struct DrawnBox
+    {
+        std::vector<GUIComponent*> shown;   ///< The box and the ancestors shown for it.
+        std::vector<uint32_t> reference;    ///< The frame with the box empty and unfocused.
+        Interior interior;                  ///< The drawn box: its ends are where its colour ends.
+        int hitX = 0;                       ///< The middle of the click rectangle, in layout units.
+        int hitY = 0;
+        bool found = false;                 ///< False when the frame showed no box there.
+    };
+
+    /// Shows an edit box, emptied and unfocused, with its ancestors, and finds the box drawn for it
+    /// from the middle of its click rectangle, a point well inside it.
+    void ShowEmptyAndFindDrawnBox(TestScreen& screen, GUIComponent& box, DrawnBox& drawn)
+    {
+        drawn.shown = ShowWithAncestors(box);
+        screen.GetRootComponent()->Unfocus();
+        box.SetCaption(std::string());
+        hgetest::InjectMouseMove(kParkX, kParkY);
+        drawn.reference = DrawFrames(3);
+        ASSERT_FALSE(drawn.reference.empty());
+
+        const Vector3 at = box.GetWorldPosition();
+        drawn.hitX = static_cast<int>(at.x) + box.GetCenterOffset().first;
+        drawn.hitY = static_cast<int>(at.y) + box.GetCenterOffset().second;
+        ASSERT_TRUE(drawn.hitX > -400 && drawn.hitX < 400 && drawn.hitY > -300 && drawn.hitY < 300);
+        drawn.interior = FindInterior(drawn.reference, drawn.hitX + 400, drawn.hitY + 300);
+        ASSERT_TRUE(drawn.interior.left >= 0 && drawn.interior.right < kWindowWidth &&
+                    drawn.interior.right - drawn.interior.left > 40)
+            << "no box drawn around " << drawn.hitX << ", " << drawn.hitY;
+        drawn.found = true;
+    }
+
     /// Draws one edit box of a loaded screen with a long text, scrolled to its end and to its start.
     void CheckEditBox(TestScreen& screen, GUIComponent& box, int leftInset)
     {
         SCOPED_TRACE(box.GetName());
-        const std::vector<GUIComponent*> shown = ShowWithAncestors(box);
-        screen.GetRootComponent()->Unfocus();
-        box.SetCaption(std::string());
-        hgetest::InjectMouseMove(kParkX, kParkY);
-        const std::vector<uint32_t> reference = DrawFrames(3);
-        ASSERT_FALSE(reference.empty());
-
-        const Vector3 at = box.GetWorldPosition();
-        const int hitX = static_cast<int>(at.x) + box.GetCenterOffset().first;
-        const int hitY = static_cast<int>(at.y) + box.GetCenterOffset().second;
-        ASSERT_TRUE(hitX > -400 && hitX < 400 && hitY > -300 && hitY < 300);
-        const Interior interior = FindInterior(reference, hitX + 400, hitY + 300);
-        ASSERT_TRUE(interior.left >= 0 && interior.right < kWindowWidth && interior.right - interior.left > 40)
-            << "no box drawn around " << hitX << ", " << hitY;
+        DrawnBox drawn;
+        ShowEmptyAndFindDrawnBox(screen, box, drawn);
+        if (!drawn.found)
+            return;
+        const std::vector<GUIComponent*>& shown = drawn.shown;
+        const std::vector<uint32_t>& reference = drawn.reference;
+        const Interior& interior = drawn.interior;
+        const int hitX = drawn.hitX;
+        const int hitY = drawn.hitY;
 
         // Focused through the window, given a text far longer than the box, scrolled to its end.
         testsupport::ClickThroughWindow(hitX, hitY, &Frame);
@@ -267,21 +295,14 @@ protected:
         for (size_t i = 0; i < editBoxes.size(); ++i)
             if (editBoxes[i].Get() == &box && editBoxes.size() > 1)
                 holder = editBoxes[(i + editBoxes.size() - 1) % editBoxes.size()].Get();
-        const std::vector<GUIComponent*> shown = ShowWithAncestors(box);
-        screen.GetRootComponent()->Unfocus();
-        box.SetCaption(std::string());
-        hgetest::InjectMouseMove(kParkX, kParkY);
-        const std::vector<uint32_t> reference = DrawFrames(3);
-        ASSERT_FALSE(reference.empty());
-
-        // The box is found on the frame from a point well inside it; its ends are where its colour ends.
-        const Vector3 at = box.GetWorldPosition();
-        const int seedX = static_cast<int>(at.x) + box.GetCenterOffset().first;
-        const int seedY = static_cast<int>(at.y) + box.GetCenterOffset().second;
-        ASSERT_TRUE(seedX > -400 && seedX < 400 && seedY > -300 && seedY < 300);
-        const Interior interior = FindInterior(reference, seedX + 400, seedY + 300);
-        ASSERT_TRUE(interior.left >= 0 && interior.right < kWindowWidth && interior.right - interior.left > 40)
-            << "no box drawn around " << seedX << ", " << seedY;
+        DrawnBox drawn;
+        ShowEmptyAndFindDrawnBox(screen, box, drawn);
+        if (!drawn.found)
+            return;
+        const std::vector<GUIComponent*>& shown = drawn.shown;
+        const std::vector<uint32_t>& reference = drawn.reference;
+        const Interior& interior = drawn.interior;
+        const int seedX = drawn.hitX;
         const int row = (interior.top + interior.bottom) / 2;
 
         constexpr int kInside = 5;
