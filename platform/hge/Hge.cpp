@@ -52,6 +52,19 @@ void Sleep(State& state, double seconds)
     SDL_Delay(ms > 0 ? ms : 1);
 }
 
+// On a display the accelerated renderer is OpenGL, whose library SDL unloads with the window that
+// used it. Held from the start, it stays for the life of the process like the rest of the display
+// libraries: unloaded, the driver's own allocations would show up as leaks of an unknown module,
+// and a later window would load it again. Drivers without OpenGL simply decline.
+void KeepGlLoaded()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
+        return;
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+        SDL_ClearError();
+}
+
 // Starts SDL's video; without a display, the offscreen driver takes its place with one warning.
 bool StartVideo(State& state)
 {
@@ -65,8 +78,10 @@ bool StartVideo(State& state)
     // libraries they loaded behind): go to the offscreen driver at once.
     std::string cause = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     if (chosen || (x11 && *x11) || (wayland && *wayland)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            KeepGlLoaded();
             return true;
+        }
         cause = SDL_GetError();
         if (chosen) {
             SetError(state, "Can't initialize SDL video: " + cause);
