@@ -7,12 +7,16 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace hgeimpl {
 
@@ -52,17 +56,43 @@ void Sleep(State& state, double seconds)
     SDL_Delay(ms > 0 ? ms : 1);
 }
 
-// On a display the accelerated renderer is OpenGL, whose library SDL unloads with the window that
-// used it. Held from the start, it stays for the life of the process like the rest of the display
-// libraries: unloaded, the driver's own allocations would show up as leaks of an unknown module,
-// and a later window would load it again. Drivers without OpenGL simply decline.
-void KeepGlLoaded()
+// Marks every shared library loaded so far as never to be unloaded. On a display the renderer runs
+// on the system's OpenGL driver, which the GL libraries load and unload on their own (with a window,
+// a context or a display connection of theirs). An unloaded driver takes its globals with it, so the
+// driver's remaining allocations lose their roots and the leak check at exit reports them as leaks
+// of an unknown module, where no suppression can name them. Kept loaded, they stay reachable or at
+// least carry the driver's name. Promoting a library already loaded takes no lasting reference:
+// the handle is closed again at once, and libraries loaded later are left alone.
+void KeepLoadedLibraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
+}
+
+// On a display, loads the OpenGL library once, which brings in the system's driver with its first
+// context, and keeps all of it before anything can unload it again; a renderer that fails halfway
+// would otherwise load and drop the driver within one call. SDL's own hold is given back at once.
+// Drivers without OpenGL simply decline.
+void LoadDisplayDrivers()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
         return;
-    if (SDL_GL_LoadLibrary(nullptr) != 0)
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
         SDL_ClearError();
+        return;
+    }
+    KeepLoadedLibraries();
+    SDL_GL_UnloadLibrary();
 }
 
 // Starts SDL's video; without a display, the offscreen driver takes its place with one warning.
@@ -79,7 +109,7 @@ bool StartVideo(State& state)
     std::string cause = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     if (chosen || (x11 && *x11) || (wayland && *wayland)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            KeepGlLoaded();
+            LoadDisplayDrivers();
             return true;
         }
         cause = SDL_GetError();
@@ -292,6 +322,8 @@ bool HGE::System_Initiate()
     SDL_ShowCursor(state.hideMouse ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
     ApplyIcon(state);
+    // The window and the renderer have loaded the display's drivers by now.
+    KeepLoadedLibraries();
 
     state.startTime = Now(state);
     state.lastFrameTime = -1;
@@ -309,6 +341,8 @@ void HGE::System_Shutdown()
     State& state = GetState();
     if (state.initiated)
         Log(state, "Finishing session");
+    // Whatever the drivers loaded since the start must outlive the window too.
+    KeepLoadedLibraries();
     DestroyAllTextures(state);
     if (state.renderer)
         SDL_DestroyRenderer(state.renderer);

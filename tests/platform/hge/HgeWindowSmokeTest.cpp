@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -107,6 +112,45 @@ TEST(HgeWindowXvfb, DrawsAFrameAndSavesAScreenshot)
     hge->Release();
     // Its connection to this test's X server goes before the server does.
     hgetest::QuitVideo();
+}
+
+std::set<std::string> LoadedLibraries()
+{
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// Closing the display makes the OpenGL libraries drop the system's driver. Had they unloaded it, the
+// driver's allocations would reach the leak check at exit as leaks of an unknown module.
+TEST(HgeWindowXvfb, LibrariesLoadedForTheWindowStayLoadedAfterVideoQuits)
+{
+    XvfbServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "no X server available (Xvfb not installed or not starting)";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+
+    HGE* hge = hgeCreate(HGE_VERSION);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    DrawFrame(hge, 0xFF202040, {MakeQuad(400, 200, 100, 100, 0, 0xFFFF0000, BLEND_ALPHABLEND)});
+    const std::set<std::string> withWindow = LoadedLibraries();
+    hge->Release();
+    hgetest::QuitVideo();
+
+    const std::set<std::string> after = LoadedLibraries();
+    std::vector<std::string> unloaded;
+    std::set_difference(withWindow.begin(), withWindow.end(), after.begin(), after.end(), std::back_inserter(unloaded));
+    std::string list;
+    for (const std::string& name : unloaded)
+        list += " " + name;
+    EXPECT_TRUE(unloaded.empty()) << "unloaded:" << list;
 }
 
 TEST(HgeWithoutDisplay, FallsBackToTheOffscreenDriverWithOneWarning)
