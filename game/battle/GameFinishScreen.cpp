@@ -37,9 +37,7 @@ constexpr float kLevelUpEffectSpacing = 100.0f;
 constexpr float kLevelUpEffectZ = -100.0f;
 constexpr Vector3 kExperienceBarPosition{0.0f, 90.0f, -20.0f};
 constexpr float kGlyphStartScale = 3.0f;
-constexpr uint32_t kGlyphHidden = 0x00FFFFFFu;
-constexpr uint32_t kGlyphShown = 0xFFFFFFFFu;
-constexpr uint32_t kShadowShown = 0xFF000000u;
+constexpr uint32_t kAlphaMask = 0xFF000000u;
 constexpr int64_t kShadowFadeMs = 20;
 
 uint64_t Now()
@@ -321,13 +319,19 @@ void GameFinishScreen::AnimateGlyphs(const IntrusivePtr<Node>& captionNode, bool
     const float endScale = 1.0f;
     for (Node* glyph : glyphs)
     {
+        // A glyph's colour is its text colour (the caption's or a mark-up colour), and a colour
+        // keyframe replaces it: the fade runs from that colour unseen to that colour opaque, so the
+        // caption ends in the colour it was built in, not in white. Only the alpha is taken as
+        // given, which a fade already under way may have lowered.
+        const uint32_t hidden = glyph->GetSpriteInfo().colors[0] & ~kAlphaMask;
+        const uint32_t shown = hidden | kAlphaMask;
         glyph->SetAlpha(0);
         glyph->SetScaleUniform(kGlyphStartScale);
         // The glyph waits at triple size, unseen, until its slice begins.
         if (t > 1.0)
-            AddKeyframe(*glyph, now + static_cast<int64_t>(t), &startScale, kGlyphHidden);
+            AddKeyframe(*glyph, now + static_cast<int64_t>(t), &startScale, hidden);
         t += step;
-        AddKeyframe(*glyph, now + static_cast<int64_t>(t), &endScale, kGlyphShown);
+        AddKeyframe(*glyph, now + static_cast<int64_t>(t), &endScale, shown);
         if (!flash)
             continue;
         const IntrusivePtr<NodeChildren> shadows = glyph->GetChildren();
@@ -335,8 +339,10 @@ void GameFinishScreen::AnimateGlyphs(const IntrusivePtr<Node>& captionNode, bool
             continue;
         if (Node* shadow = dynamic_cast<Node*>(shadows->begin()->Get()))
         {
-            AddKeyframe(*shadow, now + durationMs - kShadowFadeMs, nullptr, kGlyphHidden);
-            AddKeyframe(*shadow, now + durationMs, nullptr, kShadowShown);
+            // The shadow likewise comes back in its own shadow colour.
+            const uint32_t shadowHidden = shadow->GetSpriteInfo().colors[0] & ~kAlphaMask;
+            AddKeyframe(*shadow, now + durationMs - kShadowFadeMs, nullptr, shadowHidden);
+            AddKeyframe(*shadow, now + durationMs, nullptr, shadowHidden | kAlphaMask);
         }
     }
 }

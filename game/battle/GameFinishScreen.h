@@ -52,7 +52,8 @@ public:
     [[nodiscard]] bool CanClose() const;
 
     /// The fade-in of a caption: each glyph in turn, left to right, shrinks from triple size and
-    /// fades in during its slice of `durationMs`; with `flash` the shadows appear together at the end.
+    /// fades in during its slice of `durationMs`, into the colour it was built in; with `flash` the
+    /// shadows appear together at the end, in their shadow colour.
     static void AnimateGlyphs(const IntrusivePtr<Node>& captionNode, bool flash, int durationMs);
 
     /// Speeds the counting up; disables the panel, so it works once.

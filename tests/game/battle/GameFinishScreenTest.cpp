@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -301,11 +302,13 @@ TEST_F(GameFinishScreenTest, RowsAppearOneAfterTheOtherAndCountToTheirTargetsNev
 }
 
 // "Victory!" has 8 glyphs: over 800 ms each takes a slice of 100 ms, left to right, and the
-// shadows appear together at the end.
+// shadows appear together at the end. Each fades into the colour it was built in (the layout's
+// 0xFFFFE8A0 for the title, black for its shadows), not into white.
 TEST_F(GameFinishScreenTest, AnimatedGlyphsFadeInLeftToRightInEqualSlicesWithTheShadowsLast)
 {
     Outcome outcome;
     Open(outcome);
+    ASSERT_EQ(Find("title")->GetCaptionColor(), 0xFFFFE8A0u) << "the layout's title colour";
     const IntrusivePtr<Node> caption = Find("title")->GetCaptionNode();
     ASSERT_TRUE(caption);
     ASSERT_EQ(caption->GetChildren()->size(), 1u);
@@ -328,11 +331,11 @@ TEST_F(GameFinishScreenTest, AnimatedGlyphsFadeInLeftToRightInEqualSlicesWithThe
         if (i > 0)
         {
             EXPECT_EQ(keys[0]->GetTime(), now + static_cast<int64_t>(100 * i)) << i;
-            EXPECT_EQ(keys[0]->GetColor(), 0x00FFFFFFu);
+            EXPECT_EQ(keys[0]->GetColor(), 0x00FFE8A0u) << i;
             EXPECT_FLOAT_EQ(keys[0]->GetScale().x, 3.0f);
         }
         EXPECT_EQ(keys.back()->GetTime(), now + static_cast<int64_t>(100 * (i + 1))) << i;
-        EXPECT_EQ(keys.back()->GetColor(), 0xFFFFFFFFu);
+        EXPECT_EQ(keys.back()->GetColor(), 0xFFFFE8A0u) << i;
         EXPECT_FLOAT_EQ(keys.back()->GetScale().x, 1.0f);
         if (glyph.GetChildren() && glyph.GetChildren()->size() > 0)
         {
@@ -341,7 +344,7 @@ TEST_F(GameFinishScreenTest, AnimatedGlyphsFadeInLeftToRightInEqualSlicesWithThe
             ASSERT_TRUE(shadow);
             ASSERT_EQ(shadow->GetKeyframes().size(), 2u);
             EXPECT_EQ(shadow->GetKeyframes()[0]->GetTime(), now + 780);
-            EXPECT_EQ(shadow->GetKeyframes()[0]->GetColor(), 0x00FFFFFFu);
+            EXPECT_EQ(shadow->GetKeyframes()[0]->GetColor(), 0x00000000u);
             EXPECT_EQ(shadow->GetKeyframes()[1]->GetTime(), now + 800);
             EXPECT_EQ(shadow->GetKeyframes()[1]->GetColor(), 0xFF000000u);
         }
@@ -845,6 +848,52 @@ TEST_F(GameFinishScreenTest, PictureOfAWonBattleCountedToTheEnd)
 
     std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
     EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/game-finish.png"));
+}
+
+// The rows' captions fade in glyph by glyph; once the screen has counted to its end, each is drawn
+// in its layout colour (a warm white, 0xFFF0E0C0, against the white of the counted values), not in
+// white: the brightest pixels of "unitskilled" are that colour, and none is brighter in any channel.
+TEST_F(GameFinishScreenTest, RowCaptionsEndInTheirLayoutColour)
+{
+    Outcome outcome;
+    outcome.killed = 12;
+    outcome.lost = 3;
+    outcome.experience = 0;
+    Open(outcome);
+    ASSERT_EQ(Find("unitskilled")->GetCaptionColor(), 0xFFF0E0C0u) << "the layout's row colour";
+    ASSERT_GE(RunToEnd(), 0);
+    const std::vector<uint32_t> pixels = CaptureFrames(100);
+    ASSERT_FALSE(pixels.empty());
+
+    // The caption's box on the screen, whose centre is the layout's origin.
+    const IntrusivePtr<Node>& caption = Find("unitskilled")->GetCaptionNode();
+    ASSERT_TRUE(caption);
+    Vector2 min;
+    Vector2 max;
+    caption->GetBounds(min, max);
+    const Vector3 at = caption->GetWorldPosition();
+    const int left = static_cast<int>(std::floor(at.x + min.x)) + kFrameWidth / 2;
+    const int right = static_cast<int>(std::ceil(at.x + max.x)) + kFrameWidth / 2;
+    const int top = static_cast<int>(std::floor(at.y + min.y)) + kFrameHeight / 2;
+    const int bottom = static_cast<int>(std::ceil(at.y + max.y)) + kFrameHeight / 2;
+    ASSERT_GT(right - left, 20) << "a caption of a few words";
+    ASSERT_GE(left, 0);
+    ASSERT_LE(right, kFrameWidth);
+
+    uint32_t brightest[3] = {0, 0, 0};
+    int exact = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kFrameHeight); ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const uint32_t pixel = pixels[static_cast<size_t>(y * kFrameWidth + x)] & 0x00FFFFFFu;
+            for (int c = 0; c < 3; ++c)
+                brightest[c] = std::max(brightest[c], (pixel >> (16 - 8 * c)) & 0xFFu);
+            exact += pixel == 0xF0E0C0u;
+        }
+    EXPECT_EQ(brightest[0], 0xF0u) << "red";
+    EXPECT_EQ(brightest[1], 0xE0u) << "green";
+    EXPECT_EQ(brightest[2], 0xC0u) << "blue";
+    EXPECT_GT(exact, 20) << "the glyphs' solid strokes";
 }
 
 } // namespace
