@@ -476,9 +476,11 @@ class WorldBattle(unittest.TestCase):
 class WorldServer(unittest.TestCase):
     def run_server(self, arguments, talk):
         with tempfile.TemporaryDirectory() as folder:
+            # The server's waits (for a connection's last messages among them) end on their event;
+            # its limit only ends a stuck run.
             server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--world",
-                                       "--ticket", TICKET, "--messages", os.path.join(folder, "m.jsonl")]
-                                      + arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       "--ticket", TICKET, "--messages", os.path.join(folder, "m.jsonl"),
+                                       "--timeout", "300"] + arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, text=True)
             try:
                 port = int(server.stdout.readline().split()[1])
