@@ -278,9 +278,11 @@ TEST(AuthExchangeTest, NoUsableAnswerWithin30SecondsIsATransmissionError)
             return testsupport::ReadTextFile(RecordPath()).find('\n') != std::string::npos;
         })) << c.what;
         if (c.sendsAMessage)
+        {
             ASSERT_TRUE(PollUntil(exchange, [&statuses] {
                 return !statuses.empty() && statuses.back() == "Data received. Analysing...";
             })) << c.what;
+        }
         EXPECT_EQ(exchange.State(), AuthExchange::EState::Waiting) << c.what;
 
         now += 29.5;
