@@ -5,7 +5,9 @@
 # starts `core`; `core` shows the loader and the intro screens and reaches the lobby from the world
 # server's answers.
 #
-#   tools/play.sh [--interactive] [--battle | --battle-check N] [--shots DIR] BIN ROOT [tarvik arguments...]
+#   tools/play.sh [--interactive] [--new-login] [--overlays] [--battle | --battle-check N] [--room]
+#                 [--trade] [--shots DIR] BIN ROOT [tarvik arguments...]
+#   tools/play.sh --help
 #
 # Without --interactive nobody takes part: `tarvik` follows its form script (update, login
 # "tester") and `core` inherits the step script CORE_STEP_SCRIPT, which saves a shot of the loader,
@@ -61,7 +63,8 @@
 # With --trade the client says "!trade" in the lobby and the world's player "Carla" invites it to
 # trade: the client accepts, moves its storage's first item into its offer, presses trade, agrees,
 # and closes the trade screen, which the world answers with the lobby (shots e2e-trade-open.png,
-# e2e-trade-done.png).
+# e2e-trade-done.png). With --interactive as well, the world's "Carla" invites whoever says "!trade"
+# at the display.
 # Used by the end-to-end CTest and by tools/run.sh.
 set -euo pipefail
 
@@ -81,20 +84,52 @@ overlays=0
 player=tester
 trade=0
 room=0
+usage() {
+  cat <<USAGE
+usage: $0 [OPTION...] BIN ROOT [TARVIK-ARGUMENT...]
+
+Starts the stand-in web host, update, authorization and world servers on loopback ports, packs an
+update from BIN with the launcher's "mk", and runs \`tarvik\` on a fresh installation in ROOT, which
+updates it, logs in and starts \`core\`. Scripted unless --interactive; without a display under an
+Xvfb of its own.
+
+  BIN                  the folder of the built \`core\`, \`tarvik\` and the generated \`data\`
+  ROOT                 the folder of the run, laid anew: the release, the update, the installation,
+                       the logs (ROOT/logs) and, unless --shots says otherwise, the shots
+                       (ROOT/screenshots)
+  TARVIK-ARGUMENT      passed on to \`tarvik\` (for example -showlog)
+
+  --interactive        a person takes part: clicks through the launcher and closes the client's
+                       window; the options below then only set up the world's side
+  --new-login          log in as "newbie", an account without a team: the client creates its team
+  --overlays           open and close the options, credits, world map and a player's information
+  --battle             the chat cue "!battle" starts a battle, played to a win
+  --battle-check N     as --battle, but the world sends the wrong map check value N: the client
+                       shows its error box and starts the launcher again
+  --room               with --battle: the battle comes through a pre-game room with scripted players
+  --trade              the world's player "Carla" invites whoever says "!trade" in the lobby; the
+                       client trades one item with her
+  --shots DIR          the folder of the shots (default ROOT/screenshots)
+  -h, --help           this text
+USAGE
+}
 while [ $# -gt 0 ]; do
   case $1 in
-    --shots) shots=$2; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    --shots) [ $# -ge 2 ] || { usage >&2; exit 2; }; shots=$2; shift 2 ;;
     --battle) battle=1; shift ;;
-    --battle-check) battle=1; battle_check=$2; shift 2 ;;
+    --battle-check) [ $# -ge 2 ] || { usage >&2; exit 2; }; battle=1; battle_check=$2; shift 2 ;;
     --new-login) new_login=1; player=newbie; shift ;;
     --overlays) overlays=1; shift ;;
     --trade) trade=1; shift ;;
     --room) room=1; shift ;;
     --interactive) interactive=1; shift ;;
+    --) shift; break ;;
+    -*) echo "$0: unknown option $1" >&2; usage >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { echo "usage: $0 [--interactive] [--battle | --battle-check N] [--shots DIR] BIN ROOT [tarvik arguments...]" >&2; exit 2; }
+[ $# -ge 2 ] || { usage >&2; exit 2; }
 bin=$(cd "$1" && pwd)
 mkdir -p "$2"
 root=$(cd "$2" && pwd)

@@ -19,7 +19,8 @@
 # short battle as the end-to-end test, through its result screen back to the lobby, with a shot of
 # each stage; it reaches the battle through a pre-game room: it creates a game in the lobby, waits
 # until the world's scripted players are ready (pregame-room.png) and starts it. At a display the
-# world keeps rooms as well, and the chat line "!battle" still starts the battle at once.
+# world keeps rooms as well, the chat line "!battle" still starts the battle at once, and "!trade"
+# brings the trade partner's invitation.
 #
 # It prints one short line per step; the full output of every step (set-up, build, packing, the
 # launcher and the client, the servers) goes to files under build/run/, named at the end.
@@ -53,7 +54,8 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 echo "Built core and tarvik with $jobs jobs in $build/bin"
 # The road from the launcher to the lobby; scripted without a display, by hand at one.
 mode=(--interactive)
-[ -z "${DISPLAY:-}" ] && mode=(--new-login --overlays --trade)
-mode+=(--room)
+[ -z "${DISPLAY:-}" ] && mode=(--new-login --overlays)
+# The world's trade partner answers "!trade" in the lobby's chat, at a display as on the scripted road.
+mode+=(--room --trade)
 bash tools/play.sh "${mode[@]}" --battle --shots "$root/screenshots" "$build/bin" "$root" "$@"
 echo "Set-up and build logs: $logs/setup.txt, $logs/build.txt"

@@ -12,9 +12,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace launcher {
@@ -37,13 +38,29 @@ std::vector<std::string> ServerArguments(std::vector<std::string> extra)
     return arguments;
 }
 
+// The bound of real time for a wait on the server: it only ends a wait that is stuck, far beyond
+// what a busy machine needs.
+constexpr auto kStuck = std::chrono::seconds(300);
+
+// Drives the exchange until `done` holds; false when it never did.
+bool PollUntil(AuthExchange& exchange, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStuck;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        exchange.Poll(10);
+    }
+    return true;
+}
+
 // Runs one login to the end; the statuses it showed, in order.
 std::vector<std::string> RunLogin(AuthExchange& exchange, std::vector<std::string>& statuses, int port,
                                   const std::string& login, const std::string& password = "secret1")
 {
     exchange.Start("127.0.0.1", static_cast<std::uint16_t>(port), login, password);
-    for (int i = 0; i < 3000 && exchange.IsRunning(); ++i)
-        exchange.Poll(10);
+    EXPECT_TRUE(PollUntil(exchange, [&exchange] { return !exchange.IsRunning(); })) << login;
     return statuses;
 }
 
@@ -238,10 +255,12 @@ TEST(AuthExchangeTest, NoUsableAnswerWithin30SecondsIsATransmissionError)
     {
         const char* what;
         std::vector<std::string> arguments;
+        bool sendsAMessage;  // the server sends a message of another id last, which the status shows read
     } cases[] = {
-        {"no answer", {"--silent"}},
-        {"a frame of another kind", {"--silent", "--junk-frame"}},
-        {"a message with another id", {"--silent", "--other-id", "8"}},
+        {"no answer", {"--silent"}, false},
+        // The message behind the frame of another kind tells when the frame has been read.
+        {"a frame of another kind", {"--silent", "--junk-frame", "--other-id", "8"}, true},
+        {"a message with another id", {"--silent", "--other-id", "8"}, true},
     };
     for (const Case& c : cases)
     {
@@ -253,11 +272,17 @@ TEST(AuthExchangeTest, NoUsableAnswerWithin30SecondsIsATransmissionError)
         AuthExchange exchange([&statuses](const std::string& text) { statuses.push_back(text); });
         exchange.SetClock([&now] { return now; });
         exchange.Start("127.0.0.1", static_cast<std::uint16_t>(server.Port()), "player", "secret1");
-        // Until the server has the login, then long enough for what it sends back to arrive.
-        for (int i = 0; i < 1000 && testsupport::ReadTextFile(RecordPath()).find('\n') == std::string::npos; ++i)
-            exchange.Poll(10);
-        for (int i = 0; i < 20; ++i)
-            exchange.Poll(10);
+        // Until the server has the login (it records it before it sends anything back), then until
+        // the exchange has read all that the server sends.
+        ASSERT_TRUE(PollUntil(exchange, [] {
+            return testsupport::ReadTextFile(RecordPath()).find('\n') != std::string::npos;
+        })) << c.what;
+        if (c.sendsAMessage)
+        {
+            ASSERT_TRUE(PollUntil(exchange, [&statuses] {
+                return !statuses.empty() && statuses.back() == "Data received. Analysing...";
+            })) << c.what;
+        }
         EXPECT_EQ(exchange.State(), AuthExchange::EState::Waiting) << c.what;
 
         now += 29.5;
@@ -300,9 +325,10 @@ TEST(AuthExchangeTest, NewAccountMessageReachesTheServerByteForByte)
     AuthServerAddress address;
     address.port = static_cast<std::uint16_t>(server.Port());
     ASSERT_EQ(SendNewAccount(address, data, [] { return true; }), ENewAccountResult::Sent);
-    // The server records on its own thread; wait for the line (bounded).
+    // The server records on its own thread; wait for the line.
     std::string record;
-    for (int i = 0; i < 500 && record.find('\n') == std::string::npos; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + kStuck;
+    while (record.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
     {
         record = testsupport::ReadTextFile(RecordPath());
         if (record.find('\n') == std::string::npos)

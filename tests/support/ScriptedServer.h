@@ -22,7 +22,8 @@ public:
     ScriptedServer& operator=(const ScriptedServer&) = delete;
     ~ScriptedServer();
 
-    /// Starts tools/testserver/`script` with `arguments` and waits (at most 20 s) for its port.
+    /// Starts tools/testserver/`script` with `arguments` and waits for its port (at most 300 s: only a
+    /// start that is stuck runs into that bound).
     [[nodiscard]] bool Start(const std::string& script, const std::vector<std::string>& arguments);
 
     /// True from a start that reported the port until the server is waited for or stopped.

@@ -37,13 +37,16 @@ class ScriptedServer(unittest.TestCase):
             with open(record, encoding="ascii") as f:
                 return f.read().splitlines()
 
+    def receive(self, sock):
+        data = sock.recv(4096)
+        self.assertTrue(data, "server closed early")
+        return data
+
     def read_datagrams(self, sock, count):
         decoder = dg.Decoder()
         got = []
         while len(got) < count:
-            data = sock.recv(4096)
-            self.assertTrue(data, "server closed early")
-            got += decoder.feed(data)
+            got += decoder.feed(self.receive(sock))
         return got, decoder
 
     def test_script_file_with_comments_echo_and_split(self):
@@ -56,12 +59,12 @@ class ScriptedServer(unittest.TestCase):
             # The split frame: the first 5 bytes (perhaps read together with the echo), then
             # nothing more until the go-ahead.
             while decoder.pending < 5:
-                self.assertEqual(decoder.feed(sock.recv(4096)), [])
+                self.assertEqual(decoder.feed(self.receive(sock)), [])
             self.assertEqual(decoder.pending, 5)
             sock.sendall(dg.encode(b"go"))
             rest = []
             while not rest:
-                rest = decoder.feed(sock.recv(4096))
+                rest = decoder.feed(self.receive(sock))
             self.assertEqual(rest[0].payload, message)
 
         record = self.run_server(["# a comment", "send 0102", "echo 1   # back to the client",

@@ -133,7 +133,9 @@ class Server(unittest.TestCase):
                 decoder = dg.Decoder()
                 got = []
                 while not got:
-                    got += decoder.feed(sock.recv(4096))
+                    data = sock.recv(4096)
+                    self.assertTrue(data, "server closed early")
+                    got += decoder.feed(data)
                 self.assertEqual(got[0].payload, bytes.fromhex(
                     "5500" "0200" "0500000000000000" "0900" "0100" "0700000000000000" "e703" "0100" "0300" "00"))
                 sock.sendall(dg.encode(bytes.fromhex("5500" "0200" "0700000000000000" "0800000000000000")))
@@ -173,7 +175,9 @@ class Server(unittest.TestCase):
                     sock.sendall(dg.encode(bytes.fromhex(request)))
                     got = []
                     while len(got) < len(answers):
-                        got += decoder.feed(sock.recv(4096))
+                        data = sock.recv(4096)
+                        self.assertTrue(data, "server closed early")
+                        got += decoder.feed(data)
                     self.assertEqual([g.payload.hex() for g in got], answers)
             self.assertEqual(server.wait(timeout=300), 0)
 

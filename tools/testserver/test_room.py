@@ -308,7 +308,10 @@ class RoomServer(unittest.TestCase):
             self.assertEqual(ids(room), [103] * 9 + [54])
             self.assertEqual(len(occupied(parse_room(room[8])[3])), 3)
             sock.sendall(dg.encode(message(110)))
-            self.assertEqual(ids(self.receive(sock, decoder, 1)), [204])
+            # The whole start (data, looks, points, the turn, the map objects), however many of its
+            # messages one read brings.
+            start = [204] + [205] * 5 + [206] * 3 + [211, 210]
+            self.assertEqual(ids(self.receive(sock, decoder, len(start))), start)
             sock.sendall(dg.encode(message(18)))
 
         status, errors = self.run_server(["--room", "--room-step-ms", "10", "--battle-check", "7",

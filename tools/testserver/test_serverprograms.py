@@ -61,19 +61,30 @@ class PortFile(unittest.TestCase):
 
 
 class AuthRecord(unittest.TestCase):
+    # The result the server gives the closing login alone: its answer cannot be taken for the
+    # answer to a login among the frames before it.
+    LAST_RESULT = 77
+
     def exchange(self, arguments, frames):
         """Sends the frames, then a complete login, whose answer tells that every frame before it
-        is recorded; the record's entries."""
+        is recorded (the server records a message before it answers it, one message after the
+        other); the record's entries. The frames' own logins are answered too, at once: only the
+        closing login's answer ends the exchange."""
         with tempfile.TemporaryDirectory() as folder:
             record = os.path.join(folder, "auth.jsonl")
-            server = Server("authserver.py", ["--record", record] + arguments)
+            server = Server("authserver.py", ["--record", record, "--answer", "last=%d" % self.LAST_RESULT]
+                            + arguments)
             try:
                 with socket.create_connection(("127.0.0.1", server.port), timeout=PATIENCE) as sock:
                     last = struct.pack("<H", 7) + put_string(b"last") + put_string(b"final-pw") + b"\x00"
                     sock.sendall(b"".join(dg.encode(frame, 0) for frame in frames) + dg.encode(last, 0))
                     decoder = dg.Decoder()
-                    while not decoder.feed(sock.recv(4096)):
-                        pass
+                    closing = struct.pack("<HB", 7, self.LAST_RESULT)
+                    answers = []
+                    while closing not in answers:
+                        data = sock.recv(4096)
+                        self.assertTrue(data, "the server closed before answering the closing login")
+                        answers += [d.payload for d in decoder.feed(data)]
             finally:
                 server.stop()
             with open(record, "rb") as f:

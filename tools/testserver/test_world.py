@@ -476,9 +476,11 @@ class WorldBattle(unittest.TestCase):
 class WorldServer(unittest.TestCase):
     def run_server(self, arguments, talk):
         with tempfile.TemporaryDirectory() as folder:
+            # The server's waits (for a connection's last messages among them) end on their event;
+            # its limit only ends a stuck run.
             server = subprocess.Popen([sys.executable, os.path.join(HERE, "gameserver.py"), "--world",
-                                       "--ticket", TICKET, "--messages", os.path.join(folder, "m.jsonl")]
-                                      + arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       "--ticket", TICKET, "--messages", os.path.join(folder, "m.jsonl"),
+                                       "--timeout", "300"] + arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, text=True)
             try:
                 port = int(server.stdout.readline().split()[1])
@@ -534,6 +536,23 @@ class WorldServer(unittest.TestCase):
                                          "--expect-fields", bad], stdin=subprocess.DEVNULL, capture_output=True,
                                         text=True, timeout=300)
                 self.assertEqual(result.returncode, 2)
+
+    def test_the_trade_partner_answers_the_cue_over_a_socket(self):
+        # As the run command's world at a display: the partner named on the command line invites.
+        def talk(sock):
+            decoder = dg.Decoder()
+            sock.sendall(dg.encode(message(17, TICKET_BYTES)))
+            self.receive(sock, decoder, 2)
+            sock.sendall(dg.encode(message(15, struct.pack("<Q", 100))))
+            self.receive(sock, decoder, 4)
+            sock.sendall(dg.encode(message(54, gm.put_string("") + gm.put_string("!trade"))))
+            self.assertEqual(self.receive(sock, decoder, 1), [gm.encode_server_message(76, {"partner": "Carla"})])
+            sock.sendall(dg.encode(message(77)))
+            self.assertEqual(ids(self.receive(sock, decoder, 3)), [77, 78, 85])
+            sock.sendall(dg.encode(message(18)))
+
+        status, errors = self.run_server(["--trade-partner", "Carla", "--expect-ids", "17,15,54,77,18"], talk)
+        self.assertEqual(status, 0, errors)
 
     def test_bad_fault_is_a_usage_error(self):
         result = subprocess.run([sys.executable, os.path.join(HERE, "gameserver.py"), "--world", "--fault", "cut:x"],
