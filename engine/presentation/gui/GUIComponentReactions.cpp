@@ -118,8 +118,10 @@ void GUIComponent::ApplyEventReaction(const GUIEventReaction& reaction)
 
     SetCaption(m_caption);
 
+    // The new node takes the shown state of the whole parent chain: a component whose page (or any
+    // other ancestor) is hidden stays hidden whatever reaction it plays.
     if (m_parent)
-        ApplyShown(m_parent->m_visible);
+        ApplyShown(m_parent->IsVisible());
     else
         SetVisible(wasVisible);
 }

@@ -373,7 +373,10 @@ void ListBox::Refresh()
         }
     }
 
-    m_root->ApplyShown(m_root->GetVisibleFlag());
+    // The cells' new pictures and the marker take the shown state of the list where it stands: a
+    // list filled while its page (or any other ancestor) is hidden stays hidden with it.
+    const GUIComponent* parent = m_root->GetParent();
+    m_root->ApplyShown(!parent || parent->IsVisible());
 
     const int rowsNeeded = (count + m_columns - 1) / m_columns - m_rows;
     m_scrollShown = rowsNeeded > 0;

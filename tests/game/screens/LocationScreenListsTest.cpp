@@ -12,6 +12,7 @@
 #include "engine/presentation/scene/TextureRef.h"
 #include "engine/presentation/screens/ScreenManager.h"
 #include "engine/presentation/text/LanguageManager.h"
+#include "game/client/ClientScreens.h"
 #include "game/client/Command.h"
 #include "game/client/GameClient.h"
 #include "game/client/OwnPlayerData.h"
@@ -23,17 +24,21 @@
 #include "game/model/world/OnlinePlayer.h"
 #include "game/model/world/OnlinePlayerList.h"
 #include "game/model/world/PlayerInfo.h"
+#include "game/screens/GameClientScreens.h"
 #include "game/screens/LobbyRows.h"
 #include "platform/os/WallClock.h"
 #include "game/model/world/LocationWorld.h"
 #include "tests/engine/presentation/WindowClick.h"
+#include "tests/game/client/ReceivedMessage.h"
 #include "tests/game/screens/LobbyFixture.h"
+#include "tests/game/screens/PixelCount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -758,6 +763,117 @@ TEST_F(LobbyFixture, AGameRowShowsItsPlayerCountAfterItsLabelInEveryLanguage)
             return std::isalpha(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0xC0;
         });
         EXPECT_FALSE(word) << one;
+    }
+}
+
+// The world may send the game list (102) and the players of the area (51, 52) whatever page the
+// player looks at. Each page draws exactly its own components: the game list's rows and its
+// selection bar appear with the games page only, and on every other page the list's place keeps
+// the pixels it had before the messages (the location page's map with its captions among them);
+// the player list, which stands beside the pages, takes its new row on every page. Back on the
+// games page the list received meanwhile is there, its first game selected.
+TEST_F(LobbyFixture, ListsArrivingWhileAnyPageIsCurrentAreDrawnOnlyWithTheGamesPage)
+{
+    using testsupport::WireBytes;
+    // The messages reach the lobby through the screens' side of the client, as from the world.
+    struct Screens
+    {
+        Screens() { ClientScreens::Install(std::make_unique<GameClientScreens>()); }
+        ~Screens() { ClientScreens::Install(nullptr); }
+    } const screens;
+    OwnRecord record;
+    record.level = 99;
+    SetOwnRecord(record);
+    const IntrusivePtr<LocationScreen> lobby = OpenLobby();
+    Frame();
+    const auto dispatch = [](int16_t id, const WireBytes& body) {
+        return GameClient::Instance().ProcessCommand(testsupport::Received(id, body));
+    };
+    // An online player entry: name, level, clan, male flag, flags, byte E, silence end.
+    const auto player = [](const std::string& name) {
+        return WireBytes().Str(name).U8(3).U16(0).U8(1).U8(0).U8(0).U64(0);
+    };
+    // A game list of `count` open games without passwords.
+    const auto games = [](int count) {
+        WireBytes body;
+        body.U16(static_cast<uint16_t>(count));
+        for (int game = 1; game <= count; ++game)
+            body.U64(static_cast<uint64_t>(game)).U8(0).U32(0).U32(60000).Str("Hal")
+                .Str("Game " + std::to_string(game)).U8(2).U16(0xFFFF).U8(0);
+        return body;
+    };
+    ListBox& gameList = *lobby->GetGameList();
+    ListBox& playerList = *lobby->GetPlayerList();
+    // A list's place in window pixels: its background, with the scroll bar's room at its right.
+    struct Place
+    {
+        int left, top, right, bottom;
+    };
+    const auto placeOf = [](const ListBox& list) {
+        const DrawnRect drawn = DrawnRectOf(*list.GetRootComponent()->GetSceneNode());
+        return Place{static_cast<int>(drawn.left) + 400, static_cast<int>(drawn.top) + 300,
+                     static_cast<int>(drawn.right + ListBox::kScrollBarWidth) + 400,
+                     static_cast<int>(drawn.bottom) + 300};
+    };
+    const Place gamesPlace = placeOf(gameList);
+    const Place playersPlace = placeOf(playerList);
+    const auto lightText = [](const std::vector<uint32_t>& pixels, const Place& place) {
+        return testsupport::CountPixels(pixels, place.left, place.top, place.right, place.bottom,
+                                        testsupport::IsLightText);
+    };
+    const auto samePixels = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const Place& place) {
+        int differ = 0;
+        for (int y = place.top; y < place.bottom; ++y)
+            for (int x = place.left; x < place.right; ++x)
+                differ += a[static_cast<size_t>(y * 800 + x)] != b[static_cast<size_t>(y * 800 + x)] ? 1 : 0;
+        return differ;
+    };
+
+    const char* buttons[] = {"findgamebutton", "locationbutton", "unitsbutton", "creategamebutton"};
+    int playerCount = 2;
+    uint16_t area = 1;
+    // The games page last: the list it shows was filled while the others were current.
+    for (const int page : {1, 2, 3, 0})
+    {
+        SCOPED_TRACE(buttons[page]);
+        lobby->FindComponent(buttons[page])->Click(true);
+        ASSERT_EQ(lobby->GetCurrentTab(), page);
+        // The road of the report: another area, its players, and no games there yet.
+        area = area == 1 ? 2 : 1;
+        WireBytes enter = WireBytes().U16(area).U16(static_cast<uint16_t>(playerCount));
+        for (int index = 0; index < playerCount; ++index)
+            enter.Append(player("Player" + std::to_string(index)));
+        ASSERT_TRUE(dispatch(51, enter));
+        ASSERT_TRUE(dispatch(102, games(0)));
+        const std::vector<uint32_t> before = DrawFrames(3);
+        ASSERT_FALSE(before.empty());
+
+        ASSERT_TRUE(dispatch(102, games(6)));
+        ASSERT_TRUE(dispatch(52, player("Player" + std::to_string(playerCount))));
+        ++playerCount;
+        const std::vector<uint32_t> after = DrawFrames(3);
+        ASSERT_FALSE(after.empty());
+        ASSERT_EQ(gameList.GetItemCount(), 6);
+        ASSERT_EQ(gameList.GetSelectedIndex(), 0);
+        ASSERT_EQ(playerList.GetItemCount(), playerCount);
+
+        EXPECT_GT(lightText(after, playersPlace), lightText(before, playersPlace)) << "the new player's row";
+        if (page == 0)
+        {
+            EXPECT_EQ(lightText(before, gamesPlace), 0) << "no games yet";
+            EXPECT_GT(lightText(after, gamesPlace), 6 * 20) << "six rows of games";
+            // The selection bar: the yellow of the marker over the first row.
+            const Place firstRow{gamesPlace.left, gamesPlace.top, gamesPlace.right - 20, gamesPlace.top + 15};
+            const auto yellow = [](testsupport::Rgb c) { return c.r > 0x50 && c.g > 0x50 && c.b + 0x30 < c.g; };
+            EXPECT_GT(testsupport::CountPixels(after, firstRow.left, firstRow.top, firstRow.right, firstRow.bottom,
+                                               yellow),
+                      400)
+                << "the selection bar";
+        }
+        else
+        {
+            EXPECT_EQ(samePixels(before, after, gamesPlace), 0) << "the games page's list drawn over another page";
+        }
     }
 }
 

@@ -509,6 +509,38 @@ TEST_F(GUIReactionTest, DisabledButtonUnderTheMousePlaysNothingAndSwapsOnlyItsDi
     EXPECT_FALSE(IsPlaying(m_out));
 }
 
+// A reaction that swaps the node of a component on a hidden page (here a button inside a panel of
+// the page) leaves it hidden: enabling or disabling it while another page is current draws
+// nothing of it; shown with its page, it shows the look the reaction gave it.
+TEST_F(GUIReactionTest, AReactionOfAComponentBelowAHiddenAncestorKeepsItHidden)
+{
+    for (const EGUIEvent event : {GUIEventOnDisable, GUIEventOnEnable})
+    {
+        SCOPED_TRACE(GetGUIEventName(event));
+        IntrusivePtr<GUIComponent> page = Make(100, 100, 0, 0, GUIPanel);
+        IntrusivePtr<GUIComponent> group = Make(50, 50, 0, 0, GUIPanel, page);
+        IntrusivePtr<GUIComponent> button = Make(20, 20, 0, 0, GUIButton, group);
+        button->SetCaption("AB");
+        button->SetEventReaction(event, MakeIntrusive<GUIEventReaction>(nullptr, nullptr, Box(20, 20, 0, 0, 0xFF808080u)));
+        if (event == GUIEventOnEnable)
+            button->SetEnabled(false);
+        page->SetVisible(false);
+        ASSERT_FALSE(button->GetSceneNode()->IsVisible());
+
+        button->SetEnabled(event == GUIEventOnEnable);
+        ASSERT_EQ(button->GetSceneNode()->GetSpriteInfo().colors[0], 0xFF808080u) << "the reaction's look";
+        EXPECT_FALSE(button->GetSceneNode()->IsVisible());
+        ASSERT_TRUE(button->GetCaptionNode());
+        EXPECT_FALSE(button->GetCaptionNode()->IsVisible());
+
+        page->SetVisible(true);
+        EXPECT_TRUE(button->GetSceneNode()->IsVisible());
+        EXPECT_EQ(button->GetSceneNode()->GetSpriteInfo().colors[0], 0xFF808080u);
+        EXPECT_TRUE(button->GetCaptionNode()->IsVisible());
+        ASSERT_TRUE(m_root->RemoveChild(page));
+    }
+}
+
 TEST_F(GUIReactionTest, MouseInReactionSwapsTheNodeAndStaysWithoutAMouseOutReaction)
 {
     IntrusivePtr<GUIComponent> c = Make(20, 20, 30, 40);

@@ -2,6 +2,8 @@
 
 #include "tests/engine/presentation/WidgetFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,103 @@ TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhenRowsAreHiddenAndMovingItScrollsTheL
     m_list->SetScrollBarEnabled(false);
     EXPECT_FALSE(m_list->GetScrollBar());
     EXPECT_FALSE(track->GetVisibleFlag());
+}
+
+/// Which nodes of a subtree the render list draws, depth first: it draws every node by its own
+/// flag, whatever its parent's.
+void CollectShown(HierarchyNode& node, std::vector<bool>& shown)
+{
+    if (SpriteNode* sprite = node.AsSpriteNode())
+        shown.push_back(sprite->IsVisible());
+    if (const IntrusivePtr<NodeChildren> children = node.GetChildren())
+        for (const IntrusivePtr<HierarchyNode>& child : children->GetNodes())
+            CollectShown(*child, shown);
+}
+
+std::vector<bool> ShownNodes(const ListBox& list)
+{
+    std::vector<bool> shown;
+    CollectShown(*list.GetRootComponent()->GetSceneNode(), shown);
+    return shown;
+}
+
+int CountShown(const std::vector<bool>& shown)
+{
+    return static_cast<int>(std::count(shown.begin(), shown.end(), true));
+}
+
+// A list hidden through its own root, its parent or a grandparent (a page of tabs) draws nothing
+// whatever changes its rows, selection, scrolling or state; shown again, it draws exactly what a
+// list that stayed shown through the same changes draws.
+TEST_F(ListBoxTest, AListHiddenWithAnAncestorDrawsNothingWhateverChanges)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(ListBox&)> apply;
+    };
+    const Change changes[] = {
+        {"add", [](ListBox& list) { list.AddItem(Item(1)); }},
+        {"fill past the view", [](ListBox& list) {
+             for (int i = 2; i <= 10; ++i)
+                 list.AddItem(Item(i));
+         }},
+        {"select", [](ListBox& list) { list.SetSelectedIndex(list.GetFirstVisibleRow() + 1); }},
+        {"scroll", [](ListBox& list) { list.ScrollToRow(0); }},
+        {"select in view", [](ListBox& list) { list.SetSelectedIndex(2); }},
+        {"replace all", [](ListBox& list) {
+             list.ReplaceItems({Item(20), Item(21), Item(22), Item(23), Item(24)});
+         }},
+        {"disable", [](ListBox& list) { list.SetEnabled(false); }},
+        {"enable", [](ListBox& list) { list.SetEnabled(true); }},
+        {"cursors", [](ListBox& list) { list.SetCellCursors(1, 0); }},
+        {"clear and refill", [](ListBox& list) {
+             list.Clear();
+             list.SetItems({Item(30), Item(31), Item(32)});
+             list.SetSelectedIndex(1);
+         }},
+    };
+    for (const char* hidden : {"grandparent", "parent", "list"})
+    {
+        SCOPED_TRACE(hidden);
+        // The list and one beside it on a page that stays shown, which takes the same changes.
+        const IntrusivePtr<GUIComponent> page = MakeIntrusive<GUIComponent>(m_root, nullptr, GUIPanel);
+        const IntrusivePtr<GUIComponent> holder = MakeIntrusive<GUIComponent>(page, nullptr, GUIPanel);
+        const IntrusivePtr<ListBox> list = MakeIntrusive<ListBox>(holder, 4, 2, 40.0f, 30.0f);
+        const IntrusivePtr<GUIComponent> shownPage = MakeIntrusive<GUIComponent>(m_root, nullptr, GUIPanel);
+        const IntrusivePtr<ListBox> reference = MakeIntrusive<ListBox>(shownPage, 4, 2, 40.0f, 30.0f);
+        const IntrusivePtr<GUIComponent> hiddenOne = std::string(hidden) == "grandparent" ? page
+                                                     : std::string(hidden) == "parent" ? holder
+                                                                                        : list->GetRootComponent();
+        hiddenOne->SetVisible(false);
+        ASSERT_EQ(CountShown(ShownNodes(*list)), 0);
+        for (const Change& change : changes)
+        {
+            change.apply(*list);
+            change.apply(*reference);
+            EXPECT_EQ(CountShown(ShownNodes(*list)), 0) << "after " << change.name;
+        }
+
+        // Shown again: the background, the eight cells, the three pictures and the marker, as the
+        // list that stayed shown draws them.
+        hiddenOne->SetVisible(true);
+        EXPECT_EQ(ShownNodes(*list), ShownNodes(*reference));
+        EXPECT_GE(CountShown(ShownNodes(*list)), 1 + 8 + 3 + 1);
+        EXPECT_TRUE(list->GetMarker()->IsVisible());
+        for (int cell = 0; cell < 3; ++cell)
+        {
+            const std::vector<IntrusivePtr<Node>> pictures =
+                ChildrenByPosition(*list->GetCells()[static_cast<size_t>(cell)]->GetSceneNode());
+            ASSERT_EQ(pictures.size(), 1u) << cell;
+            EXPECT_TRUE(pictures[0]->IsVisible()) << cell;
+        }
+        // A change while shown draws as on the list that was never hidden.
+        list->AddItem(Item(33));
+        reference->AddItem(Item(33));
+        EXPECT_EQ(ShownNodes(*list), ShownNodes(*reference));
+        ASSERT_TRUE(m_root->RemoveChild(page));
+        ASSERT_TRUE(m_root->RemoveChild(shownPage));
+    }
 }
 
 TEST_F(ListBoxTest, DestroyingTheListUnbindsItsCells)
