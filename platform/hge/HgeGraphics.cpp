@@ -245,8 +245,16 @@ void CaptureFrame(State& state)
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
         return;
+    // The whole window, the bands beside the layout included: SDL reads the viewport alone.
+    int logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetLogicalSize(state.renderer, &logicalWidth, &logicalHeight);
+    SDL_RenderSetViewport(state.renderer, nullptr);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+    const bool read =
+        SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+    if (logicalWidth > 0 && logicalHeight > 0)
+        SDL_RenderSetLogicalSize(state.renderer, logicalWidth, logicalHeight);
+    if (!read)
         return;
     state.lastFrame = std::move(pixels);
     state.lastFrameWidth = width;

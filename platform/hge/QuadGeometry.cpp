@@ -46,10 +46,11 @@ constexpr int64_t kMaxCopyPixels = int64_t{1} << 24;
 constexpr int64_t kMaxCopySide = 65535;
 /// Within this many pixels (corners and target) no edge function or area can overflow.
 constexpr int64_t kNear = 4096;
-/// Bounds on the splitting of one quad, as a guard only: each split cuts a piece's longest edge
-/// within its middle half, taking at least a quarter off its area, so pieces within the band fit
-/// SDL's arithmetic long before 64 splits, and a quad's pieces on a target of 4096 x 4096 number a
-/// few thousand at most.
+/// Bounds on the splitting of one quad, as a guard only: each split cuts a piece's longest edge a
+/// third to a half of the way along, or at a point less than a pixel beside its middle, taking at
+/// least a quarter off its area but for a sliver less than a pixel thick, so pieces within the band
+/// fit SDL's arithmetic long before 64 splits, and a quad's pieces on a target of 4096 x 4096
+/// number a few thousand at most.
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxPieces = 8192;
 
@@ -370,41 +371,84 @@ bool SnapToEdge(Fixed a, Fixed b, long double px, long double py, Accept accept,
     return bestDeviation >= 0;
 }
 
-/// The whole pixel (in fixed point) at which a triangle is split along its edge from a to b: within
-/// the middle half of the edge, the pixel nearest the edge's line (exactly on it where the edge
-/// passes through one there), the one nearest the middle among equals. Every split then takes at
-/// least a quarter off the edge, so splitting ends long before the pieces shrink to slivers; and as
-/// the point depends only on the edge (whichever way round it is given), triangles sharing an edge
-/// split it at the same pixel. False when the edge has no whole pixel between its ends.
+/// The whole pixel (in fixed point) exactly on the edge from a to b nearest its middle (a third to
+/// a half of the way along), at which a triangle is split along that edge. On the edge's line in
+/// SDL's own coordinates, the edge functions of the two halves are those of the whole edge times
+/// positive factors and the halves take the same top or left edges, so they draw exactly the edge's
+/// pixels, whether or not the other triangle on the edge is split too. Depends only on the edge
+/// (whichever way round it is given). False when no whole pixel lies on the edge between its ends:
+/// its run across and its run down have no common divisor above one, as an edge that moves one
+/// pixel across over its whole length.
 bool SplitPoint(Fixed a, Fixed b, Fixed& split)
 {
     const auto [ax, ay, dx, dy] = PixelEdge(a, b);
-    // Along the edge's longer axis: positions from the start (0) to the end (`length`).
-    const bool alongX = std::llabs(dx) >= std::llabs(dy);
-    const int64_t length = std::llabs(alongX ? dx : dy);
-    const int64_t direction = (alongX ? dx : dy) < 0 ? -1 : 1;
-    if (length < 2)
+    const int64_t steps = std::gcd(std::llabs(dx), std::llabs(dy));
+    if (steps < 2)
         return false;
-    const int64_t low = std::max<int64_t>(1, length / 4);
-    const int64_t high = std::min<int64_t>(length - 1, length - length / 4);
-    Wide bestDeviation = -1;
-    int64_t bestDistance = 0;
-    for (int64_t step = low; step <= high; ++step) {
-        const int64_t major = step * direction;
-        const int64_t minor = RoundDivide(Wide(major) * (alongX ? dy : dx), alongX ? dx : dy);
-        const int64_t cx = alongX ? major : minor;
-        const int64_t cy = alongX ? minor : major;
-        Wide deviation = Wide(dx) * cy - Wide(dy) * cx;
-        if (deviation < 0)
-            deviation = -deviation;
-        const int64_t distance = std::llabs(2 * step - length);
-        if (bestDeviation < 0 || deviation < bestDeviation || (deviation == bestDeviation && distance < bestDistance)) {
-            bestDeviation = deviation;
-            bestDistance = distance;
-            split = Fixed{(ax + cx) * 2, (ay + cy) * 2};
+    const int64_t k = steps / 2;
+    split = Fixed{(ax + k * (dx / steps)) * 2, (ay + k * (dy / steps)) * 2};
+    return true;
+}
+
+/// The largest whole number at most numerator / denominator (denominator not zero).
+Wide FloorDivide(Wide numerator, Wide denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const Wide quotient = numerator / denominator;
+    return quotient * denominator > numerator ? quotient - 1 : quotient;
+}
+
+/// A whole pixel (in fixed point) strictly inside the triangle (a, b, c) beside its edge from a to
+/// b: along the edge's longer axis, at the whole position nearest the edge's middle that has one,
+/// the pixel nearest the edge's line on the triangle's side (at most a pixel from it). The three
+/// triangles from it to the corners split no edge of the triangle, so they draw exactly its pixels:
+/// each of its edges is one of theirs, each of their new edges lies between two of them, and SDL's
+/// pixel centres (half pixels) never fall on the point. The triangle along the edge that it leaves
+/// is at most a pixel thick. False when no whole pixel lies strictly inside within the edge's span.
+bool InteriorPoint(const Fixed& a, const Fixed& b, const Fixed& c, Fixed& point)
+{
+    const Wide turn = Cross(a, b, c.x, c.y);
+    if (turn == 0)
+        return false;
+    const int sign = turn > 0 ? 1 : -1;
+    const auto inside = [&](const Fixed& p) {
+        return Cross(a, b, p.x, p.y) * sign > 0 && Cross(b, c, p.x, p.y) * sign > 0 &&
+               Cross(c, a, p.x, p.y) * sign > 0;
+    };
+    const int64_t ax = a.x / 2;
+    const int64_t ay = a.y / 2;
+    const int64_t dx = b.x / 2 - ax;
+    const int64_t dy = b.y / 2 - ay;
+    const bool alongX = std::llabs(dx) >= std::llabs(dy);
+    const int64_t run = alongX ? dx : dy;
+    const int64_t rise = alongX ? dy : dx;
+    const int64_t length = std::llabs(run);
+    // Cross(a, b, p) grows with p's minor coordinate by dx (along x) or by -dy (along y): the
+    // triangle's side of the line is towards larger minor coordinates when that has its sign.
+    const bool towardsLarger = (alongX ? dx : -dy) * sign > 0;
+    const int64_t middle = length / 2;
+    for (int64_t offset = 0; offset <= middle; ++offset) {
+        const int64_t steps[2] = {middle - offset, middle + offset};
+        for (int i = 0; i < (offset == 0 ? 1 : 2); ++i) {
+            if (steps[i] <= 0 || steps[i] >= length)
+                continue;
+            const int64_t along = run < 0 ? -steps[i] : steps[i];
+            // The line's minor coordinate here is along x rise / run (from the edge's start).
+            const Wide numerator = Wide(along) * rise;
+            const int64_t across = static_cast<int64_t>(
+                towardsLarger ? FloorDivide(numerator, run) + 1 : -FloorDivide(-numerator, run) - 1);
+            const Fixed candidate = alongX ? Fixed{(ax + along) * 2, (ay + across) * 2}
+                                           : Fixed{(ax + across) * 2, (ay + along) * 2};
+            if (inside(candidate)) {
+                point = candidate;
+                return true;
+            }
         }
     }
-    return bestDeviation >= 0;
+    return false;
 }
 
 /// Whether the polygon turns one way only (straight corners allowed).
@@ -554,14 +598,34 @@ public:
         for (int i = 1; i < 3; ++i)
             if (length(d[i], d[(i + 1) % 3]) > length(d[longest], d[(longest + 1) % 3]))
                 longest = i;
-        const Fixed& from = d[longest];
-        const Fixed& to = d[(longest + 1) % 3];
-        const Fixed& opposite = d[(longest + 2) % 3];
-        Fixed middle;
-        if (!SplitPoint(from, to, middle))
-            return;
-        Add(source, from, middle, opposite, depth + 1);
-        Add(source, middle, to, opposite, depth + 1);
+        // Only at points that keep the triangle's own edges, so that its outline stays SDL's: on the
+        // longest edge's line, else inside beside that edge; failing both (a thin triangle), on
+        // another edge's line, else inside beside another edge.
+        const int other[2] = {(longest + 1) % 3, (longest + 2) % 3};
+        const struct {
+            int edge;
+            bool onEdge;
+        } tries[] = {{longest, true}, {longest, false}, {other[0], true}, {other[1], true}, {other[0], false},
+                     {other[1], false}};
+        for (const auto& attempt : tries) {
+            const Fixed& start = d[attempt.edge];
+            const Fixed& end = d[(attempt.edge + 1) % 3];
+            const Fixed& apex = d[(attempt.edge + 2) % 3];
+            Fixed point;
+            if (attempt.onEdge && SplitPoint(start, end, point)) {
+                Add(source, start, point, apex, depth + 1);
+                Add(source, point, end, apex, depth + 1);
+                return;
+            }
+            if (!attempt.onEdge && InteriorPoint(start, end, apex, point)) {
+                Add(source, start, end, point, depth + 1);
+                Add(source, end, apex, point, depth + 1);
+                Add(source, apex, start, point, depth + 1);
+                return;
+            }
+        }
+        // No whole pixel inside it nor on its edges but its corners: half a pixel's area, which
+        // SDL's arithmetic always fits.
     }
 
     void Draw(SDL_Renderer* renderer, SDL_Texture* texture) const

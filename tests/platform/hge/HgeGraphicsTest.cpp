@@ -7,8 +7,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -635,6 +639,141 @@ TEST_F(HgeGraphicsDummyVideo, SplitPicturesShowWhole)
         EXPECT_GT(inside, 250000);
         EXPECT_LE(wrong, inside / 10000);
     }
+}
+
+// A quad's corners, (x, y | u, v), in a window of this size showing the 800 x 600 layout, over a
+// texture of this size.
+struct PlacedPicture {
+    std::string name;
+    int textureWidth, textureHeight;
+    int windowWidth, windowHeight;
+    float corners[4][4];
+};
+
+// Pseudo-random pictures from large textures: turned, mirrored, sheared and skewed, across the
+// screen and past it, from a cell of the texture or the whole of it. The same ones on every run.
+std::vector<PlacedPicture> ScannedPictures(int count)
+{
+    static const int kTextures[][2] = {{1024, 1024}, {2048, 2048}, {4096, 4096}, {4096, 256}, {300, 2048}};
+    static const int kWindows[][2] = {{800, 600}, {1440, 1080}, {1440, 900}, {1023, 767}};
+    static const double kUnit[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::mt19937 random(20261216);
+    const auto between = [&random](double low, double high) {
+        return low + (high - low) * (static_cast<double>(random()) / 4294967296.0);
+    };
+    std::vector<PlacedPicture> pictures;
+    for (int n = 0; n < count; ++n) {
+        PlacedPicture p;
+        p.name = "scan " + std::to_string(n);
+        const int* texture = kTextures[random() % 5];
+        const int* window = kWindows[random() % 4];
+        p.textureWidth = texture[0];
+        p.textureHeight = texture[1];
+        p.windowWidth = window[0];
+        p.windowHeight = window[1];
+        const double centreX = between(0, 800);
+        const double centreY = between(0, 600);
+        const double halfWidth = between(150, 900);
+        const double halfHeight = between(150, 900);
+        const double angle = between(0, 2 * M_PI);
+        const double shear = between(-0.6, 0.6);
+        const double mirror = random() % 2 ? -1 : 1;
+        const double skew = 0.15 * std::max(halfWidth, halfHeight);
+        // The texture's far cell, its whole, or a cell of it.
+        double u0 = 0.5, v0 = 0.5, u1 = 1, v1 = 1;
+        switch (random() % 3) {
+        case 0:
+            break;
+        case 1:
+            u0 = v0 = 0;
+            break;
+        default:
+            u0 = between(0, 0.5);
+            v0 = between(0, 0.5);
+            u1 = between(u0 + 0.25, 1);
+            v1 = between(v0 + 0.25, 1);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const double x = kUnit[i][0] * halfWidth * mirror + shear * kUnit[i][1] * halfHeight;
+            const double y = kUnit[i][1] * halfHeight;
+            // Corners on eighths of a pixel, as a sprite's place and a camera's scroll give them.
+            const auto eighths = [](double value) { return static_cast<float>(std::round(value * 8) / 8); };
+            p.corners[i][0] = eighths(centreX + x * std::cos(angle) - y * std::sin(angle) + between(-skew, skew));
+            p.corners[i][1] = eighths(centreY + x * std::sin(angle) + y * std::cos(angle) + between(-skew, skew));
+            p.corners[i][2] = static_cast<float>(kUnit[i][0] < 0 ? u0 : u1);
+            p.corners[i][3] = static_cast<float>(kUnit[i][1] < 0 ? v0 : v1);
+        }
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+// Pictures too large for SDL's arithmetic in one piece are split by the layer, and still draw the
+// very pixels SDL draws for the same corners from a one-texel texture (nothing to overflow, nothing
+// split): none lost, none outside the outline, none drawn twice (half see-through white over black
+// shows a pixel drawn twice brighter). Their edges that move one pixel across over their whole
+// length pass through no whole pixel, so a split on such an edge moved the outline.
+TEST_F(HgeGraphicsDummyVideo, SplitPicturesDrawExactlySdlsOutline)
+{
+    constexpr uint32_t kBackground = 0xFF000000;
+    constexpr uint32_t kColour = 0x80FFFFFF;
+    std::vector<PlacedPicture> pictures = {
+        {"a 2048 texture's far quarter, top edge one pixel up", 2048, 2048, 800, 600,
+         {{-500, 101.5f, 0.5f, 0.5f}, {1300, 100.5f, 1, 0.5f}, {1300, 1500, 1, 1}, {-500, 1500, 0.5f, 1}}},
+        {"a 2048 texture's far quarter, top edge one pixel down", 2048, 2048, 800, 600,
+         {{-500, 100.5f, 0.5f, 0.5f}, {1300, 101.5f, 1, 0.5f}, {1300, 1500, 1, 1}, {-500, 1500, 0.5f, 1}}},
+        {"a kite from a 4096 texture, its diagonal one pixel down", 4096, 4096, 800, 600,
+         {{0.5f, 300.5f, 0.5f, 0.5f}, {400.5f, 200.5f, 1, 0.5f}, {800.5f, 301.5f, 1, 1}, {400.5f, 900.5f, 0.5f, 1}}},
+        {"a kite from a 4096 texture, its diagonal one pixel up", 4096, 4096, 800, 600,
+         {{0.5f, 301.5f, 0.5f, 0.5f}, {400.5f, 200.5f, 1, 0.5f}, {800.5f, 300.5f, 1, 1}, {400.5f, 900.5f, 0.5f, 1}}},
+    };
+    const std::vector<PlacedPicture> scanned = ScannedPictures(120);
+    pictures.insert(pictures.end(), scanned.begin(), scanned.end());
+
+    std::map<std::pair<int, int>, HTEXTURE> textures;
+    int differing = 0, lost = 0, outside = 0, twice = 0;
+    for (const PlacedPicture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        HTEXTURE& texture = textures[{p.textureWidth, p.textureHeight}];
+        if (!texture)
+            texture = SolidTexture(p.textureWidth, p.textureHeight, 0xFFFFFFFF);
+        ASSERT_TRUE(hgetest::SetWindowSize(p.windowWidth, p.windowHeight));
+        hgeQuad quad = MakeQuad(0, 0, 0, 0, texture, kColour, BLEND_ALPHABLEND);
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = hgeVertex{p.corners[i][0], p.corners[i][1], 0.5f, kColour, p.corners[i][2], p.corners[i][3]};
+        DrawFrame(hge, kBackground, {quad});
+        int width = 0, height = 0;
+        const std::vector<uint32_t> frame = hgetest::LastFrame(width, height);
+        ASSERT_EQ(width, p.windowWidth);
+        const std::vector<uint32_t> expected = DrawnBySdl(width, height, quad, {}, 0, 0, kBackground);
+        ASSERT_EQ(frame.size(), expected.size());
+        int lostHere = 0, outsideHere = 0, twiceHere = 0, otherHere = 0;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            const uint32_t drawn = frame[i] & 0xFFFFFF;
+            const uint32_t wanted = expected[i] & 0xFFFFFF;
+            if (drawn == wanted)
+                continue;
+            if (drawn == (kBackground & 0xFFFFFF))
+                ++lostHere;
+            else if (wanted == (kBackground & 0xFFFFFF))
+                ++outsideHere;
+            else if (Red(drawn) > Red(wanted))
+                ++twiceHere;
+            else
+                ++otherHere;
+        }
+        EXPECT_EQ(lostHere + outsideHere + twiceHere + otherHere, 0)
+            << lostHere << " lost, " << outsideHere << " outside, " << twiceHere << " twice, " << otherHere
+            << " of another colour";
+        differing += lostHere + outsideHere + twiceHere + otherHere > 0;
+        lost += lostHere;
+        outside += outsideHere;
+        twice += twiceHere;
+    }
+    EXPECT_EQ(differing, 0) << "of " << pictures.size() << " pictures: " << lost << " px lost, " << outside
+                            << " outside, " << twice << " twice";
+    for (const auto& [size, texture] : textures)
+        hge->Texture_Free(texture);
 }
 
 TEST_F(HgeGraphicsDummyVideo, LockModifyUnlockRoundTrip)
