@@ -578,8 +578,9 @@ TEST_F(HgeGraphicsDummyVideo, QuadsFarOffTheTargetKeepTheirOwnPixelsOnIt)
 
 // Turned and mirrored pictures from the far cell of a large texture, a whole screen's size: too
 // large for SDL's texel sums in one piece, so the layer splits them. Every part of them shows, with
-// their own outline; a split point may lie a fraction of a pixel off its edge, which moves a stray
-// pixel or two along that edge (at most one in 10,000 of the picture's).
+// their own outline. The outline here is reckoned apart from SDL's rules for pixel centres lying
+// exactly on an edge, so a stray pixel or two may differ along an edge (at most one in 10,000 of
+// the picture's); SplitPicturesDrawExactlySdlsOutline compares with SDL's own drawing exactly.
 TEST_F(HgeGraphicsDummyVideo, SplitPicturesShowWhole)
 {
     const HTEXTURE white = SolidTexture(2048, 2048, 0xFFFFFFFF);
