@@ -326,7 +326,9 @@ protected:
                                         << " to " << interior.right - 1;
             EXPECT_EQ(box.GetCaption(), "WM");
             if (holder)
+            {
                 EXPECT_EQ(holder->GetCaption(), "") << "typed into " << holder->GetName();
+            }
             const Changed text = FindChanged(reference, DrawFrames(3), interior);
             EXPECT_GT(text.count, 20) << "no text drawn in the box";
             if (text.count > 0)
