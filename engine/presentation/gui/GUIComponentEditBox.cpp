@@ -195,16 +195,15 @@ void GUIComponent::PlaceCaretAt(int x)
         return;
     const float rx = static_cast<float>(x) - (m_sceneNode->GetWorldPosition().x + m_captionNode->GetPosition().x);
     const std::string window = GetVisibleWindow();
-    for (int g = Length(window); g >= 0; --g)
-    {
-        if (rx > TextWidth(*font, window, 0, g) * m_captionScale)
-        {
-            m_selectionAnchor = m_firstVisibleChar + g;
-            m_caretPosition = m_firstVisibleChar + g;
-            SetCaption(m_caption);
-            break;
-        }
-    }
+    // The box takes the mouse a few units left of its text too: a press there (or left of a window
+    // scrolled along the text) goes before the first character shown, and a drag from it anchors
+    // there, never on characters scrolled out of view.
+    int g = Length(window);
+    while (g > 0 && rx <= TextWidth(*font, window, 0, g) * m_captionScale)
+        --g;
+    m_selectionAnchor = m_firstVisibleChar + g;
+    m_caretPosition = m_firstVisibleChar + g;
+    SetCaption(m_caption);
 }
 
 void GUIComponent::ExtendSelectionTo(int x)

@@ -273,6 +273,7 @@ TEST_F(GUIEditBoxTest, ClickPutsTheCaretBeforeTheCharacterUnderTheMouse)
         {CharX(*box, 2) + 7, 2}, // right half of "c"
         {CharX(*box, 0) + 1, 0},
         {CharX(*box, 6) + 100, 6}, // right of the text
+        {CharX(*box, 0) - 3, 0},   // left of the text, still inside the box
     };
     for (const Click& click : clicks)
     {
@@ -282,6 +283,32 @@ TEST_F(GUIEditBoxTest, ClickPutsTheCaretBeforeTheCharacterUnderTheMouse)
         EXPECT_EQ(box->GetCaretPosition(), click.caret);
         m_screen->Step(click.x, y, false);
     }
+}
+
+TEST_F(GUIEditBoxTest, APressLeftOfAScrolledTextAnchorsAtTheFirstCharacterShown)
+{
+    // 120 units show fourteen 8-wide letters of twenty-four; the box takes the mouse from 6 units
+    // left of the text.
+    constexpr int kWidth = 120;
+    IntrusivePtr<GUIComponent> box = MakeEditBox("abcdefghijklmnopqrstuvwx", kWidth, 40);
+    box->SetCenterOffset({kWidth / 2 - 6, 0});
+    Run(Steps{{kEnd}});
+    ASSERT_EQ(box->GetFirstVisibleChar(), 10);
+    const int y = 100;
+    const int left = CharX(*box, 0) - 3;
+    m_screen->Step(left, y, false);
+    m_screen->Step(left, y, true);
+    EXPECT_EQ(box->GetCaretPosition(), 10);
+    EXPECT_EQ(box->GetSelection().first, 10);
+    // Held there, then dragged to the seventh letter shown: away from both ends of the window, so
+    // it does not scroll.
+    m_screen->Step(left, y, true);
+    m_screen->Step(CharX(*box, 7) + 1, y, true);
+    EXPECT_EQ(box->GetFirstVisibleChar(), 10);
+    EXPECT_EQ(box->GetSelection(), std::make_pair(10, 17));
+    m_screen->Step(CharX(*box, 7) + 1, y, false);
+    Run(Type("X"));
+    EXPECT_EQ(box->GetCaption(), "abcdefghijXrstuvwx");
 }
 
 TEST_F(GUIEditBoxTest, AClickHeldForSeveralStepsInAShortTextKeepsTheCaretWhereItWasPut)

@@ -1,5 +1,6 @@
-// Every edit box of the data set's layouts, drawn through the window with a long text in it: the
-// text must start just inside the drawn box and never run past its right edge.
+// Every edit box of the data set's layouts, through the window: drawn with a long text in it, the
+// text must start just inside the drawn box and never run past its right edge; clicked anywhere on
+// the drawn box, it must take the typing, where the click put the caret.
 #include "engine/presentation/gui/GUIComponent.h"
 #include "engine/presentation/screens/Screen.h"
 #include "engine/presentation/screens/ScreenManager.h"
@@ -326,7 +327,9 @@ protected:
                                         << " to " << interior.right - 1;
             EXPECT_EQ(box.GetCaption(), "WM");
             if (holder)
+            {
                 EXPECT_EQ(holder->GetCaption(), "") << "typed into " << holder->GetName();
+            }
             const Changed text = FindChanged(reference, DrawFrames(3), interior);
             EXPECT_GT(text.count, 20) << "no text drawn in the box";
             if (text.count > 0)
@@ -341,6 +344,48 @@ protected:
             holder->SetCaption(std::string());
         screen.GetRootComponent()->Unfocus();
         for (GUIComponent* component : shown)
+            component->SetVisible(false);
+    }
+
+    /// Types "Hello" into one edit box of a loaded screen, then clicks 2 to 4 pixels inside the left
+    /// edge of the box drawn for it, before the text's first glyph, and types "W": it must go before
+    /// the text.
+    void CheckClickLeftOfTheText(TestScreen& screen, GUIComponent& box)
+    {
+        SCOPED_TRACE(box.GetName());
+        DrawnBox drawn;
+        ShowEmptyAndFindDrawnBox(screen, box, drawn);
+        if (!drawn.found)
+            return;
+        const int row = (drawn.interior.top + drawn.interior.bottom) / 2;
+
+        for (const int inside : {2, 3, 4})
+        {
+            const int x = drawn.interior.left + 1 + inside;
+            SCOPED_TRACE(testing::Message() << "pixel " << x << " of a box drawn from " << drawn.interior.left + 1);
+            box.SetCaption(std::string());
+            testsupport::ClickThroughWindow(drawn.hitX, drawn.hitY, &Frame);
+            ASSERT_TRUE(box.HasFocus());
+            hgetest::InjectMouseMove(kParkX, kParkY);
+            for (const char* character : {"H", "e", "l", "l", "o"})
+            {
+                hgetest::InjectText(character);
+                Frame();
+            }
+            ASSERT_EQ(box.GetCaption(), "Hello");
+            ASSERT_EQ(box.GetCaretPosition(), 5);
+
+            testsupport::ClickThroughWindow(x - 400, row - 300, &Frame);
+            hgetest::InjectMouseMove(kParkX, kParkY);
+            EXPECT_TRUE(box.HasFocus());
+            hgetest::InjectText("W");
+            Frame();
+            EXPECT_EQ(box.GetCaption(), "WHello");
+        }
+
+        box.SetCaption(std::string());
+        screen.GetRootComponent()->Unfocus();
+        for (GUIComponent* component : drawn.shown)
             component->SetVisible(false);
     }
 };
@@ -359,6 +404,14 @@ TEST_F(ShippedEditBoxes, AClickNearEitherEndOfEveryEditBoxTakesTheTyping)
                                  const std::vector<IntrusivePtr<GUIComponent>>& editBoxes) {
         CheckClicksNearTheEnds(screen, box, editBoxes);
     });
+}
+
+// A click on an edit box left of its text, on the few units of the drawn box before the first glyph,
+// puts the caret before the text, as a click on its first character does.
+TEST_F(ShippedEditBoxes, AClickLeftOfTheTextOfEveryEditBoxPutsTheCaretBeforeIt)
+{
+    ForEachShippedEditBox([this](TestScreen& screen, GUIComponent& box, int,
+                                 const std::vector<IntrusivePtr<GUIComponent>>&) { CheckClickLeftOfTheText(screen, box); });
 }
 
 } // namespace
