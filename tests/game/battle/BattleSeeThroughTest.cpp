@@ -98,7 +98,7 @@ TEST_F(BattleSeeThroughTest, AShacksWallsShowTheirPictureSeeThroughAndComeBackAs
         else if (element->GetNodeIndex() >= 0)
             walls.push_back(shack->GetElementNodes()[static_cast<size_t>(element->GetNodeIndex())]->GetNode());
     }
-    ASSERT_EQ(walls.size(), 10u);
+    ASSERT_EQ(walls.size(), 9u) << "the lower wall has a gap for the door";
     ASSERT_FALSE(floors.empty());
     const CellPoint middle = floors.front();
     const Vector2 at = MapView::Instance().CellToScreen(middle, false);
