@@ -7,13 +7,16 @@
 #include "game/model/map/MapDynamicObject.h"
 #include "game/model/map/MapItem.h"
 #include "game/model/map/MapObject.h"
+#include "game/model/map/MapView.h"
 #include "game/model/map/PathFinder.h"
+#include "platform/hge/HgeTestDriver.h"
 #include "tests/game/battle/BattleActionsFixture.h"
 #include "tests/game/battle/BattleStartFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,6 +159,41 @@ TEST_F(BattleDoorsTest, AnOpenedDoorLeadsOntoTheFloorInside)
         Report(4, 0, b.door, kWalker, 1, 8.0f);
         EXPECT_EQ(m_requests, (std::vector<std::string>{MoveTo(b.door), MoveTo(inside)}));
     }
+}
+
+// The road's shack seen from outside, the mouse away from it: the closed door stands in the gap of
+// the lower wall and shows its own picture beneath the roof, at the lower right of its cell, where
+// no wall stands in front of it; the shack's walls keep their opaque grey. (The wall that stood on
+// the door's cell, and a roof lying over the door, hid it.)
+TEST_F(BattleDoorsTest, TheClosedDoorShowsInItsWallsGap)
+{
+    /// The data set's pictures: the closed door and the wall, one opaque colour each.
+    constexpr uint32_t kDoorPicture = 0x6A3F1Fu;
+    constexpr uint32_t kWallPicture = 0x8E8E86u;
+    StartWith("road_village.bin");
+    BattleGame& game = BattleGame::Instance();
+    ASSERT_TRUE(game.GetMap());
+    ASSERT_TRUE(game.GetMap()->FindItemAt(CellPoint(28, 39), MapObject::kTypeDoor, false));
+    // The door's cell in the window's middle: (400, 300).
+    const Vector2 at = MapView::Instance().CellToScreen(CellPoint(28, 39), false);
+    MapView::Instance().SetCameraPosition(Vector2(-at.x, -at.y));
+    ASSERT_TRUE(MapView::Instance().ScrollTo(Vector2(-at.x, -at.y)));
+    hgetest::InjectMouseMove(780, 20);
+    const std::vector<uint32_t> pixels = DrawFrames(30);
+    ASSERT_FALSE(pixels.empty());
+    const auto pixel = [&pixels](int x, int y) { return pixels[static_cast<size_t>(y * kFrameWidth + x)] & 0xFFFFFFu; };
+    // The door is 50 x 60 pixels around its cell's middle; the wall to its left (in front) covers
+    // its lower left quarter, the wall to its right lies behind it.
+    int door = 0;
+    for (int y = 305; y < 325; ++y)
+        for (int x = 405; x < 420; ++x)
+            door += pixel(x, y) == kDoorPicture ? 1 : 0;
+    EXPECT_EQ(door, 15 * 20) << "the door's picture at the lower right of its cell";
+    // The wall in front of the door, left of it, below the roof.
+    EXPECT_EQ(pixel(375, 335), kWallPicture);
+
+    std::filesystem::create_directories(TARVIK_SCREENSHOT_DIR);
+    EXPECT_TRUE(hgetest::SaveLastFrame(std::string(TARVIK_SCREENSHOT_DIR) + "/battle-door.png"));
 }
 
 } // namespace
