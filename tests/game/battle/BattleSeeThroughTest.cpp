@@ -98,15 +98,15 @@ TEST_F(BattleSeeThroughTest, AShacksWallsShowTheirPictureSeeThroughAndComeBackAs
         else if (element->GetNodeIndex() >= 0)
             walls.push_back(shack->GetElementNodes()[static_cast<size_t>(element->GetNodeIndex())]->GetNode());
     }
-    ASSERT_EQ(walls.size(), 10u);
+    ASSERT_EQ(walls.size(), 9u) << "the lower wall has a gap for the door";
     ASSERT_FALSE(floors.empty());
     const CellPoint middle = floors.front();
     const Vector2 at = MapView::Instance().CellToScreen(middle, false);
     MapView::Instance().SetCameraPosition(Vector2(-at.x, -at.y));
     ASSERT_TRUE(MapView::Instance().ScrollTo(Vector2(-at.x, -at.y)));
 
-    // The walls: 60 x 60 around their cells' middles; the roof: 240 x 120 around the shack's
-    // corner cell. The rectangle holds them all.
+    // The walls: 60 x 60 around their cells' middles; the roof: 210 x 105 around a point 75 pixels
+    // right of and 37.5 above the shack's corner cell's middle. The rectangle holds them all.
     Rect area{800, 600, 0, 0};
     auto take = [&area](std::pair<int, int> centre, int halfWidth, int halfHeight) {
         area.left = std::min(area.left, centre.first - halfWidth);
@@ -116,7 +116,8 @@ TEST_F(BattleSeeThroughTest, AShacksWallsShowTheirPictureSeeThroughAndComeBackAs
     };
     for (const CellPoint cell : cells)
         take(WindowPoint(cell, middle), 30, 30);
-    take(WindowPoint(corner, middle), 120, 60);
+    const std::pair<int, int> cornerPoint = WindowPoint(corner, middle);
+    take({cornerPoint.first + 75, cornerPoint.second - 38}, 105, 53);
     ASSERT_GE(area.left, 0);
     ASSERT_LE(area.right, 800);
     ASSERT_GE(area.top, 0);

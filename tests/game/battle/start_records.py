@@ -9,6 +9,8 @@ village.bin         the village (setting 3) with the own player "Me" (500; units
                     (700; unit 701 of team 2, slot 20, outside the colour table), a unit 801 of
                     team 2 whose player has no participant record, and the generated map's check value
 wrong_check.bin     the same with a check value one above the generated map's
+road_village.bin    the same players in the village of the end-to-end road's battle (seed 12345), with
+                    its map's check value
 no_own.bin          the village with the enemy's unit only (check value 0)
 unknown_setting.bin setting 999, which the data set does not have (check value 0)
 cut_short.bin       village.bin without its last 40 bytes (the last unit cut, no check value)
@@ -21,6 +23,8 @@ import struct
 import sys
 
 SEED = 4242
+# The village of the world server's scripted battle (tools/testserver/world.py, BattlePlan).
+ROAD_SEED = 12345
 FACE = {"permanent": [1, 11, 15, 61, 16, 17, 18]}
 
 
@@ -58,6 +62,9 @@ def main(argv):
         "village.bin": village,
         "wrong_check.bin": gm.encode_game_start({"setup": setup, "participants": participants, "units": units,
                                                  "check": (check + 1) & 0xFFFFFFFF}),
+        "road_village.bin": gm.encode_game_start({"setup": dict(setup, seed=ROAD_SEED), "participants": participants,
+                                                  "units": units,
+                                                  "check": gm.map_check_value(prototypes, 3, ROAD_SEED)}),
         "no_own.bin": gm.encode_game_start({"setup": setup, "participants": participants,
                                             "units": [unit(701, 700, 2)]}),
         "unknown_setting.bin": gm.encode_game_start({"setup": dict(setup, setting=999), "participants": participants,
