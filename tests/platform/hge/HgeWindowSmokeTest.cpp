@@ -77,14 +77,23 @@ private:
     std::string m_display;
 };
 
-TEST(HgeWindowXvfb, DrawsAFrameAndSavesAScreenshot)
-{
-    XvfbServer server;
-    if (!server.Start())
-        GTEST_SKIP() << "no X server available (Xvfb not installed or not starting)";
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
+// The tests of a real window, each on an X server of its own.
+class HgeWindowXvfb : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_server.Start())
+            GTEST_SKIP() << "no X server available (Xvfb not installed or not starting)";
+        setenv("DISPLAY", m_server.Display().c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+    }
 
+private:
+    XvfbServer m_server;
+};
+
+TEST_F(HgeWindowXvfb, DrawsAFrameAndSavesAScreenshot)
+{
     HGE* hge = hgeCreate(HGE_VERSION);
     hge->System_SetState(HGE_TITLE, "Window smoke test");
     ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
@@ -129,14 +138,8 @@ std::set<std::string> LoadedLibraries()
 
 // Closing the display makes the OpenGL libraries drop the system's driver. Had they unloaded it, the
 // driver's allocations would reach the leak check at exit as leaks of an unknown module.
-TEST(HgeWindowXvfb, LibrariesLoadedForTheWindowStayLoadedAfterVideoQuits)
+TEST_F(HgeWindowXvfb, LibrariesLoadedForTheWindowStayLoadedAfterVideoQuits)
 {
-    XvfbServer server;
-    if (!server.Start())
-        GTEST_SKIP() << "no X server available (Xvfb not installed or not starting)";
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-
     HGE* hge = hgeCreate(HGE_VERSION);
     ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
     DrawFrame(hge, 0xFF202040, {MakeQuad(400, 200, 100, 100, 0, 0xFFFF0000, BLEND_ALPHABLEND)});
